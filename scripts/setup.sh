@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs every package the build, the programs and the tests need.
+# Idempotent: when everything is present it only checks and returns.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libqt6charts6-dev libqt6opengl6-dev libxkbcommon-dev libgl-dev
+  zlib1g-dev libjpeg62-turbo-dev libpng-dev libopenjp2-7-dev libtiff-dev libgif-dev
+  libcurl4-openssl-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  libfreexl-dev libemf2svg-dev
+  fonts-liberation
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+else
+  echo "setup: all packages present"
+fi

@@ -1,0 +1,12 @@
+// The animation studio program.
+#include <QApplication>
+#include <QMainWindow>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QMainWindow window;
+    window.setWindowTitle("OrmelindStudio");
+    window.show();
+    return app.exec();
+}

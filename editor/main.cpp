@@ -1,12 +1,11 @@
 // The map editor program.
 #include <QApplication>
-#include <QMainWindow>
+
+#include "editor/EditorProgram.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle("Ormelind");
-    window.show();
+    TEditorProgram program;
     return app.exec();
 }

@@ -1,12 +1,11 @@
 // The animation studio program.
 #include <QApplication>
-#include <QMainWindow>
+
+#include "studio/StudioProgram.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle("OrmelindStudio");
-    window.show();
+    TStudioProgram program;
     return app.exec();
 }

@@ -4,29 +4,48 @@
 #include "core/app/HostedInStudio.h"
 #include "core/app/ProgramStart.h"
 #include "core/objects/ObjectModule.h"
+#include "core/settings/Folders.h"
+#include "core/settings/LocalizeForm.h"
 #include "editor/MainForm.h"
 #include "platform/MessageBoxes.h"
 #include "platform/QtProgressDisplay.h"
 
-TEditorProgram::TEditorProgram()
+TEditorProgram::TEditorProgram(const std::string& programFile)
 {
-    // The process state exists before the first window.
+    if (programFile.empty())
+        InitSystemData();
+    else
+        InitSystemData(programFile);
+    // The process state exists before the first window; the main window comes
+    // first of the windows, so it is the application's main window.
     StartObjectModule();
-    mainForm_ = std::make_unique<TOrmelindMainForm>();
-    StartAppServices(std::make_unique<TQtMessageBoxes>(), std::make_unique<TQtProgressDisplay>());
+    try {
+        mainForm_ = std::make_unique<TOrmelindMainForm>();
+        StartAppServices(std::make_unique<TQtMessageBoxes>(), std::make_unique<TQtProgressDisplay>());
 
-    HostedInStudio = false;
-    TProgramStartHooks hooks;
-    hooks.FinishEditorStart = [this] {
-        mainForm_->UpdateMainCaption();
-        mainForm_->show();
-    };
-    StartProgram(hooks);
+        HostedInStudio = false;
+        TProgramStartHooks hooks;
+        hooks.LocaliseEditorForms = [this] { LocalizeForm(mainForm_.get()); };
+        hooks.FinishEditorStart = [this] {
+            mainForm_->UpdateMainCaption();
+            mainForm_->show();
+        };
+        StartProgram(hooks);
+    } catch (...) {
+        Stop();
+        throw;
+    }
 }
 
 TEditorProgram::~TEditorProgram()
 {
+    Stop();
+}
+
+void TEditorProgram::Stop()
+{
     StopAppServices();
     mainForm_.reset();
     StopObjectModule();
+    FinalizeSystemData();
 }

@@ -3,18 +3,22 @@
 // map core starts with the editor's own steps, and everything is freed again in
 // reverse order when the message loop has ended.
 #include <memory>
+#include <string>
 
 class TOrmelindMainForm;
 
 class TEditorProgram {
 public:
-    TEditorProgram();   // windows and services; HostedInStudio cleared; StartProgram
-    ~TEditorProgram();  // services and windows freed in reverse
+    // programFile: the program file whose folder is the program folder; empty
+    // for the running executable. A failing start-up step raises its error.
+    explicit TEditorProgram(const std::string& programFile = {});
+    ~TEditorProgram();
     TEditorProgram(const TEditorProgram&) = delete;
     TEditorProgram& operator=(const TEditorProgram&) = delete;
 
     TOrmelindMainForm& MainForm() { return *mainForm_; }
 
 private:
+    void Stop();
     std::unique_ptr<TOrmelindMainForm> mainForm_;
 };

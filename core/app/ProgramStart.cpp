@@ -4,6 +4,8 @@
 #include "core/app/ProgressWindow.h"
 #include "core/objects/ObjectList.h"
 #include "core/objects/ProcessManager.h"
+#include "core/settings/Folders.h"
+#include "core/settings/Localization.h"
 
 namespace {
 void Run(const std::function<void()>& step)
@@ -15,16 +17,14 @@ void Run(const std::function<void()>& step)
 
 void InitProgramBasics()
 {
+    MakeFoldersAbsolute();
+    LoadLocaleTable();
 }
 
 void LocaliseAllForms(const TProgramStartHooks& hooks)
 {
     Run(hooks.LocaliseEditorForms);
     KartenZeichnenInfoFenster->Localise();
-}
-
-void LoadGlobalGeoData()
-{
 }
 
 // No step is guarded: a file error while loading the folders, the localisation
@@ -34,7 +34,6 @@ void StartProgram(const TProgramStartHooks& hooks)
     InitProgramBasics();
     Run(hooks.PrepareEditorWindows);
     LocaliseAllForms(hooks);
-    LoadGlobalGeoData();
     ClearObjectList();
     Run(hooks.FinishEditorStart);
     ProcessManager->StartupDone = 1;

@@ -18,4 +18,3 @@ void StartProgram(const TProgramStartHooks& hooks = {});
 // The steps of StartProgram.
 void InitProgramBasics();
 void LocaliseAllForms(const TProgramStartHooks& hooks);
-void LoadGlobalGeoData();

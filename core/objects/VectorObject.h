@@ -9,12 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/objects/ObjectPosition.h"
 #include "core/settings/ShortString.h"
 
 // An object without an item in the map view.
 inline constexpr int32_t NoViewItem = -123456789;
-// Longitude of an object that has no geographic position.
-inline constexpr double NoGeoPosition = 12345.0;
 
 // Generator kinds: who made the object.
 inline constexpr uint8_t GenKindUser = 0;
@@ -48,18 +47,6 @@ static_assert(offsetof(TObjectHeaderRec, GenKey) == 9);
 static_assert(offsetof(TObjectHeaderRec, Unused) == 26);
 static_assert(offsetof(TObjectHeaderRec, ZOrder) == 28);
 
-struct TObjectPositionRec {
-    int32_t X;   // pixel column of the object's centre on the map raster
-    int32_t Y;   // pixel row of the centre
-    double Lon;  // degrees; NoGeoPosition when the object has no geographic position
-    double Lat;
-};
-static_assert(std::is_trivially_copyable_v<TObjectPositionRec>);
-static_assert(sizeof(TObjectPositionRec) == 24);
-static_assert(offsetof(TObjectPositionRec, X) == 0);
-static_assert(offsetof(TObjectPositionRec, Y) == 4);
-static_assert(offsetof(TObjectPositionRec, Lon) == 8);
-static_assert(offsetof(TObjectPositionRec, Lat) == 16);
 
 // What every object constructor takes (in memory only).
 struct TObjectInitRec {

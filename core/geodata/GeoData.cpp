@@ -6,6 +6,7 @@
 #include "core/geodata/GridReduction.h"
 #include "core/geodata/IndexTableFile.h"
 #include "core/geodata/TownTableFiles.h"
+#include "core/settings/Folders.h"
 #include "core/settings/Localization.h"
 
 TTopoGrid TopoGrid;
@@ -129,6 +130,17 @@ void LoadGlobalGeoData(const std::string& dataFolder)
     LoadStateBorderIndex(dataFolder);
     FinishGeoDataLoading();
 }
+
+void LoadTopoGrid() { LoadTopoGrid(DataFolder); }
+void LoadVegGrid() { LoadVegGrid(DataFolder); }
+void LoadLakeIndex() { LoadLakeIndex(DataFolder); }
+void LoadRiverIndex() { LoadRiverIndex(DataFolder); }
+void LoadRiverSystemIndex() { LoadRiverSystemIndex(DataFolder); }
+void LoadStateBorderIndex() { LoadStateBorderIndex(DataFolder); }
+void LoadCityTable() { LoadCityTable(DataFolder); }
+void LoadNativeNameTable() { LoadNativeNameTable(DataFolder); }
+void LoadCountryTable() { LoadCountryTable(DataFolder); }
+void LoadGlobalGeoData() { LoadGlobalGeoData(DataFolder); }
 
 void ClearGlobalGeoData()
 {

@@ -38,6 +38,18 @@ void FinishGeoDataLoading();
 // Every start-up table, in the start-up order.
 void LoadGlobalGeoData(const std::string& dataFolder);
 
+// The same from the program's DataFolder.
+void LoadTopoGrid();
+void LoadVegGrid();
+void LoadLakeIndex();
+void LoadRiverIndex();
+void LoadRiverSystemIndex();
+void LoadStateBorderIndex();
+void LoadCityTable();
+void LoadNativeNameTable();
+void LoadCountryTable();
+void LoadGlobalGeoData();
+
 // Empties every table again (program end, tests).
 void ClearGlobalGeoData();
 

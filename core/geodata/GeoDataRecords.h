@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "core/settings/GeoBoundsRec.h"
+#include "core/settings/GeoBounds.h"
 #include "core/settings/ShortString.h"
 
 // One cell of the world height grid: the height code and a reserved value that

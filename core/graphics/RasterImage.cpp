@@ -128,15 +128,28 @@ QImage::Format TRG::ImageFormat() const
     return FormatOfKind(kind_);
 }
 
-QImage TRG::Image()
+QImage TRG::Wrap(bool readOnly) const
 {
     if (!plane_ || IsEmpty())
         return QImage();
-    QImage image(bits_, width_, height_, bytesPerLine_, ImageFormat(), ReleasePlane,
-                 new std::shared_ptr<uint8_t[]>(plane_));
+    // The image holds a share of the plane, so it stays valid however long it lives.
+    auto* share = new std::shared_ptr<uint8_t[]>(plane_);
+    QImage image = readOnly ? QImage(static_cast<const uchar*>(bits_), width_, height_, bytesPerLine_, ImageFormat(),
+                                     ReleasePlane, share)
+                            : QImage(bits_, width_, height_, bytesPerLine_, ImageFormat(), ReleasePlane, share);
     if (kind_ == rgkBlackWhite)
         image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     return image;
+}
+
+QImage TRG::Image()
+{
+    return Wrap(false);
+}
+
+QImage TRG::ReadOnlyImage() const
+{
+    return Wrap(true);
 }
 
 void TRG::RebuildSurface()
@@ -200,9 +213,9 @@ void TRG::Fill(TColor colour)
             std::fill_n(Row16(y), width_, static_cast<uint16_t>(GreyOf(p) * 257));
         break;
     default:
+        // Whole bytes: the padding bits at the row ends are never read.
         for (int32_t y = 0; y < height_; ++y)
-            for (int32_t x = 0; x < width_; ++x)
-                SetPixelColor(x, y, colour);
+            std::memset(Row8(y), GreyOf(p) >= 128 ? 0xFF : 0x00, static_cast<size_t>(bytesPerLine_));
         break;
     }
 }
@@ -522,14 +535,10 @@ void PutRGOnCanvas(const TRG& raster, TCanvas& canvas, int32_t x, int32_t y)
         }
         return;
     }
-    // Other surfaces and kinds: let Qt convert. The wrapper over a const raster is
-    // only read.
-    QImage source(raster.Bits(), raster.Width(), raster.Height(), raster.BytesPerLine(), raster.ImageFormat());
-    if (raster.Kind() == rgkBlackWhite)
-        source.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    // Other surfaces and kinds: let Qt convert.
     QPainter painter(&surface);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(x, y, source);
+    painter.drawImage(x, y, raster.ReadOnlyImage());
 }
 
 void CopyRGInto(const TRG& source, TRG& target, int32_t x, int32_t y)

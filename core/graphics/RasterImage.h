@@ -137,12 +137,15 @@ public:
     // detaches the copy. It keeps the plane's memory alive even past Allocate, but
     // then no longer shows the raster. Null for an empty raster.
     QImage Image();
+    // The same over a raster that is only read (Qt copies before any write to it).
+    QImage ReadOnlyImage() const;
     QImage::Format ImageFormat() const;
 
     // Throws std::invalid_argument naming the operation unless the raster has the kind.
     void RequireKind(int32_t kind, const char* operation) const;
 
 private:
+    QImage Wrap(bool readOnly) const;
     void RebuildSurface();
     uint8_t* EnsureAlpha();
 

@@ -103,6 +103,22 @@ TEST(RasterImage, PixelKindsStoreColoursInTheirFormat)
     }
 }
 
+TEST(RasterImage, FillCoversEveryKind)
+{
+    for (int kind : {rgkBlackWhite, rgkGrey8, rgkGrey16, rgkRGB}) {
+        SCOPED_TRACE(kind);
+        TRG r;
+        r.Allocate(13, 2, kind);
+        r.Fill(clWhite);
+        EXPECT_EQ(Colours(r), std::vector<TColor>(26, clWhite));
+        const QImage image = r.ReadOnlyImage();
+        EXPECT_EQ(image.pixel(12, 1), qRgb(255, 255, 255));
+        r.Fill(clBlack);
+        EXPECT_EQ(Colours(r), std::vector<TColor>(26, clBlack));
+        EXPECT_FALSE(r.HasAlpha());
+    }
+}
+
 TEST(RasterImage, EightBitAccessBelongsToGreyRasters)
 {
     TRG grey;

@@ -75,15 +75,6 @@ TColor GradientColor(const TColorStops& stops, double v, bool downward)
     return RGBRecToColor(colour);
 }
 
-// The shift of a brightness setting; a value far outside 0..50 (a damaged
-// record) saturates like any other.
-int32_t BrightnessOffset(int32_t brightness)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(int64_t(brightness) - 25, -255, 255));
-}
-
-TColor TripleColor(uint8_t r, uint8_t g, uint8_t b) { return RGBRecToColor(MakeRGBRec(r, g, b)); }
-
 } // namespace
 
 void InitLandGradient(TColorStops& gradient)
@@ -118,18 +109,6 @@ TColor WaterGradientColor(const TMapSettingsRec& settings, int32_t depth)
     return GradientColor(settings.SeaStops, depth, true);
 }
 
-TColor LandImageColor(const TMapSettingsRec& settings, const TVegCell& cell, uint8_t landSource)
-{
-    const TColor colour = landSource == 3 ? TripleColor(cell.SatR, cell.SatG, cell.SatB)
-                                          : TripleColor(cell.VegR, cell.VegG, cell.VegB);
-    return AdjustBrightness(BrightnessOffset(settings.LandBrightness), colour);
-}
-
-TColor SeaImageColor(const TMapSettingsRec& settings, const TVegCell& cell)
-{
-    return AdjustBrightness(BrightnessOffset(settings.SeaBrightness), TripleColor(cell.SatR, cell.SatG, cell.SatB));
-}
-
 TColor AdjustBrightness(int32_t offset, TColor colour)
 {
     // Past +-255 every channel saturates anyway; the bound keeps the sums in range.
@@ -145,7 +124,9 @@ TColor AdjustBrightness(int32_t offset, TColor colour)
 void SatelliteWaterColor(const TMapSettingsRec& settings, TRGBRec& out)
 {
     const TColor water = RGBRecToColor(MakeRGBRec(17, 17, 87));
-    ColorToRGBRec(AdjustBrightness(BrightnessOffset(settings.SeaBrightness), water), out);
+    // A brightness far outside 0..50 (a damaged record) saturates like any other.
+    const auto offset = static_cast<int32_t>(std::clamp<int64_t>(int64_t(settings.SeaBrightness) - 25, -255, 255));
+    ColorToRGBRec(AdjustBrightness(offset, water), out);
 }
 
 int32_t CountColorStops(const TColorStops& gradient)

@@ -5,7 +5,6 @@
 // colours and the fixed water colour of satellite maps.
 #include <cstdint>
 
-#include "core/geodata/GeoDataRecords.h"
 #include "core/graphics/ColorHelpers.h"
 #include "core/settings/MapSettingsRec.h"
 
@@ -17,12 +16,6 @@ void InitWaterGradient(TColorStops& gradient);
 TColor LandGradientColor(const TMapSettingsRec& settings, int32_t value);
 // Colour of a sea depth (negative metres).
 TColor WaterGradientColor(const TMapSettingsRec& settings, int32_t depth);
-
-// Colour of a land pixel from the colour grid: the vegetation triple, or for
-// source 3 the satellite triple, with the land brightness applied.
-TColor LandImageColor(const TMapSettingsRec& settings, const TVegCell& cell, uint8_t landSource);
-// The satellite triple with the sea brightness applied.
-TColor SeaImageColor(const TMapSettingsRec& settings, const TVegCell& cell);
 
 // Every channel shifted by offset, clamped to 0..255.
 TColor AdjustBrightness(int32_t offset, TColor colour);

@@ -1,5 +1,7 @@
 #include "core/mapdraw/ColorGradients.h"
 
+#include "core/geodata/GeoDataRecords.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,12 +1,22 @@
 // The map editor program.
 #include <QApplication>
-#include <QMainWindow>
+#include <QMessageBox>
+
+#include <exception>
+#include <iostream>
+
+#include "editor/EditorProgram.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle("Ormelind");
-    window.show();
-    return app.exec();
+    try {
+        TEditorProgram program;
+        return app.exec();
+    } catch (const std::exception& e) {
+        // A start-up step that failed (a missing or damaged data file) ends the program.
+        std::cerr << "Ormelind: " << e.what() << "\n";
+        QMessageBox::critical(nullptr, "Ormelind", QString::fromStdString(e.what()));
+        return 1;
+    }
 }

@@ -1,12 +1,22 @@
 // The animation studio program.
 #include <QApplication>
-#include <QMainWindow>
+#include <QMessageBox>
+
+#include <exception>
+#include <iostream>
+
+#include "studio/StudioProgram.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle("OrmelindStudio");
-    window.show();
-    return app.exec();
+    try {
+        TStudioProgram program;
+        return app.exec();
+    } catch (const std::exception& e) {
+        // A start-up step that failed (a missing or damaged data file) ends the program.
+        std::cerr << "OrmelindStudio: " << e.what() << "\n";
+        QMessageBox::critical(nullptr, "Ormelind Studio", QString::fromStdString(e.what()));
+        return 1;
+    }
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Interface language and the localisation table "Locale.CSV": every text shown to
 // the user is a key beginning with "ste" that Translate turns into German or English.
+#include <array>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,3 +26,45 @@ extern TLocaleTable LocaleTable;
 // without entry, or an entry whose text is empty gives the key itself.
 void Translate(std::string_view key, std::string& text);
 std::string Translate(std::string_view key);
+
+// The localisation table could not be opened or read; names the file.
+class LocaleFileError : public std::runtime_error {
+public:
+    LocaleFileError(const std::string& fileName, const std::string& what);
+    const std::string& FileName() const { return fileName_; }
+
+private:
+    std::string fileName_;
+};
+
+// Loads LocaleFolder + "Locale.CSV" (Windows-1252, one entry a line) into LocaleTable
+// and fills CompassWords. On failure LocaleTable keeps its previous contents and a
+// LocaleFileError is thrown.
+void LoadLocaleTable();
+
+// Line access to the table file; the line is decoded to UTF-8 without its line end
+// (CR LF, LF or CR). All throw LocaleFileError when the file cannot be read.
+void OpenLocaleFile();
+void CloseLocaleFile();
+bool LocaleFileAtEnd();
+void ReadLocaleLine(std::string& line);
+int32_t CountLocaleLines();
+
+// Key, German and English cut at TAB characters. Fewer fields repeat the last one;
+// what follows a third TAB is ignored.
+void ParseLocaleLine(const std::string& line, TLocale& entry);
+
+// The hemisphere words of coordinate texts, in the order of CompassKeys.
+enum CompassWord : int {
+    cwNorth, cwSouth, cwWest, cwEast, cwNorthShort, cwSouthShort, cwWestShort, cwEastShort
+};
+extern const std::array<const char*, 8> CompassKeys;
+extern std::array<std::string, 8> CompassWords;
+void SetCompassWords();
+
+// "en" or "de", for web addresses.
+void GetLanguageCode(std::string& code);
+
+// The fixed name of template group 1..5 in the interface language; any other group
+// leaves name as it is.
+void GetTemplateGroupName(int32_t group, std::string& name);

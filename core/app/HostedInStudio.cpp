@@ -1,0 +1,3 @@
+#include "core/app/HostedInStudio.h"
+
+bool HostedInStudio = true;

@@ -1,0 +1,15 @@
+#include "core/app/Messages.h"
+
+#include "core/app/AppServices.h"
+#include "core/settings/Localization.h"
+#include "platform/MessageBoxes.h"
+
+void ShowErrorMessage(std::string_view key)
+{
+    AppServices().MessageBoxes().Show(TMessageKind::Error, MessageBoxCaption, Translate(key));
+}
+
+void ShowInfoMessage(std::string_view key)
+{
+    AppServices().MessageBoxes().Show(TMessageKind::Information, MessageBoxCaption, Translate(key));
+}

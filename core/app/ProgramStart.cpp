@@ -1,0 +1,40 @@
+#include "core/app/ProgramStart.h"
+
+#include "core/app/HostedInStudio.h"
+#include "core/app/ProgressWindow.h"
+#include "core/objects/ObjectList.h"
+#include "core/objects/ProcessManager.h"
+#include "core/settings/Folders.h"
+#include "core/settings/Localization.h"
+
+namespace {
+void Run(const std::function<void()>& step)
+{
+    if (!HostedInStudio && step)
+        step();
+}
+} // namespace
+
+void InitProgramBasics()
+{
+    MakeFoldersAbsolute();
+    LoadLocaleTable();
+}
+
+void LocaliseAllForms(const TProgramStartHooks& hooks)
+{
+    Run(hooks.LocaliseEditorForms);
+    KartenZeichnenInfoFenster->Localise();
+}
+
+// No step is guarded: a file error while loading the folders, the localisation
+// table or the geodata ends the program before its message loop runs.
+void StartProgram(const TProgramStartHooks& hooks)
+{
+    InitProgramBasics();
+    Run(hooks.PrepareEditorWindows);
+    LocaliseAllForms(hooks);
+    ClearObjectList();
+    Run(hooks.FinishEditorStart);
+    ProcessManager->StartupDone = 1;
+}

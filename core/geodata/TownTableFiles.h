@@ -1,0 +1,16 @@
+#pragma once
+// Codec of the three town tables: City.BIN, Native.BIN and Country.BIN, files of
+// whole records without a count. Native.BIN and Country.BIN longer than their
+// tables are refused; City.BIN records past the table are ignored.
+#include <string>
+#include <vector>
+
+#include "core/geodata/GeoDataRecords.h"
+
+std::vector<TCityFileRec> ReadCityFile(const std::string& path);
+std::vector<TNativeNameRec> ReadNativeNameFile(const std::string& path);
+std::vector<TCountryRec> ReadCountryFile(const std::string& path);
+
+void WriteCityFile(const std::string& path, const std::vector<TCityFileRec>& recs);
+void WriteNativeNameFile(const std::string& path, const std::vector<TNativeNameRec>& recs);
+void WriteCountryFile(const std::string& path, const std::vector<TCountryRec>& recs);

@@ -1,0 +1,60 @@
+#include "core/mapdraw/VegetationBuffer.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "core/settings/RangeError.h"
+
+uint8_t BilinearByte(double a, double b, double c, double d, double u, double v)
+{
+    const double s = (1 - u) * (1 - v) * a + u * (1 - v) * b + (1 - u) * v * c + u * v * d;
+    return checked::Store<uint8_t>(checked::Round(s));
+}
+
+void BlendCells(const TVegetationCell& a, const TVegetationCell& b, const TVegetationCell& c,
+                const TVegetationCell& d, double u, double v, TVegetationCell& out)
+{
+    out.VegR = BilinearByte(a.VegR, b.VegR, c.VegR, d.VegR, u, v);
+    out.VegG = BilinearByte(a.VegG, b.VegG, c.VegG, d.VegG, u, v);
+    out.VegB = BilinearByte(a.VegB, b.VegB, c.VegB, d.VegB, u, v);
+    out.SatR = BilinearByte(a.SatR, b.SatR, c.SatR, d.SatR, u, v);
+    out.SatG = BilinearByte(a.SatG, b.SatG, c.SatG, d.SatG, u, v);
+    out.SatB = BilinearByte(a.SatB, b.SatB, c.SatB, d.SatB, u, v);
+}
+
+bool ColorsNeededFor(uint8_t landSource, uint8_t seaSource)
+{
+    return landSource == 2 || landSource == 3 || seaSource == 2;
+}
+
+void TVegetationBuffer::AllocVegetationBuffer(int32_t width, int32_t height)
+{
+    if (!ColorTilesNeeded)
+        return;
+    if (width < 0 || height < 0)
+        throw std::invalid_argument("vegetation buffer: negative size");
+    W = width;
+    H = height;
+    Cells.assign((std::size_t(width) + 2) * (std::size_t(height) + 2), TVegetationCell{});
+}
+
+void TVegetationBuffer::FreeVegetationBuffer()
+{
+    if (!ColorTilesNeeded)
+        return;
+    std::vector<TVegetationCell>().swap(Cells);
+    W = 0;
+    H = 0;
+}
+
+void TVegetationBuffer::SetCornerColor(const TVegetationCell& cell, int corner)
+{
+    if (ColorTilesNeeded)
+        CornerColors[checked::InRange(corner, 1, 4, "corner") - 1] = cell;
+}
+
+void TVegetationBuffer::BlendVegetationCorners(TVegetationCell& out, double u, double v) const
+{
+    if (ColorTilesNeeded)
+        BlendCells(CornerColors[0], CornerColors[1], CornerColors[2], CornerColors[3], u, v, out);
+}

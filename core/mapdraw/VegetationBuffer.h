@@ -1,0 +1,68 @@
+#pragma once
+// Vegetation and satellite colours of the map pixels. A drawing that colours land
+// by vegetation or satellite, or the sea by satellite, samples two colours beside
+// each height; this buffer parks them per pixel (with a one-pixel frame like the
+// elevation buffer) until the pixel is coloured. Drawings that need no colours
+// leave it unallocated and read white.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Six bytes: vegetation red, green, blue, then satellite red, green, blue, in the
+// byte order of the world colour grid and the colour tiles.
+struct TVegetationCell {
+    uint8_t VegR, VegG, VegB;
+    uint8_t SatR, SatG, SatB;
+};
+static_assert(sizeof(TVegetationCell) == 6);
+
+constexpr TVegetationCell WhiteVegetationCell{255, 255, 255, 255, 255, 255};
+
+// round((1-u)(1-v) a + u(1-v) b + (1-u) v c + u v d), halves to even, checked to a
+// byte. a is the corner (c, r), b (c + 1, r), c (c, r + 1), d (c + 1, r + 1); u weighs
+// towards column c + 1, v towards row r + 1.
+uint8_t BilinearByte(double a, double b, double c, double d, double u, double v);
+void BlendCells(const TVegetationCell& a, const TVegetationCell& b, const TVegetationCell& c,
+                const TVegetationCell& d, double u, double v, TVegetationCell& out);
+
+// Land source 2 (vegetation) or 3 (satellite), or sea source 2 (satellite).
+bool ColorsNeededFor(uint8_t landSource, uint8_t seaSource);
+
+class TVegetationBuffer {
+public:
+    // Set at the start of every drawing; every operation below except
+    // ReadVegetationCell does nothing while it is false.
+    bool ColorTilesNeeded = false;
+
+    void AllocVegetationBuffer(int32_t width, int32_t height);
+    void FreeVegetationBuffer();
+    bool Allocated() const { return !Cells.empty(); }
+
+    void StoreVegetationCell(int32_t x, int32_t y, const TVegetationCell& cell)
+    {
+        if (ColorTilesNeeded)
+            Cells[Index(x, y)] = cell;
+    }
+    void ReadVegetationCell(int32_t x, int32_t y, TVegetationCell& cell) const
+    {
+        cell = ColorTilesNeeded ? Cells[Index(x, y)] : WhiteVegetationCell;
+    }
+
+    // The corners of the current sampling square: 1 (c, r), 2 (c + 1, r),
+    // 3 (c, r + 1), 4 (c + 1, r + 1).
+    void SetCornerColor(const TVegetationCell& cell, int corner);
+    void BlendVegetationCorners(TVegetationCell& out, double u, double v) const;
+
+    // Pixel (-1, -1) is cell 0, pixel (width, height) the last cell.
+    std::size_t Index(int32_t x, int32_t y) const
+    {
+        return std::size_t(y + 1) * std::size_t(W + 2) + std::size_t(x + 1);
+    }
+    std::size_t CellCount() const { return Cells.size(); }
+
+private:
+    std::vector<TVegetationCell> Cells;
+    int32_t W = 0;
+    int32_t H = 0;
+    TVegetationCell CornerColors[4]{};
+};

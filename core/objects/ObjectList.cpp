@@ -1,0 +1,151 @@
+#include "core/objects/ObjectList.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/settings/RangeError.h"
+
+TVectorObject& TObjectList::GetObject(int32_t i) const
+{
+    if (i < 0 || i >= Count())
+        throw RangeError("list index out of bounds (" + std::to_string(i) + ")");
+    return *objects_[static_cast<size_t>(i)];
+}
+
+void TObjectList::Clear()
+{
+    objects_.clear();
+}
+
+void TObjectList::DeleteAt(int32_t i)
+{
+    if (i >= 0 && i < Count())
+        objects_.erase(objects_.begin() + i);
+}
+
+void TObjectList::Reverse()
+{
+    std::reverse(objects_.begin(), objects_.end());
+}
+
+void TObjectList::CopyFrom(const TObjectList& list)
+{
+    // Copying a list onto itself must not empty it first.
+    if (&list == this)
+        return;
+    Clear();
+    AddCopies(list);
+}
+
+void TObjectList::AddCopies(const TObjectList& list)
+{
+    // Counted once, so that adding a list to itself doubles it and ends.
+    const size_t n = list.objects_.size();
+    objects_.reserve(objects_.size() + n);
+    for (size_t i = 0; i < n; ++i)
+        AddCopy(*list.objects_[i]);
+}
+
+TVectorObject& TObjectList::AddCopy(const TVectorObject& object)
+{
+    objects_.push_back(object.Clone());
+    return *objects_.back();
+}
+
+bool TObjectList::FindByViewIndex(TVectorObject*& object, int32_t viewIndex) const
+{
+    for (const auto& o : objects_) {
+        if (o->GetViewIndex() == viewIndex) {
+            object = o.get();
+            return true;
+        }
+    }
+    object = nullptr;
+    return false;
+}
+
+bool TObjectList::FindById(TVectorObject*& object, int32_t id) const
+{
+    object = FindObject(id);
+    return object != nullptr;
+}
+
+bool TObjectList::FindByHeader(TVectorObject*& object, const TObjectHeaderRec& header) const
+{
+    if (FindById(object, header.Id))
+        return true;
+    for (const auto& o : objects_) {
+        if (o->IsGenerated() && o->Header.GenKey == header.GenKey) {
+            object = o.get();
+            return true;
+        }
+    }
+    object = nullptr;
+    return false;
+}
+
+TVectorObject* TObjectList::FindObject(int32_t id) const
+{
+    for (const auto& o : objects_)
+        if (o->GetId() == id)
+            return o.get();
+    return nullptr;
+}
+
+bool TObjectList::HasGenerated(uint8_t genKind, std::string_view genKey) const
+{
+    return std::any_of(objects_.begin(), objects_.end(),
+                       [&](const auto& o) { return o->HasGenerator(genKind, genKey); });
+}
+
+bool TObjectList::HasSameGenerator(const TVectorObject& object) const
+{
+    return std::any_of(objects_.begin(), objects_.end(),
+                       [&](const auto& o) { return o->SameGenerator(object); });
+}
+
+void TObjectList::DeleteByHeader(const TObjectHeaderRec& header)
+{
+    TVectorObject* found = nullptr;
+    if (!FindByHeader(found, header))
+        return;
+    if (found->GetFollowsPartner())
+        ReleaseAnchor(found->GetPartnerId());
+    auto it = std::find_if(objects_.begin(), objects_.end(),
+                           [&](const auto& o) { return o.get() == found; });
+    objects_.erase(it);
+}
+
+void TObjectList::ReleaseAnchor(int32_t id)
+{
+    if (TVectorObject* anchor = FindObject(id))
+        anchor->ReleaseFollower();
+}
+
+void TObjectList::SortByZOrder()
+{
+    std::stable_sort(objects_.begin(), objects_.end(), [](const auto& a, const auto& b) {
+        return a->GetZOrder() < b->GetZOrder();
+    });
+}
+
+void TObjectList::ResetDisplayStates()
+{
+    for (auto& o : objects_)
+        o->ResetDisplayState();
+}
+
+bool TObjectList::Contains(const TVectorObject* object) const
+{
+    return object && std::any_of(objects_.begin(), objects_.end(),
+                                 [&](const auto& o) { return o.get() == object; });
+}
+
+void AttachTextToSymbol(TObjectList& list, TVectorObject* symbol, TVectorObject* text, int32_t dx,
+                        int32_t dy)
+{
+    if (!list.Contains(symbol) || !list.Contains(text))
+        return;
+    symbol->SetFollower(*text);
+    text->FollowPartner(*symbol, dx, dy);
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The owning, ordered list of vector objects; its order is the drawing order
+// from bottom to top. Adding an object adds a clone; deleting or clearing frees.
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "core/objects/VectorObject.h"
+
+class TObjectList {
+public:
+    TObjectList() = default;  // an empty list
+    ~TObjectList() = default;
+    TObjectList(const TObjectList&) = delete;
+    TObjectList& operator=(const TObjectList&) = delete;
+
+    int32_t Count() const { return static_cast<int32_t>(objects_.size()); }
+    // The object at index i; an index outside the list raises RangeError.
+    TVectorObject& GetObject(int32_t i) const;
+
+    void Clear();
+    // When 0 <= i < count: frees the object and removes it; otherwise nothing.
+    void DeleteAt(int32_t i);
+    void Reverse();
+    // Clear, then a copy of every object of the other list, in order.
+    void CopyFrom(const TObjectList& list);
+    void AddCopies(const TObjectList& list);
+    // Appends a clone of the object and returns the clone.
+    TVectorObject& AddCopy(const TVectorObject& object);
+
+    // Lookups, linear in list order. The found object or nullptr.
+    bool FindByViewIndex(TVectorObject*& object, int32_t viewIndex) const;
+    bool FindById(TVectorObject*& object, int32_t id) const;
+    // By ID; failing that, the first generated object with the header's key
+    // (the generator kind is not compared).
+    bool FindByHeader(TVectorObject*& object, const TObjectHeaderRec& header) const;
+    TVectorObject* FindObject(int32_t id) const;
+    bool HasGenerated(uint8_t genKind, std::string_view genKey) const;
+    bool HasSameGenerator(const TVectorObject& object) const;
+
+    // Frees the object found by the header; a follower first releases its anchor.
+    void DeleteByHeader(const TObjectHeaderRec& header);
+    void ReleaseAnchor(int32_t id);
+
+    // Stable by z order, ascending: equal z orders keep their order.
+    void SortByZOrder();
+    void ResetDisplayStates();
+
+    bool Contains(const TVectorObject* object) const;
+
+private:
+    std::vector<std::unique_ptr<TVectorObject>> objects_;
+};
+
+// A town label follows its town symbol at the pixel offset (dx, dy), when both
+// are in the list; otherwise nothing happens.
+void AttachTextToSymbol(TObjectList& list, TVectorObject* symbol, TVectorObject* text, int32_t dx,
+                        int32_t dy);
+
+// The objects of the current map, from StartObjectModule to StopObjectModule.
+extern TObjectList* MapObjects;
+
+// Empties the current map's object list.
+void ClearObjectList();

@@ -1,0 +1,43 @@
+#include "core/objects/ObjectModule.h"
+
+#include <memory>
+#include <stdexcept>
+
+#include "core/objects/ObjectList.h"
+#include "core/objects/ProcessManager.h"
+
+TProcessManager* ProcessManager = nullptr;
+TObjectList* MapObjects = nullptr;
+
+namespace {
+// Members are freed in reverse: the objects before the process state.
+struct TObjectModule {
+    TProcessManager processManager;
+    TObjectList mapObjects;
+};
+std::unique_ptr<TObjectModule> module;
+} // namespace
+
+void StartObjectModule()
+{
+    if (module)
+        throw std::logic_error("object module started twice");
+    ResetObjectIdCounter();
+    module = std::make_unique<TObjectModule>();
+    ProcessManager = &module->processManager;
+    MapObjects = &module->mapObjects;
+}
+
+void StopObjectModule()
+{
+    MapObjects = nullptr;
+    ProcessManager = nullptr;
+    module.reset();
+}
+
+bool ObjectModuleStarted() { return module != nullptr; }
+
+void ClearObjectList()
+{
+    MapObjects->Clear();
+}

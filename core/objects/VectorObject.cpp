@@ -1,0 +1,178 @@
+#include "core/objects/VectorObject.h"
+
+#include <cstring>
+#include <limits>
+
+#include "core/settings/RangeError.h"
+
+namespace {
+int32_t idCounter = 0;
+
+// Keys are kept in the code page of the object streams, cut to the field.
+void SetGenKey(TObjectHeaderRec& header, std::string_view key)
+{
+    header.GenKey.set(key);
+}
+} // namespace
+
+TObjectInitRec MakeObjectInitRec(int32_t x, int32_t y, uint8_t genKind, double lon, double lat,
+                                 std::string_view genKey, bool movable, bool resizable)
+{
+    TObjectInitRec init;
+    std::memset(&init.Header, 0, sizeof init.Header);
+    init.Header.ViewIndex = NoViewItem;
+    init.Header.ZOrder = -1;
+    init.Header.GenKind = genKind;
+    SetGenKey(init.Header, genKey);
+    init.OriginalPos = TObjectPositionRec{x, y, lon, lat};
+    init.CurrentPos = init.OriginalPos;
+    init.Movable = movable;
+    init.Resizable = resizable;
+    return init;
+}
+
+int32_t NewObjectId()
+{
+    if (idCounter == std::numeric_limits<int32_t>::max())
+        throw RangeError("object ID counter overflow");
+    return ++idCounter;
+}
+
+void NoteObjectId(int32_t id)
+{
+    if (id >= idCounter) {
+        if (id == std::numeric_limits<int32_t>::max())
+            throw RangeError("object ID counter overflow");
+        idCounter = id + 1;
+    }
+}
+
+void ReturnObjectId()
+{
+    --idCounter;
+}
+
+int32_t CurrentObjectIdCounter() { return idCounter; }
+void ResetObjectIdCounter() { idCounter = 0; }
+
+int32_t KindToTypeCode(uint8_t kind)
+{
+    return kind >= 1 && kind <= 4 ? kind + 1 : 1;
+}
+
+uint8_t TypeCodeToKind(int32_t code)
+{
+    return code >= 2 && code <= 5 ? static_cast<uint8_t>(code - 1) : KindText;
+}
+
+TVectorObject::TVectorObject(const TObjectInitRec& init)
+    : Header(init.Header), OriginalPos(init.OriginalPos), CurrentPos(init.CurrentPos),
+      Movable(init.Movable), Resizable(init.Resizable)
+{
+    Header.Id = NewObjectId();
+    Header.ViewIndex = NoViewItem;
+    Header.ZOrder = -1;
+    Header.Unused[0] = Header.Unused[1] = 0;
+}
+
+void TVectorObject::GetInitRec(TObjectInitRec& init) const
+{
+    init.Header = Header;
+    init.OriginalPos = OriginalPos;
+    init.CurrentPos = CurrentPos;
+}
+
+void TVectorObject::CopyStateTo(TVectorObject& other) const
+{
+    other.CopyStateFrom(*this);
+}
+
+void TVectorObject::CopyStateFrom(const TVectorObject& other)
+{
+    Header = other.Header;
+    OriginalPos = other.OriginalPos;
+    CurrentPos = other.CurrentPos;
+    Visible = other.Visible;
+    Movable = other.Movable;
+    Resizable = other.Resizable;
+    Opacity = other.Opacity;
+    DisplayState = other.DisplayState;
+    HasFollower = other.HasFollower;
+    FollowsPartner = other.FollowsPartner;
+    PartnerOffsetX = other.PartnerOffsetX;
+    PartnerOffsetY = other.PartnerOffsetY;
+    PartnerId = other.PartnerId;
+    Kind = other.Kind;
+    KindKey = other.KindKey;
+}
+
+bool TVectorObject::SamePosition(const TObjectPositionRec& a, const TObjectPositionRec& b)
+{
+    return a.X == b.X && a.Y == b.Y;
+}
+
+bool TVectorObject::IsMoved() const
+{
+    return !SamePosition(CurrentPos, OriginalPos);
+}
+
+void TVectorObject::AcceptPosition()
+{
+    OriginalPos.X = CurrentPos.X;
+    OriginalPos.Y = CurrentPos.Y;
+}
+
+bool TVectorObject::SameGenerator(const TVectorObject& other) const
+{
+    return IsGenerated() && other.IsGenerated() && Header.GenKind == other.Header.GenKind &&
+           Header.GenKey == other.Header.GenKey;
+}
+
+bool TVectorObject::HasGenerator(uint8_t genKind, std::string_view genKey) const
+{
+    if (!IsGenerated() || Header.GenKind != genKind)
+        return false;
+    ShortString<GenKeyLength> key;
+    key.set(genKey);
+    return Header.GenKey == key;
+}
+
+void TVectorObject::RenewId()
+{
+    Header.Id = NewObjectId();
+}
+
+void TVectorObject::MakeUserObject()
+{
+    Header.GenKind = GenKindUser;
+    SetGenKey(Header, "noID");
+    Header.Id = NewObjectId();
+}
+
+void TVectorObject::FollowPartner(const TVectorObject& anchor, int32_t dx, int32_t dy)
+{
+    FollowsPartner = true;
+    HasFollower = false;
+    PartnerId = anchor.GetId();
+    PartnerOffsetX = dx;
+    PartnerOffsetY = dy;
+}
+
+void TVectorObject::SetPartnerOffset(int32_t dx, int32_t dy)
+{
+    PartnerOffsetX = dx;
+    PartnerOffsetY = dy;
+}
+
+void TVectorObject::SetFollower(const TVectorObject& follower)
+{
+    HasFollower = true;
+    FollowsPartner = false;
+    PartnerId = follower.GetId();
+}
+
+void TVectorObject::ReleaseFollower()
+{
+    HasFollower = false;
+    PartnerId = -1;
+}

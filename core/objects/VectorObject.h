@@ -1,0 +1,150 @@
+#pragma once
+// The base of everything placed on a map (texts, symbols, pictures, paths and
+// path points): its identity, its two positions, its view flags and its partner
+// link. The identity and position records are stored raw in object streams, so
+// their layout is fixed.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/objects/ObjectPosition.h"
+#include "core/settings/ShortString.h"
+
+// An object without an item in the map view.
+inline constexpr int32_t NoViewItem = -123456789;
+
+// Generator kinds: who made the object.
+inline constexpr uint8_t GenKindUser = 0;
+inline constexpr uint8_t GenKindTown = 1;
+inline constexpr uint8_t GenKindGraticule = 2;
+
+// Object kinds (the kind byte of an object).
+inline constexpr uint8_t KindText = 0;
+inline constexpr uint8_t KindSymbol = 1;
+inline constexpr uint8_t KindPicture = 2;
+inline constexpr uint8_t KindPath = 3;
+inline constexpr uint8_t KindPathPoint = 4;
+
+// Generator keys hold at most this many characters.
+inline constexpr size_t GenKeyLength = 16;
+
+struct TObjectHeaderRec {
+    int32_t Id;
+    int32_t ViewIndex;
+    uint8_t GenKind;
+    ShortString<GenKeyLength> GenKey;  // "noID" for user objects
+    uint8_t Unused[2];                  // written as 0, ignored on reading
+    int32_t ZOrder;
+};
+static_assert(std::is_trivially_copyable_v<TObjectHeaderRec>);
+static_assert(sizeof(TObjectHeaderRec) == 32);
+static_assert(offsetof(TObjectHeaderRec, Id) == 0);
+static_assert(offsetof(TObjectHeaderRec, ViewIndex) == 4);
+static_assert(offsetof(TObjectHeaderRec, GenKind) == 8);
+static_assert(offsetof(TObjectHeaderRec, GenKey) == 9);
+static_assert(offsetof(TObjectHeaderRec, Unused) == 26);
+static_assert(offsetof(TObjectHeaderRec, ZOrder) == 28);
+
+
+// What every object constructor takes (in memory only).
+struct TObjectInitRec {
+    TObjectHeaderRec Header;
+    TObjectPositionRec OriginalPos;
+    TObjectPositionRec CurrentPos;
+    bool Movable;
+    bool Resizable;
+};
+
+// The header's generator kind and key (cut to 16 characters), both positions at
+// (x, y, lon, lat) and the two flags; the other header fields are the constructor's.
+TObjectInitRec MakeObjectInitRec(int32_t x, int32_t y, uint8_t genKind, double lon, double lat,
+                                 std::string_view genKey, bool movable, bool resizable);
+
+// The process-wide object ID counter: 0 at program start, so the first ID is 1.
+// It is never reset for a new map, so IDs stay unique for the whole run.
+int32_t NewObjectId();
+void NoteObjectId(int32_t id);
+void ReturnObjectId();
+int32_t CurrentObjectIdCounter();
+void ResetObjectIdCounter();  // program start only
+
+// Stream type codes of the kinds: kinds 1..4 give 2..5, anything else 1 (text).
+int32_t KindToTypeCode(uint8_t kind);
+uint8_t TypeCodeToKind(int32_t code);
+
+class TVectorObject {
+public:
+    // Takes the record's header and then a fresh ID, no view item and no z order yet.
+    explicit TVectorObject(const TObjectInitRec& init);
+    virtual ~TVectorObject() = default;
+
+    // A new object of the same class with the same state (ID, view index and z
+    // order included).
+    virtual std::unique_ptr<TVectorObject> Clone() const = 0;
+    // Generated objects the user never touched may be dropped after a redraw.
+    virtual bool IsUnchanged() const { return !IsMoved(); }
+
+    int32_t GetId() const { return Header.Id; }
+    int32_t GetViewIndex() const { return Header.ViewIndex; }
+    std::string GetGenKey() const { return Header.GenKey.str(); }
+    int32_t GetZOrder() const { return Header.ZOrder; }
+    uint8_t GetKind() const { return Kind; }
+    const std::string& GetKindName() const { return KindKey; }
+    int32_t GetOpacity() const { return Opacity; }
+    bool GetVisible() const { return Visible; }
+    bool GetMovable() const { return Movable; }
+    bool GetFollowsPartner() const { return FollowsPartner; }
+    int32_t GetPartnerId() const { return PartnerId; }
+    void SetVisible(bool visible) { Visible = visible; }
+    void SetMovable(bool movable) { Movable = movable; }
+    void SetOpacity(int32_t opacity) { Opacity = opacity; }
+
+    TObjectHeaderRec GetHeader() const { return Header; }
+    TObjectPositionRec GetPosition() const { return CurrentPos; }
+    void SetPosition(const TObjectPositionRec& pos) { CurrentPos = pos; }
+    // Header and both positions; the two flags are not set.
+    void GetInitRec(TObjectInitRec& init) const;
+
+    // Header, both positions, the fields from Visible to PartnerId, Kind and KindKey.
+    void CopyStateTo(TVectorObject& other) const;
+    void CopyStateFrom(const TVectorObject& other);
+
+    static bool SamePosition(const TObjectPositionRec& a, const TObjectPositionRec& b);
+    bool IsMoved() const;
+    void AcceptPosition();
+    bool IsGenerated() const { return Header.GenKind != GenKindUser; }
+    bool SameGenerator(const TVectorObject& other) const;
+    bool HasGenerator(uint8_t genKind, std::string_view genKey) const;
+    void RenewId();
+    void MakeUserObject();
+
+    void FollowPartner(const TVectorObject& anchor, int32_t dx, int32_t dy);
+    void SetPartnerOffset(int32_t dx, int32_t dy);
+    void SetFollower(const TVectorObject& follower);
+    void ReleaseFollower();
+
+    static int32_t GetMarkerSize() { return 7; }
+    void ResetDisplayState() { DisplayState = -1; }
+
+    TObjectHeaderRec Header;
+    TObjectPositionRec OriginalPos;
+    TObjectPositionRec CurrentPos;
+    uint8_t Kind = KindText;
+    std::string KindKey;
+    bool Visible = true;
+    bool Movable = false;
+    bool Resizable = false;
+    int32_t Opacity = 100;
+    int32_t DisplayState = 0;
+    bool HasFollower = false;
+    bool FollowsPartner = false;
+    int32_t PartnerOffsetX = 0;
+    int32_t PartnerOffsetY = 0;
+    int32_t PartnerId = -1;
+
+protected:
+    TVectorObject(const TVectorObject&) = default;
+    TVectorObject& operator=(const TVectorObject&) = default;
+};

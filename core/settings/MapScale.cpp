@@ -1,0 +1,55 @@
+#include "core/settings/MapScale.h"
+
+#include <cmath>
+
+#include "core/settings/NumericHelpers.h"
+
+void BoundsCentre(const TGeoBoundsRec& box, double& lon, double& lat)
+{
+    lon = BoundsCentreLon(box);
+    lat = BoundsCentreLat(box);
+}
+
+double BoundsCentreLon(const TGeoBoundsRec& box) { return box.LonMin + (box.LonMax - box.LonMin) / 2; }
+
+double BoundsCentreLat(const TGeoBoundsRec& box) { return box.LatMin + (box.LatMax - box.LatMin) / 2; }
+
+double DegreesPerPixelFactor(const TGeoBoundsRec& extract, int32_t width, int32_t height)
+{
+    const double lonSpan = extract.LonMax - extract.LonMin;
+    const double latSpan = extract.LatMax - extract.LatMin;
+    return SafeSqrt(lonSpan / NonZero(width) * latSpan / NonZero(height)) * 1.2;
+}
+
+namespace {
+// trunc(v x 100) / 100 without an integer conversion that could overflow on a
+// degenerate extract.
+double CutToHundredths(double v) { return std::trunc(v * 100) / 100; }
+} // namespace
+
+double PixelsPerWorldGridCell(const TGeoBoundsRec& extract, int32_t mapWidth, int32_t mapHeight)
+{
+    const double lonSpan = extract.LonMax - extract.LonMin;
+    const double latSpan = extract.LatMax - extract.LatMin;
+    const double x = CutToHundredths(mapWidth / NonZero(lonSpan * 2700 / 360));
+    const double y = CutToHundredths(mapHeight / NonZero(latSpan * 1350 / 180));
+    return std::fmax(x, y);
+}
+
+void SplitCellPosition(double& p, int32_t c, int32_t& c0, int32_t& c1)
+{
+    if (p < 0)
+        --c;
+    double f = p - std::trunc(p);
+    if (f < 0)
+        f += 1;
+    if (f > 0.5) {
+        c0 = c;
+        c1 = c + 1;
+        p = f - 0.5;
+    } else {
+        c0 = c - 1;
+        c1 = c;
+        p = f + 0.5;
+    }
+}

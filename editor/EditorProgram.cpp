@@ -1,0 +1,51 @@
+#include "editor/EditorProgram.h"
+
+#include "core/app/AppServices.h"
+#include "core/app/HostedInStudio.h"
+#include "core/app/ProgramStart.h"
+#include "core/objects/ObjectModule.h"
+#include "core/settings/Folders.h"
+#include "core/settings/LocalizeForm.h"
+#include "editor/MainForm.h"
+#include "platform/MessageBoxes.h"
+#include "platform/QtProgressDisplay.h"
+
+TEditorProgram::TEditorProgram(const std::string& programFile)
+{
+    if (programFile.empty())
+        InitSystemData();
+    else
+        InitSystemData(programFile);
+    // The process state exists before the first window; the main window comes
+    // first of the windows, so it is the application's main window.
+    StartObjectModule();
+    try {
+        mainForm_ = std::make_unique<TOrmelindMainForm>();
+        StartAppServices(std::make_unique<TQtMessageBoxes>(), std::make_unique<TQtProgressDisplay>());
+
+        HostedInStudio = false;
+        TProgramStartHooks hooks;
+        hooks.LocaliseEditorForms = [this] { LocalizeForm(mainForm_.get()); };
+        hooks.FinishEditorStart = [this] {
+            mainForm_->UpdateMainCaption();
+            mainForm_->show();
+        };
+        StartProgram(hooks);
+    } catch (...) {
+        Stop();
+        throw;
+    }
+}
+
+TEditorProgram::~TEditorProgram()
+{
+    Stop();
+}
+
+void TEditorProgram::Stop()
+{
+    StopAppServices();
+    mainForm_.reset();
+    StopObjectModule();
+    FinalizeSystemData();
+}

@@ -1,0 +1,9 @@
+#include "platform/MessagePump.h"
+
+#include <QCoreApplication>
+
+void ProcessPendingMessages()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}

@@ -1,0 +1,46 @@
+#include "studio/StudioProgram.h"
+
+#include "core/app/AppServices.h"
+#include "core/app/HostedInStudio.h"
+#include "core/app/ProgramStart.h"
+#include "core/objects/ObjectModule.h"
+#include "core/settings/Folders.h"
+#include "core/settings/LocalizeForm.h"
+#include "platform/MessageBoxes.h"
+#include "platform/QtProgressDisplay.h"
+#include "studio/StudioForm.h"
+
+TStudioProgram::TStudioProgram(const std::string& programFile)
+{
+    if (programFile.empty())
+        InitSystemData();
+    else
+        InitSystemData(programFile);
+    // Inside the studio the map core's own windows exist before the studio's.
+    StartObjectModule();
+    try {
+        StartAppServices(std::make_unique<TQtMessageBoxes>(), std::make_unique<TQtProgressDisplay>());
+        mainForm_ = std::make_unique<TOrmelindStudioForm>();
+        mainForm_->UpdateCaption();
+        // HostedInStudio stays set: the core's start-up runs without the editor's steps.
+        StartProgram();
+        LocalizeForm(mainForm_.get());
+        mainForm_->showMaximized();
+    } catch (...) {
+        Stop();
+        throw;
+    }
+}
+
+TStudioProgram::~TStudioProgram()
+{
+    Stop();
+}
+
+void TStudioProgram::Stop()
+{
+    mainForm_.reset();
+    StopAppServices();
+    StopObjectModule();
+    FinalizeSystemData();
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The life of the studio program: its main window, the map core started in
+// hosted mode, and everything freed in reverse when the message loop has ended.
+#include <memory>
+#include <string>
+
+class TOrmelindStudioForm;
+
+class TStudioProgram {
+public:
+    // programFile: the program file whose folder is the program folder; empty
+    // for the running executable. A failing start-up step raises its error.
+    explicit TStudioProgram(const std::string& programFile = {});
+    ~TStudioProgram();
+    TStudioProgram(const TStudioProgram&) = delete;
+    TStudioProgram& operator=(const TStudioProgram&) = delete;
+
+    TOrmelindStudioForm& MainForm() { return *mainForm_; }
+
+private:
+    void Stop();
+    std::unique_ptr<TOrmelindStudioForm> mainForm_;
+};

@@ -1,0 +1,79 @@
+#include "core/mapdraw/VegetationBuffer.h"
+#include "core/settings/RangeError.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+bool Same(const TVegetationCell& a, const TVegetationCell& b)
+{
+    return a.VegR == b.VegR && a.VegG == b.VegG && a.VegB == b.VegB && a.SatR == b.SatR && a.SatG == b.SatG &&
+           a.SatB == b.SatB;
+}
+} // namespace
+
+TEST(VegetationBuffer, ColoursAreNeededOnlyForImageSources)
+{
+    struct Case { uint8_t land, sea; bool needed; };
+    for (const Case c : {Case{0, 0, false}, Case{1, 1, false}, Case{0, 1, false}, Case{2, 0, true},
+                         Case{3, 1, true}, Case{1, 2, true}, Case{4, 3, false}})
+        EXPECT_EQ(ColorsNeededFor(c.land, c.sea), c.needed) << int(c.land) << "/" << int(c.sea);
+}
+
+TEST(VegetationBuffer, WithoutColoursNothingIsAllocatedAndReadsAreWhite)
+{
+    TVegetationBuffer buf;
+    buf.AllocVegetationBuffer(10, 5);
+    EXPECT_FALSE(buf.Allocated());
+    buf.StoreVegetationCell(3, 3, TVegetationCell{1, 2, 3, 4, 5, 6});
+    TVegetationCell cell{};
+    buf.ReadVegetationCell(3, 3, cell);
+    EXPECT_TRUE(Same(cell, WhiteVegetationCell));
+    buf.SetCornerColor(TVegetationCell{9, 9, 9, 9, 9, 9}, 1);
+    TVegetationCell blended{7, 7, 7, 7, 7, 7};
+    buf.BlendVegetationCorners(blended, 0.5, 0.5);
+    EXPECT_TRUE(Same(blended, TVegetationCell{7, 7, 7, 7, 7, 7}));
+}
+
+TEST(VegetationBuffer, FrameCellsAndRoundTrip)
+{
+    TVegetationBuffer buf;
+    buf.ColorTilesNeeded = true;
+    buf.AllocVegetationBuffer(3, 2);
+    ASSERT_TRUE(buf.Allocated());
+    EXPECT_EQ(buf.CellCount(), 5u * 4u);
+    EXPECT_EQ(buf.Index(-1, -1), 0u);
+    EXPECT_EQ(buf.Index(3, 2), buf.CellCount() - 1);
+    buf.StoreVegetationCell(-1, -1, TVegetationCell{1, 2, 3, 4, 5, 6});
+    buf.StoreVegetationCell(3, 2, TVegetationCell{6, 5, 4, 3, 2, 1});
+    TVegetationCell a, b, fresh;
+    buf.ReadVegetationCell(-1, -1, a);
+    buf.ReadVegetationCell(3, 2, b);
+    buf.ReadVegetationCell(0, 0, fresh);
+    EXPECT_TRUE(Same(a, TVegetationCell{1, 2, 3, 4, 5, 6}));
+    EXPECT_TRUE(Same(b, TVegetationCell{6, 5, 4, 3, 2, 1}));
+    EXPECT_TRUE(Same(fresh, TVegetationCell{}));
+    buf.FreeVegetationBuffer();
+    EXPECT_FALSE(buf.Allocated());
+}
+
+TEST(VegetationBuffer, BilinearMixingRoundsHalvesToEven)
+{
+    EXPECT_EQ(BilinearByte(0, 255, 0, 255, 0.5, 0.5), 128);  // 127.5
+    EXPECT_EQ(BilinearByte(0, 1, 0, 1, 0.5, 0.5), 0);        // 0.5
+    EXPECT_EQ(BilinearByte(10, 20, 30, 40, 0, 0), 10);
+    EXPECT_EQ(BilinearByte(10, 20, 30, 40, 1, 0), 20);
+    EXPECT_EQ(BilinearByte(10, 20, 30, 40, 0, 1), 30);
+    EXPECT_EQ(BilinearByte(10, 20, 30, 40, 1, 1), 40);
+    EXPECT_THROW(BilinearByte(0, 255, 0, 255, 1.5, 0), RangeError);
+
+    TVegetationBuffer buf;
+    buf.ColorTilesNeeded = true;
+    buf.SetCornerColor(TVegetationCell{0, 0, 0, 0, 100, 200}, 1);
+    buf.SetCornerColor(TVegetationCell{255, 0, 0, 0, 100, 200}, 2);
+    buf.SetCornerColor(TVegetationCell{0, 0, 0, 0, 100, 200}, 3);
+    buf.SetCornerColor(TVegetationCell{255, 0, 0, 0, 100, 200}, 4);
+    TVegetationCell out{};
+    buf.BlendVegetationCorners(out, 0.5, 0.5);
+    EXPECT_TRUE(Same(out, TVegetationCell{128, 0, 0, 0, 100, 200}));
+    EXPECT_THROW(buf.SetCornerColor(TVegetationCell{}, 5), RangeError);
+}

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/app/ProgramStart.h"
+#include "core/objects/ObjectList.h"
+#include "core/settings/Folders.h"
+#include "tests/support/CoreFixture.h"
+#include "tests/support/TempProgramFolder.h"
+#include "tests/support/TestObject.h"
+
+namespace {
+class EditorStartProgramTest : public CoreFixture {
+protected:
+    void SetUp() override
+    {
+        CoreFixture::SetUp();
+        HostedInStudio = false;
+        InitSystemData(folder.ProgramFile());
+        MapObjects->AddCopy(*MakeTestObject());
+    }
+    void TearDown() override
+    {
+        FinalizeSystemData();
+        CoreFixture::TearDown();
+    }
+
+    // What the editor's steps find when they run.
+    TProgramStartHooks RecordingHooks()
+    {
+        TProgramStartHooks hooks;
+        hooks.PrepareEditorWindows = [this] {
+            steps.push_back("prepare");
+            tableLoadedAtPrepare = !LocaleTable.empty();
+            foldersAbsoluteAtPrepare = DataFolder == folder.Root() + "/Data/";
+        };
+        hooks.LocaliseEditorForms = [this] {
+            steps.push_back("localise editor");
+            progressCaptionAtEditorLocalise = progress->Caption;
+        };
+        hooks.FinishEditorStart = [this] {
+            steps.push_back("finish");
+            progressCaptionAtFinish = progress->Caption;
+            objectsAtFinish = MapObjects->Count();
+            startupDoneAtFinish = ProcessManager->StartupDone;
+        };
+        return hooks;
+    }
+
+    TTempProgramFolder folder{/*german=*/true};
+    std::vector<std::string> steps;
+    bool tableLoadedAtPrepare = false;
+    bool foldersAbsoluteAtPrepare = false;
+    std::string progressCaptionAtEditorLocalise, progressCaptionAtFinish;
+    int objectsAtFinish = -1;
+    int startupDoneAtFinish = -1;
+};
+} // namespace
+
+TEST_F(EditorStartProgramTest, RunsTheCoreAndEditorStepsInOrder)
+{
+    StartProgram(RecordingHooks());
+    EXPECT_EQ(steps, (std::vector<std::string>{"prepare", "localise editor", "finish"}));
+    EXPECT_TRUE(tableLoadedAtPrepare);
+    EXPECT_TRUE(foldersAbsoluteAtPrepare);
+    // The core's windows are localised after the editor's own.
+    EXPECT_EQ(progressCaptionAtEditorLocalise, "steGenerateMap");
+    EXPECT_EQ(progressCaptionAtFinish, Translate("steGenerateMap"));
+    EXPECT_NE(progressCaptionAtFinish, "steGenerateMap");
+    EXPECT_EQ(Language, 1);  // "Vorlagen" is present
+    EXPECT_EQ(objectsAtFinish, 0);
+    EXPECT_EQ(startupDoneAtFinish, 0);
+    EXPECT_EQ(ProcessManager->StartupDone, 1);
+}
+
+TEST_F(EditorStartProgramTest, InsideTheStudioOnlyTheCoreStepsRun)
+{
+    HostedInStudio = true;
+    StartProgram(RecordingHooks());
+    EXPECT_TRUE(steps.empty());
+    EXPECT_FALSE(LocaleTable.empty());
+    EXPECT_EQ(progress->Caption, Translate("steGenerateMap"));
+    EXPECT_EQ(MapObjects->Count(), 0);
+    EXPECT_EQ(ProcessManager->StartupDone, 1);
+}
+
+TEST_F(EditorStartProgramTest, AMissingLocalisationTableEndsTheStartUp)
+{
+    TTempProgramFolder empty(false, /*withLocaleTable=*/false);
+    InitSystemData(empty.ProgramFile());
+    EXPECT_THROW(StartProgram(RecordingHooks()), LocaleFileError);
+    EXPECT_TRUE(steps.empty());
+    EXPECT_EQ(ProcessManager->StartupDone, 0);
+}

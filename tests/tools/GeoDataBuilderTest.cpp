@@ -1,0 +1,136 @@
+// The builder's output: deterministic, and consistent in itself (every index
+// record has its detail file inside its box, towns are numbered and sorted).
+#include "DataFolderSwap.h"
+#include "FixtureData.h"
+
+#include "core/geodata/AscFile.h"
+#include "core/geodata/GeoData.h"
+#include "core/geodata/GeoDataFileNames.h"
+#include "core/geodata/GeoFileIO.h"
+#include "tests/support/GeoDataFolders.h"
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+std::map<QString, QByteArray> HashFolder(const QString& folder)
+{
+    std::map<QString, QByteArray> hashes;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        hashes[path.mid(folder.size())] = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    }
+    return hashes;
+}
+
+bool Contains(const TGeoBoundsRec& box, const TAscPoint& p)
+{
+    const double eps = 1e-5;
+    return p.X >= box.LonMin - eps && p.X <= box.LonMax + eps && p.Y >= box.LatMin - eps && p.Y <= box.LatMax + eps;
+}
+
+template <typename Table>
+void CheckVectors(const std::string& data, const Table& table, std::string (*fileName)(int32_t), int minCount)
+{
+    int count = 0;
+    for (int32_t i = 1; i <= Table::Count; ++i) {
+        if (table[i].Id == -1)
+            continue;
+        ++count;
+        ASSERT_EQ(table[i].Id, i);
+        std::vector<TAscPoint> pts;
+        ASSERT_TRUE(ReadAscFile(geofile::Join(data, fileName(i)), pts)) << fileName(i);
+        ASSERT_GE(pts.size(), 2u) << fileName(i);
+        for (const TAscPoint& p : pts)
+            ASSERT_TRUE(Contains(table[i].Box, p)) << fileName(i);
+    }
+    EXPECT_GE(count, minCount);
+}
+
+} // namespace
+
+// Checks that hold for every data folder the builder writes.
+void CheckDataFolderConsistency(const std::string& data, int minVectors)
+{
+    LoadGlobalGeoData(data);
+    CheckVectors(data, LakeTable, LakeFileName, minVectors);
+    CheckVectors(data, RiverTable, RiverFileName, minVectors);
+    CheckVectors(data, BorderTable, BorderFileName, minVectors);
+    for (int32_t i = 1; i <= kLakeRecords; ++i) {
+        const TLakeIndexRec& l = LakeTable[i];
+        if (l.Id == -1 || l.ParentId == 0)
+            continue;
+        ASSERT_GT(l.ParentId, 0);  // no river areas are built
+        EXPECT_NE(LakeTable[l.ParentId].Id, -1);
+        EXPECT_EQ(LakeTable[l.ParentId].HasNested, 1) << i;
+        EXPECT_GE(l.Box.LonMin, LakeTable[l.ParentId].Box.LonMin - 1e-5) << i;
+        EXPECT_LE(l.Box.LonMax, LakeTable[l.ParentId].Box.LonMax + 1e-5) << i;
+    }
+    for (int32_t s = 1; s <= kRiverSystemRecords; ++s) {
+        const TRiverSystemRec& sys = RiverSystemTable[s];
+        if (sys.Members[0] == -1)
+            continue;
+        double size = 0;
+        for (int32_t m : sys.Members) {
+            if (m > 0) {
+                ASSERT_NE(RiverTable[m].Id, -1);
+                size += RiverTable[m].Size;
+            } else if (m < 0) {
+                ASSERT_NE(LakeTable[-m].Id, -1);
+            }
+        }
+        EXPECT_NEAR(sys.Size, size, 1e-6 * size) << s;
+        EXPECT_TRUE(sys.ParentSystem >= 0 && sys.ParentSystem <= kRiverSystemRecords);
+    }
+    int32_t previous = INT32_MAX;
+    for (int32_t t = 1; t <= kCityRecords && CityTable[t].Number != 0; ++t) {
+        const TCityRec& c = CityTable[t];
+        ASSERT_EQ(c.Number, t);
+        ASSERT_LE(c.Population, previous) << "towns sorted largest first";
+        previous = c.Population;
+        ASSERT_TRUE(c.NativeNameIndex >= 0 && c.NativeNameIndex <= kNativeNameRecords);
+        ASSERT_TRUE(c.CountryIndex >= 1 && c.CountryIndex <= kCountryRecords) << c.Name;
+        ASSERT_FALSE(CountryTable[c.CountryIndex].EnglishName1.str().empty()) << c.Name;
+        ASSERT_TRUE(std::abs(c.Latitude) <= 90 && std::abs(c.Longitude) <= 180) << c.Name;
+    }
+    ClearGlobalGeoData();
+}
+
+TEST(GeoDataBuilder, FixtureIsDeterministic)
+{
+    QTemporaryDir a, b;
+    for (QTemporaryDir* d : {&a, &b}) {
+        TGeoDataSet data;
+        BuildFixtureData(data);
+        WriteDataFolder(data, d->path().toStdString());
+    }
+    const auto ha = HashFolder(a.path()), hb = HashFolder(b.path());
+    EXPECT_GT(ha.size(), 15u);
+    EXPECT_EQ(ha, hb);
+    EXPECT_EQ(ha, HashFolder(QString::fromStdString(FixtureDataFolder()).chopped(1)));
+}
+
+TEST(GeoDataBuilder, RebuildReplacesEarlierFilesAndKeepsOtherContent)
+{
+    QTemporaryDir dir;
+    const std::string data = dir.path().toStdString();
+    geofile::WriteFile(data + "/Vec/See/9/See9.ASC", "1;2\r\n");
+    geofile::WriteFile(data + "/Locale/Locale.CSV", "steX\tx\tx\r\n");
+    TGeoDataSet set;
+    BuildFixtureData(set);
+    WriteDataFolder(set, data);
+    EXPECT_EQ(geofile::FileSize(data + "/Vec/See/9/See9.ASC"), -1);
+    EXPECT_GT(geofile::FileSize(data + "/Locale/Locale.CSV"), 0);
+    EXPECT_EQ(geofile::FileSize(data + "/.geodata-staging"), -1);
+}
+
+TEST(GeoDataBuilder, FixtureIsConsistent) { CheckDataFolderConsistency(FixtureDataFolder(), 2); }

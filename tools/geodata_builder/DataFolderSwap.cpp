@@ -1,0 +1,19 @@
+#include "DataFolderSwap.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+void WriteDataFolder(const TGeoDataSet& data, const std::string& dataFolder)
+{
+    const fs::path target(dataFolder);
+    const fs::path staging = target / ".geodata-staging";
+    fs::remove_all(staging);
+    fs::create_directories(staging);
+    WriteDataSet(data, staging.string());
+    for (const char* sub : {"Topo", "Veg", "Vec"}) {
+        fs::remove_all(target / sub);
+        fs::rename(staging / sub, target / sub);
+    }
+    fs::remove_all(staging);
+}

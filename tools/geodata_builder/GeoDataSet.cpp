@@ -1,0 +1,89 @@
+#include "GeoDataSet.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+#include "core/geodata/GeoDataFileNames.h"
+#include "core/geodata/GeoFileIO.h"
+#include "core/geodata/GeoGridFiles.h"
+#include "core/geodata/IndexTableFile.h"
+#include "core/geodata/TownTableFiles.h"
+
+TGeoBoundsRec BoundsOf(const std::vector<TAscPoint>& points)
+{
+    TGeoBoundsRec b{1e9, -1e9, 1e9, -1e9};
+    for (const TAscPoint& p : points) {
+        b.LonMin = std::min(b.LonMin, p.X);
+        b.LonMax = std::max(b.LonMax, p.X);
+        b.LatMin = std::min(b.LatMin, p.Y);
+        b.LatMax = std::max(b.LatMax, p.Y);
+    }
+    return points.empty() ? TGeoBoundsRec{} : b;
+}
+
+namespace {
+
+template <typename Table>
+std::unique_ptr<Table> EmptyTable()
+{
+    auto t = std::make_unique<Table>();
+    for (int32_t i = 1; i <= Table::Count; ++i)
+        (*t)[i].Id = -1;
+    return t;
+}
+
+template <typename Built, typename Table>
+void WriteVectors(const std::vector<Built>& items, Table& table, const std::string& dataFolder,
+                  std::string (*fileName)(int32_t), const char* what)
+{
+    if (items.size() > static_cast<size_t>(Table::Count))
+        throw std::runtime_error(std::string("too many ") + what);
+    for (size_t i = 0; i < items.size(); ++i) {
+        const int32_t id = static_cast<int32_t>(i + 1);
+        table[id] = items[i].Rec;
+        table[id].Id = id;
+        WriteAscFile(geofile::Join(dataFolder, fileName(id)), items[i].Points);
+    }
+    std::printf("  %zu %s\n", items.size(), what);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+void WriteDataSet(const TGeoDataSet& data, const std::string& dataFolder)
+{
+    std::printf("writing %s\n", dataFolder.c_str());
+    WriteTopoGridFile(geofile::Join(dataFolder, geonames::TopoGrid), *data.Topo);
+    WriteVegGridFile(geofile::Join(dataFolder, geonames::VegGrid), *data.Veg);
+    std::printf("  height and colour grids\n");
+
+    auto lakes = EmptyTable<TLakeTable>();
+    WriteVectors(data.Lakes, *lakes, dataFolder, LakeFileName, "lakes");
+    WriteIndexTableFile(geofile::Join(dataFolder, geonames::LakeIndex), *lakes);
+
+    auto rivers = EmptyTable<TRiverTable>();
+    WriteVectors(data.Rivers, *rivers, dataFolder, RiverFileName, "rivers");
+    WriteIndexTableFile(geofile::Join(dataFolder, geonames::RiverIndex), *rivers);
+
+    auto systems = std::make_unique<TRiverSystemTable>();
+    if (data.RiverSystems.size() > static_cast<size_t>(kRiverSystemRecords))
+        throw std::runtime_error("too many river systems");
+    for (int32_t i = 1; i <= kRiverSystemRecords; ++i)
+        (*systems)[i].Members[0] = -1;
+    for (size_t i = 0; i < data.RiverSystems.size(); ++i)
+        (*systems)[static_cast<int32_t>(i + 1)] = data.RiverSystems[i];
+    WriteIndexTableFile(geofile::Join(dataFolder, geonames::RiverSystemIndex), *systems);
+    std::printf("  %zu river systems\n", data.RiverSystems.size());
+
+    auto borders = EmptyTable<TBorderTable>();
+    WriteVectors(data.Borders, *borders, dataFolder, BorderFileName, "borders");
+    WriteIndexTableFile(geofile::Join(dataFolder, geonames::StateBorderIndex), *borders);
+
+    WriteCityFile(geofile::Join(dataFolder, geonames::CityTable), data.Cities);
+    WriteNativeNameFile(geofile::Join(dataFolder, geonames::NativeNameTable), data.NativeNames);
+    WriteCountryFile(geofile::Join(dataFolder, geonames::CountryTable), data.Countries);
+    std::printf("  %zu towns, %zu native names, %zu countries\n", data.Cities.size(), data.NativeNames.size(),
+                data.Countries.size());
+    std::fflush(stdout);
+}

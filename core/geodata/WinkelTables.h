@@ -3,11 +3,10 @@
 // and "Math/WG.dat" (outline): their in-memory form, the one codec that both the
 // program and the geodata builder use, and the process-wide loaded instances.
 // Both files are little-endian and have no header.
-#include <QString>
-
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 static_assert(std::endian::native == std::endian::little, "the table files are little-endian");
 
@@ -44,24 +43,22 @@ static_assert(offsetof(TWinkelOutlineTable, XMaxAtY) == 14408);
 static_assert(offsetof(TWinkelOutlineTable, YMinAtX) == 28816);
 static_assert(offsetof(TWinkelOutlineTable, YMaxAtX) == 57624);
 
-inline const char* const WinkelInverseFileName = "Math/WK.dat";
-inline const char* const WinkelOutlineFileName = "Math/WG.dat";
-
 // Read a table file into the given table. A missing file, a file shorter than the
-// table or a value that is not a finite number throws std::runtime_error naming the
+// table or a value that is not a finite number raises GeoDataFileError naming the
 // file, and leaves the table as it was.
-void ReadWinkelInverseTable(const QString& file, TWinkelInverseTable& table);
-void ReadWinkelOutlineTable(const QString& file, TWinkelOutlineTable& table);
+void ReadWinkelInverseTable(const std::string& file, TWinkelInverseTable& table);
+void ReadWinkelOutlineTable(const std::string& file, TWinkelOutlineTable& table);
 // Write a table file, replacing an old one only once the new one is complete.
-// Throws std::runtime_error naming the file on failure.
-void WriteWinkelInverseTable(const QString& file, const TWinkelInverseTable& table);
-void WriteWinkelOutlineTable(const QString& file, const TWinkelOutlineTable& table);
+void WriteWinkelInverseTable(const std::string& file, const TWinkelInverseTable& table);
+void WriteWinkelOutlineTable(const std::string& file, const TWinkelOutlineTable& table);
 
 // The tables the projections use, in static storage (read once at start-up).
 TWinkelInverseTable& WinkelInverseTable();
 TWinkelOutlineTable& WinkelOutlineTable();
 
-// Read "Math/WK.dat" and "Math/WG.dat" of the data folder (ending in "/") into the
-// process-wide tables.
-void LoadWinkelInverseTable(const QString& dataFolder);
-void LoadWinkelOutlineTable(const QString& dataFolder);
+// Read "Math/WK.dat" and "Math/WG.dat" of the data folder (with or without a
+// trailing "/") into the process-wide tables; without a folder from DataFolder.
+void LoadWinkelInverseTable(const std::string& dataFolder);
+void LoadWinkelOutlineTable(const std::string& dataFolder);
+void LoadWinkelInverseTable();
+void LoadWinkelOutlineTable();

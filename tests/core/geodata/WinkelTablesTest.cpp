@@ -9,10 +9,14 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <memory>
 
+#include "core/geodata/GeoData.h"
+#include "core/geodata/GeoDataError.h"
 #include "core/geodata/WinkelTableMaker.h"
+#include "tests/support/GeoDataFolders.h"
 #include "core/settings/projections/WinkelTripel.h"
 
 namespace {
@@ -52,16 +56,16 @@ void WriteBytes(const QString& file, const QByteArray& bytes)
 TEST(WinkelTables, RoundTripWithTheLayoutOfTheFiles)
 {
     QTemporaryDir dir;
-    const QString wk = dir.filePath("WK.dat"), wg = dir.filePath("WG.dat");
+    const std::string wk = dir.filePath("WK.dat").toStdString(), wg = dir.filePath("WG.dat").toStdString();
     const auto inv = SampleInverse();
     const auto out = SampleOutline();
     WriteWinkelInverseTable(wk, *inv);
     WriteWinkelOutlineTable(wg, *out);
-    EXPECT_EQ(QFileInfo(wk).size(), 2082248);
-    EXPECT_EQ(QFileInfo(wg).size(), 86432);
+    EXPECT_EQ(QFileInfo(QString::fromStdString(wk)).size(), 2082248);
+    EXPECT_EQ(QFileInfo(QString::fromStdString(wg)).size(), 86432);
 
     // Entry (i, k) at byte (i * 361 + k) * 8: longitude, then latitude.
-    QFile f(wk);
+    QFile f(QString::fromStdString(wk));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
     float lonLat[2];
@@ -69,7 +73,7 @@ TEST(WinkelTables, RoundTripWithTheLayoutOfTheFiles)
     EXPECT_EQ(lonLat[0], inv->Lon(7, 5));
     EXPECT_EQ(lonLat[1], inv->Lat(7, 5));
     // The outline's third array starts at byte 28,816.
-    QFile g(wg);
+    QFile g(QString::fromStdString(wg));
     ASSERT_TRUE(g.open(QIODevice::ReadOnly));
     const QByteArray gb = g.readAll();
     double v;
@@ -91,10 +95,10 @@ TEST(WinkelTables, DamagedFilesAreRefusedByNameAndLeaveTheTableAlone)
     auto table = std::make_unique<TWinkelOutlineTable>(*sample);
     auto expectRefused = [&](const QString& file, const char* what) {
         try {
-            ReadWinkelOutlineTable(file, *table);
+            ReadWinkelOutlineTable(file.toStdString(), *table);
             ADD_FAILURE() << what << ": no error";
-        } catch (const std::runtime_error& e) {
-            EXPECT_NE(std::string(e.what()).find(file.toStdString()), std::string::npos) << e.what();
+        } catch (const GeoDataFileError& e) {
+            EXPECT_EQ(e.FileName, file.toStdString()) << e.what();
         }
         EXPECT_EQ(std::memcmp(table.get(), sample.get(), sizeof(TWinkelOutlineTable)), 0) << what;
     };
@@ -116,10 +120,10 @@ TEST(WinkelTables, LoadReadsBothFilesOfTheDataFolder)
     ASSERT_TRUE(QDir(dir.path()).mkpath("Math"));
     const auto inv = SampleInverse();
     const auto out = SampleOutline();
-    WriteWinkelInverseTable(dir.filePath("Math/WK.dat"), *inv);
-    WriteWinkelOutlineTable(dir.filePath("Math/WG.dat"), *out);
-    LoadWinkelInverseTable(dir.path() + "/");
-    LoadWinkelOutlineTable(dir.path() + "/");
+    WriteWinkelInverseTable(dir.filePath("Math/WK.dat").toStdString(), *inv);
+    WriteWinkelOutlineTable(dir.filePath("Math/WG.dat").toStdString(), *out);
+    LoadWinkelInverseTable(dir.path().toStdString() + "/");
+    LoadWinkelOutlineTable(dir.path().toStdString());
     EXPECT_EQ(WinkelInverseTable().Lon(720, 360), inv->Lon(720, 360));
     EXPECT_EQ(WinkelOutlineTable().YMaxAtX[3600], out->YMaxAtX[3600]);
 }
@@ -147,4 +151,32 @@ TEST(WinkelTables, ComputedOutlineEndsAtTheEquatorAndThePoleLine)
         winkel_tripel::Forward(x, py);
         EXPECT_NEAR(t->XMaxAtY[e], x, 1e-6) << y;
     }
+}
+
+TEST(WinkelTables, TheBuiltDataFolderHoldsTheComputedTablesAndStartUpNeedsThem)
+{
+    // The builder writes the tables computed from our projection code.
+    auto computed = std::make_unique<TWinkelOutlineTable>();
+    ComputeWinkelOutlineTable(*computed);
+    auto read = std::make_unique<TWinkelOutlineTable>();
+    ReadWinkelOutlineTable(FixtureDataFolder() + "Math/WG.dat", *read);
+    EXPECT_EQ(std::memcmp(computed.get(), read.get(), sizeof(TWinkelOutlineTable)), 0);
+
+    QTemporaryDir dir;
+    const std::string data = dir.path().toStdString() + "/Data/";
+    std::filesystem::copy(FixtureDataFolder(), data, std::filesystem::copy_options::recursive);
+    for (const char* name : {"Math/WK.dat", "Math/WG.dat"}) {
+        const std::string path = data + name;
+        std::filesystem::resize_file(path, std::filesystem::file_size(path) - 8);
+        try {
+            LoadGlobalGeoData(data);
+            ADD_FAILURE() << name << " cut short was accepted";
+        } catch (const GeoDataFileError& e) {
+            EXPECT_EQ(e.FileName, path);
+        }
+        std::filesystem::remove(path);
+        std::filesystem::copy_file(FixtureDataFolder() + name, path);
+    }
+    LoadGlobalGeoData(data);
+    ClearGlobalGeoData();
 }

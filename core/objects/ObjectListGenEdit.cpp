@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "core/objects/ObjectList.h"
+#include "core/objects/VectorObject.h"
 #include "core/settings/BinaryStream.h"
 #include "core/settings/GenEditListStream.h"
 #include "core/settings/RangeError.h"
@@ -124,6 +126,37 @@ void TObjectListGenEdit::AddInsertKey(uint8_t genKind, std::string_view key)
         Lines_.erase(Lines_.begin() + i);
     else if (FindEntry('I', key) < 0)
         Lines_.push_back("I" + StoredKey(key));
+}
+
+void TObjectListGenEdit::AddDeleteObject(const TVectorObject& object)
+{
+    AddDeleteKey(object.GetHeader().GenKind, object.GetGenKey());
+}
+
+void TObjectListGenEdit::AddDeleteList(const TObjectList& objects)
+{
+    for (int32_t i = 0; i < objects.Count(); ++i)
+        AddDeleteObject(objects.GetObject(i));
+}
+
+void TObjectListGenEdit::AddInsertObject(const TVectorObject& object)
+{
+    AddInsertKey(object.GetHeader().GenKind, object.GetGenKey());
+}
+
+void TObjectListGenEdit::AddInsertList(const TObjectList& objects)
+{
+    for (int32_t i = 0; i < objects.Count(); ++i)
+        AddInsertObject(objects.GetObject(i));
+}
+
+void TObjectListGenEdit::CheckList(TObjectList& objects) const
+{
+    for (int32_t i = objects.Count() - 1; i >= 0; --i) {
+        const TVectorObject& object = objects.GetObject(i);
+        if (object.IsGenerated() && DeleteObjectExists(object.GetGenKey()))
+            objects.DeleteAt(i);
+    }
 }
 
 void TObjectListGenEdit::RemoveInsertObject(std::string_view key)

@@ -10,6 +10,8 @@
 #include <vector>
 
 class BinaryStream;
+class TObjectList;
+class TVectorObject;
 
 class TObjectListGenEdit {
 public:
@@ -45,9 +47,17 @@ public:
     void AddDeleteKey(uint8_t genKind, std::string_view key);
     // An insertion: cancels its deletion, or is recorded once.
     void AddInsertKey(uint8_t genKind, std::string_view key);
+    // The same for objects: their generator kind and key.
+    void AddDeleteObject(const TVectorObject& object);
+    void AddDeleteList(const TObjectList& objects);
+    void AddInsertObject(const TVectorObject& object);
+    void AddInsertList(const TObjectList& objects);
     void RemoveInsertObject(std::string_view key);
     void RemoveDeleteObject(std::string_view key);
 
+    // Removes from the list, last to first, every generated object that the user
+    // deleted; user objects stay whatever their key.
+    void CheckList(TObjectList& objects) const;
     void ClearDeletedCities();
     void ClearGridText();
     bool HasInsertedCity() const;

@@ -1,5 +1,8 @@
 #include "core/objects/ObjectListGenEdit.h"
 
+#include "core/objects/ObjectList.h"
+#include "tests/support/TestObject.h"
+
 #include "core/settings/BinaryStream.h"
 #include "core/settings/RangeError.h"
 
@@ -154,4 +157,53 @@ TEST(ObjectListGenEdit, StreamRoundTripAndDamagedCounts)
         EXPECT_NE(std::string(e.what()).find("Karte.OLR"), std::string::npos);
     }
     EXPECT_EQ(Lines(kept), (std::vector<std::string>{"IS5"}));
+}
+
+TEST(ObjectListGenEdit, ObjectsAreRecordedByTheirGenerator)
+{
+    TTestObject::Alive = 0;
+    {
+        TObjectList deleted;
+        deleted.AddCopy(*MakeTestObject(GenKindTown, "T7"));
+        deleted.AddCopy(*MakeTestObject(GenKindUser, "noID"));
+        deleted.AddCopy(*MakeTestObject(GenKindGraticule, "B10"));
+        deleted.AddCopy(*MakeTestObject(GenKindTown, "T7"));
+        TObjectListGenEdit list;
+        list.AddDeleteList(deleted);
+        EXPECT_EQ(Lines(list), (std::vector<std::string>{"DT7", "DB10"}));
+
+        TObjectList inserted;
+        inserted.AddCopy(*MakeTestObject(GenKindGraticule, "B10"));
+        inserted.AddCopy(*MakeTestObject(GenKindTown, "S5"));
+        inserted.AddCopy(*MakeTestObject(GenKindUser, "noID"));
+        list.AddInsertList(inserted);
+        EXPECT_EQ(Lines(list), (std::vector<std::string>{"DT7", "IS5"}));
+        list.AddDeleteObject(inserted.GetObject(1));
+        EXPECT_EQ(Lines(list), (std::vector<std::string>{"DT7"}));
+        list.AddInsertObject(deleted.GetObject(0));
+        EXPECT_EQ(list.Count(), 0);
+    }
+    EXPECT_EQ(TTestObject::Alive, 0);
+}
+
+TEST(ObjectListGenEdit, CheckListDropsDeletedGeneratedObjectsOnly)
+{
+    TTestObject::Alive = 0;
+    {
+        TObjectList objects;
+        objects.AddCopy(*MakeTestObject(GenKindTown, "T7"));
+        objects.AddCopy(*MakeTestObject(GenKindUser, "noID"));
+        objects.AddCopy(*MakeTestObject(GenKindTown, "S7"));
+        objects.AddCopy(*MakeTestObject(GenKindGraticule, "M20"));
+        objects.AddCopy(*MakeTestObject(GenKindTown, "T7"));
+        objects.AddCopy(*MakeTestObject(GenKindTown, "T8"));
+        const TObjectListGenEdit list = ListOf({"DT7", "DnoID", "IS7", "DM20"});
+        list.CheckList(objects);
+        ASSERT_EQ(objects.Count(), 3);
+        EXPECT_EQ(objects.GetObject(0).GetGenKey(), "noID");
+        EXPECT_EQ(objects.GetObject(1).GetGenKey(), "S7");
+        EXPECT_EQ(objects.GetObject(2).GetGenKey(), "T8");
+        EXPECT_EQ(TTestObject::Alive, 3);
+    }
+    EXPECT_EQ(TTestObject::Alive, 0);
 }

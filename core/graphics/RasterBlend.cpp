@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "core/settings/RangeError.h"
+
 namespace {
 
 constexpr uint32_t kOpaque = 0xFF000000u;

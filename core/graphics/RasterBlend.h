@@ -13,7 +13,6 @@
 #include <utility>
 
 #include "core/graphics/RasterImage.h"
-#include "core/settings/RangeError.h"
 
 // Source over target at (x, y), clipped to the target; w = opacity (percent) x source
 // alpha / 255 / 100. The WithAlpha form also raises the target's alpha by round(w x 255)

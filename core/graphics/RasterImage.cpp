@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -121,6 +122,22 @@ void TRG::Allocate(int32_t width, int32_t height, int32_t kind)
             std::fill_n(RGBRow(y), width_, kOpaque);
     }
     RebuildSurface();
+}
+
+void TRG::Swap(TRG& other)
+{
+    if (&other == this)
+        return;
+    std::swap(width_, other.width_);
+    std::swap(height_, other.height_);
+    std::swap(kind_, other.kind_);
+    std::swap(bytesPerLine_, other.bytesPerLine_);
+    std::swap(plane_, other.plane_);
+    std::swap(bits_, other.bits_);
+    std::swap(alpha_, other.alpha_);
+    std::swap(hasAlpha_, other.hasAlpha_);
+    RebuildSurface();
+    other.RebuildSurface();
 }
 
 QImage::Format TRG::ImageFormat() const

@@ -66,6 +66,10 @@ public:
     // alpha plane. RangeError for a negative size or another kind.
     void Allocate(int32_t width, int32_t height, int32_t kind);
 
+    // Exchanges size, kind, colour and alpha with another raster without copying
+    // pixels; each keeps its own canvas state (pen, brush, font).
+    void Swap(TRG& other);
+
     int32_t Width() const { return width_; }
     int32_t Height() const { return height_; }
     // -1 until the first Allocate.

@@ -266,6 +266,26 @@ TEST(RasterImage, CanvasDrawsColourOnlyWithDeviceRectangleRules)
     EXPECT_EQ(image.constBits(), r->Bits());
 }
 
+TEST(RasterImage, SwapExchangesPlanesAndKeepsCanvasesDrawingOnTheirOwner)
+{
+    auto a = MakeFilled(2, 1, clRed);
+    a->SetAlpha(0, 0, 5);
+    TRG b;
+    b.Allocate(3, 3, rgkGrey8);
+    a->Canvas().Font().setPointSize(20);
+    a->Swap(b);
+    EXPECT_EQ(b.Width(), 2);
+    EXPECT_EQ(b.Kind(), rgkRGB);
+    EXPECT_EQ(b.GetAlpha(0, 0), 5);
+    EXPECT_EQ(a->Kind(), rgkGrey8);
+    EXPECT_FALSE(a->HasAlpha());
+    EXPECT_EQ(a->Canvas().Font().pointSize(), 20);
+    b.FillRectColor(1, 0, 2, 1, clWhite);
+    EXPECT_EQ(Colours(b), (std::vector<TColor>{clRed, clWhite}));
+    a->FillRectColor(0, 0, 1, 1, clWhite);
+    EXPECT_EQ(a->GetPixelColor(0, 0), clWhite);
+}
+
 TEST(RasterImage, ImageStaysValidAfterTheRasterIsReallocated)
 {
     auto r = MakeFilled(3, 3, clRed);

@@ -11,6 +11,7 @@ PACKAGES=(
   libcurl4-openssl-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libfreexl-dev libemf2svg-dev
   fonts-liberation
+  libtiff-tools libopenjp2-tools imagemagick netpbm giflib-tools pngcheck jpeginfo
   proj-bin
 )
 

@@ -12,6 +12,7 @@ PACKAGES=(
   libfreexl-dev libemf2svg-dev
   fonts-liberation
   libtiff-tools libopenjp2-tools imagemagick netpbm giflib-tools pngcheck jpeginfo
+  proj-bin
 )
 
 missing=()

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/geodata/GeoDataRecords.h"
+
 namespace {
 
 struct StopDefault {
@@ -131,4 +133,28 @@ int32_t CountColorStops(const TColorStops& gradient)
 {
     return static_cast<int32_t>(std::count_if(std::begin(gradient), std::end(gradient),
                                               [](const TColorStopRec& s) { return s.Enabled != 0; }));
+}
+
+namespace {
+
+TColor BytesToColor(uint8_t r, uint8_t g, uint8_t b) { return TColor(r) | TColor(g) << 8 | TColor(b) << 16; }
+
+// As the satellite water colour: a brightness far outside 0..50 saturates.
+int32_t BrightnessOffset(int32_t brightness)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t(brightness) - 25, -255, 255));
+}
+
+} // namespace
+
+TColor LandImageColor(const TMapSettingsRec& settings, const TVegCell& cell, uint8_t source)
+{
+    const TColor triple = source == 3 ? BytesToColor(cell.SatR, cell.SatG, cell.SatB)
+                                      : BytesToColor(cell.VegR, cell.VegG, cell.VegB);
+    return AdjustBrightness(BrightnessOffset(settings.LandBrightness), triple);
+}
+
+TColor SeaImageColor(const TMapSettingsRec& settings, const TVegCell& cell)
+{
+    return AdjustBrightness(BrightnessOffset(settings.SeaBrightness), BytesToColor(cell.SatR, cell.SatG, cell.SatB));
 }

@@ -23,3 +23,10 @@ TColor AdjustBrightness(int32_t offset, TColor colour);
 void SatelliteWaterColor(const TMapSettingsRec& settings, TRGBRec& out);
 
 int32_t CountColorStops(const TColorStops& gradient);
+
+// Colours of the vegetation and satellite pictures with the land or sea
+// brightness applied: source 2 takes the cell's vegetation colour, source 3 its
+// satellite colour; the sea always the satellite colour.
+struct TVegCell;
+TColor LandImageColor(const TMapSettingsRec& settings, const TVegCell& cell, uint8_t source);
+TColor SeaImageColor(const TMapSettingsRec& settings, const TVegCell& cell);

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/geodata/GeoData.h"
+#include "core/settings/MapSettingsRec.h"
 #include "core/settings/RangeError.h"
 
 uint8_t BilinearByte(double a, double b, double c, double d, double u, double v)
@@ -69,4 +70,9 @@ void EnsureVegetationData(uint8_t landSource, uint8_t seaSource)
         LoadVegGrid();
         VegGridLoaded = true;
     }
+}
+
+void EnsureVegetationData(const TMapSettingsRec& drawingSettings)
+{
+    EnsureVegetationData(drawingSettings.LandSource, drawingSettings.SeaSource);
 }

@@ -68,3 +68,5 @@ extern TVegetationBuffer VegetationBuffer;
 // and the world colour grid read on the first drawing that needs it (a missing
 // file leaves the grids black and is not looked for again).
 void EnsureVegetationData(uint8_t landSource, uint8_t seaSource);
+struct TMapSettingsRec;
+void EnsureVegetationData(const TMapSettingsRec& drawingSettings);

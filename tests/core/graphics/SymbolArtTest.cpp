@@ -1,6 +1,7 @@
 #include "core/graphics/SymbolArt.h"
 
 #include "core/graphics/RasterImage.h"
+#include "RasterFixtures.h"
 #include "core/settings/BinaryStream.h"
 
 #include <gtest/gtest.h>
@@ -16,14 +17,6 @@ TSymbolArt DefaultSymbol()
     return art;
 }
 
-std::unique_ptr<TRG> Raster(int w, int h, TColor colour)
-{
-    auto rg = std::make_unique<TRG>();
-    rg->Allocate(w, h, rgkRGB);
-    rg->Fill(colour);
-    return rg;
-}
-
 std::unique_ptr<TMetafile> Svg(const char* text)
 {
     auto mf = std::make_unique<TMetafile>();
@@ -35,7 +28,7 @@ TSymbolArt PictureSymbol()
 {
     TSymbolArt art = DefaultSymbol();
     art.Rec.Kind = SymbolKindPicture;
-    art.Pictures.Raster = Raster(4, 3, clRed);
+    art.Pictures.Raster = MakeFilled(4, 3, clRed);
     art.Rec.HasRaster = 1;
     art.Pictures.Metafile = Svg("<svg width='2' height='2'/>");
     art.Rec.HasMetafile = 1;

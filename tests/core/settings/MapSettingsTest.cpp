@@ -1,6 +1,7 @@
 #include "core/settings/MapSettings.h"
 
 #include "core/graphics/RasterImage.h"
+#include "tests/core/graphics/RasterFixtures.h"
 #include "core/settings/BinaryStream.h"
 #include "core/settings/Localization.h"
 #include "core/settings/RangeError.h"
@@ -83,19 +84,11 @@ std::set<size_t> ChangedBytes(Op op)
     return changed;
 }
 
-std::unique_ptr<TRG> Raster(int w, int h, TColor colour)
-{
-    auto rg = std::make_unique<TRG>();
-    rg->Allocate(w, h, rgkRGB);
-    rg->Fill(colour);
-    return rg;
-}
-
 void GivePictures(TMapSettingsHolder& s)
 {
     TSymbolArtRef first = s.TownSymbol(1);
     first.Rec.Kind = SymbolKindPicture;
-    first.Pictures.Raster = Raster(5, 4, clRed);
+    first.Pictures.Raster = MakeFilled(5, 4, clRed);
     first.Rec.HasRaster = 1;
     TSymbolArtRef second = s.TownSymbol(2);
     second.Rec.Kind = SymbolKindPicture;
@@ -379,7 +372,7 @@ TEST(MapSettings, MapTypeWithoutSymbolsLeavesTheDestinationsSymbols)
     TSymbolArtRef own = dst.TownSymbol(1);
     own.Rec.Kind = SymbolKindPicture;
     own.Rec.Size = 55;
-    own.Pictures.Raster = Raster(2, 2, clWhite);
+    own.Pictures.Raster = MakeFilled(2, 2, clWhite);
     own.Rec.HasRaster = 1;
     const TRG* ownRaster = own.Pictures.Raster.get();
 

@@ -3,6 +3,7 @@
 #include "core/app/AppServices.h"
 #include "core/app/HostedInStudio.h"
 #include "core/app/ProgramStart.h"
+#include "core/geodata/GeoData.h"
 #include "core/objects/ObjectModule.h"
 #include "core/settings/Folders.h"
 #include "core/settings/LocalizeForm.h"
@@ -47,5 +48,6 @@ void TEditorProgram::Stop()
     StopAppServices();
     mainForm_.reset();
     StopObjectModule();
+    ClearGlobalGeoData();
     FinalizeSystemData();
 }

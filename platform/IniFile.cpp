@@ -49,6 +49,15 @@ bool SameName(std::string_view a, std::string_view b)
                         Qt::CaseInsensitive) == 0;
 }
 
+// Names that differ only in case are one name; the first spelling is listed.
+void AppendNewName(std::vector<std::string>& names, const std::string& name)
+{
+    for (const std::string& n : names)
+        if (SameName(n, name))
+            return;
+    names.push_back(name);
+}
+
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
 std::string WithoutLineBreaks(std::string_view s)
@@ -98,11 +107,6 @@ bool ParseInt32(std::string_view s, int32_t& out)
 }
 
 } // namespace
-
-IniFileError::IniFileError(const std::string& fileName, const std::string& what)
-    : std::runtime_error(what + ": " + fileName), fileName_(fileName)
-{
-}
 
 IniFile::IniFile(std::string fileName) : fileName_(std::move(fileName))
 {
@@ -301,32 +305,19 @@ bool IniFile::ValueExists(std::string_view section, std::string_view key) const
 std::vector<std::string> IniFile::ReadSections() const
 {
     std::vector<std::string> names;
-    for (const Section& s : sections_) {
-        if (!s.hasHeader)
-            continue;
-        bool seen = false;
-        for (const std::string& n : names)
-            seen = seen || SameName(n, s.name);
-        if (!seen)
-            names.push_back(s.name);
-    }
+    for (const Section& s : sections_)
+        if (s.hasHeader)
+            AppendNewName(names, s.name);
     return names;
 }
 
 std::vector<std::string> IniFile::ReadSection(std::string_view section) const
 {
     std::vector<std::string> keys;
-    if (const Section* s = FindSection(section)) {
-        for (const Line& line : s->lines) {
-            if (!line.isEntry)
-                continue;
-            bool seen = false;
-            for (const std::string& k : keys)
-                seen = seen || SameName(k, line.key);
-            if (!seen)
-                keys.push_back(line.key);
-        }
-    }
+    if (const Section* s = FindSection(section))
+        for (const Line& line : s->lines)
+            if (line.isEntry)
+                AppendNewName(keys, line.key);
     return keys;
 }
 

@@ -10,21 +10,18 @@
 // byte order mark is read as UTF-8, and a file holding text outside Windows-1252 (a
 // folder name in another script) is written as UTF-8 with that mark, so nothing is
 // lost.
+#include "platform/FileError.h"
+
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform {
 
-class IniFileError : public std::runtime_error {
+class IniFileError : public FileError {
 public:
-    IniFileError(const std::string& fileName, const std::string& what);
-    const std::string& FileName() const { return fileName_; }
-
-private:
-    std::string fileName_;
+    using FileError::FileError;
 };
 
 class IniFile {

@@ -12,6 +12,8 @@ PACKAGES=(
   libfreexl-dev libemf2svg-dev
   libnetcdf-dev libshp-dev
   fonts-liberation
+  libtiff-tools libopenjp2-tools imagemagick netpbm giflib-tools pngcheck jpeginfo
+  proj-bin
 )
 
 missing=()

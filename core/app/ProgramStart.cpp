@@ -2,6 +2,7 @@
 
 #include "core/app/HostedInStudio.h"
 #include "core/app/ProgressWindow.h"
+#include "core/geodata/GeoData.h"
 #include "core/objects/ObjectList.h"
 #include "core/objects/ProcessManager.h"
 #include "core/settings/Folders.h"
@@ -34,6 +35,7 @@ void StartProgram(const TProgramStartHooks& hooks)
     InitProgramBasics();
     Run(hooks.PrepareEditorWindows);
     LocaliseAllForms(hooks);
+    LoadGlobalGeoData();
     ClearObjectList();
     Run(hooks.FinishEditorStart);
     ProcessManager->StartupDone = 1;

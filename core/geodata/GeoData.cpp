@@ -6,6 +6,7 @@
 #include "core/geodata/GridReduction.h"
 #include "core/geodata/IndexTableFile.h"
 #include "core/geodata/TownTableFiles.h"
+#include "core/geodata/WinkelTables.h"
 #include "core/settings/Folders.h"
 #include "core/settings/Localization.h"
 
@@ -121,6 +122,8 @@ void FinishGeoDataLoading() {}
 void LoadGlobalGeoData(const std::string& dataFolder)
 {
     LoadTopoGrid(dataFolder);
+    LoadWinkelInverseTable(dataFolder);
+    LoadWinkelOutlineTable(dataFolder);
     LoadRiverIndex(dataFolder);
     LoadLakeIndex(dataFolder);
     LoadRiverSystemIndex(dataFolder);

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "core/geodata/GeoData.h"
+#include "core/settings/MapSettingsRec.h"
 #include "core/settings/RangeError.h"
 
 uint8_t BilinearByte(double a, double b, double c, double d, double u, double v)
@@ -11,8 +13,8 @@ uint8_t BilinearByte(double a, double b, double c, double d, double u, double v)
     return checked::Store<uint8_t>(checked::Round(s));
 }
 
-void BlendCells(const TVegetationCell& a, const TVegetationCell& b, const TVegetationCell& c,
-                const TVegetationCell& d, double u, double v, TVegetationCell& out)
+void BlendCells(const TVegCell& a, const TVegCell& b, const TVegCell& c,
+                const TVegCell& d, double u, double v, TVegCell& out)
 {
     out.VegR = BilinearByte(a.VegR, b.VegR, c.VegR, d.VegR, u, v);
     out.VegG = BilinearByte(a.VegG, b.VegG, c.VegG, d.VegG, u, v);
@@ -35,26 +37,42 @@ void TVegetationBuffer::AllocVegetationBuffer(int32_t width, int32_t height)
         throw std::invalid_argument("vegetation buffer: negative size");
     W = width;
     H = height;
-    Cells.assign((std::size_t(width) + 2) * (std::size_t(height) + 2), TVegetationCell{});
+    Cells.assign((std::size_t(width) + 2) * (std::size_t(height) + 2), TVegCell{});
 }
 
 void TVegetationBuffer::FreeVegetationBuffer()
 {
     if (!ColorTilesNeeded)
         return;
-    std::vector<TVegetationCell>().swap(Cells);
+    std::vector<TVegCell>().swap(Cells);
     W = 0;
     H = 0;
 }
 
-void TVegetationBuffer::SetCornerColor(const TVegetationCell& cell, int corner)
+void TVegetationBuffer::SetCornerColor(const TVegCell& cell, int corner)
 {
     if (ColorTilesNeeded)
         CornerColors[checked::InRange(corner, 1, 4, "corner") - 1] = cell;
 }
 
-void TVegetationBuffer::BlendVegetationCorners(TVegetationCell& out, double u, double v) const
+void TVegetationBuffer::BlendVegetationCorners(TVegCell& out, double u, double v) const
 {
     if (ColorTilesNeeded)
         BlendCells(CornerColors[0], CornerColors[1], CornerColors[2], CornerColors[3], u, v, out);
+}
+
+TVegetationBuffer VegetationBuffer;
+
+void EnsureVegetationData(uint8_t landSource, uint8_t seaSource)
+{
+    VegetationBuffer.ColorTilesNeeded = ColorsNeededFor(landSource, seaSource);
+    if (VegetationBuffer.ColorTilesNeeded && !VegGridLoaded) {
+        LoadVegGrid();
+        VegGridLoaded = true;
+    }
+}
+
+void EnsureVegetationData(const TMapSettingsRec& drawingSettings)
+{
+    EnsureVegetationData(drawingSettings.LandSource, drawingSettings.SeaSource);
 }

@@ -8,22 +8,16 @@
 #include <cstdint>
 #include <vector>
 
-// Six bytes: vegetation red, green, blue, then satellite red, green, blue, in the
-// byte order of the world colour grid and the colour tiles.
-struct TVegetationCell {
-    uint8_t VegR, VegG, VegB;
-    uint8_t SatR, SatG, SatB;
-};
-static_assert(sizeof(TVegetationCell) == 6);
+#include "core/geodata/GeoDataRecords.h"
 
-constexpr TVegetationCell WhiteVegetationCell{255, 255, 255, 255, 255, 255};
+constexpr TVegCell WhiteVegetationCell{255, 255, 255, 255, 255, 255};
 
 // round((1-u)(1-v) a + u(1-v) b + (1-u) v c + u v d), halves to even, checked to a
 // byte. a is the corner (c, r), b (c + 1, r), c (c, r + 1), d (c + 1, r + 1); u weighs
 // towards column c + 1, v towards row r + 1.
 uint8_t BilinearByte(double a, double b, double c, double d, double u, double v);
-void BlendCells(const TVegetationCell& a, const TVegetationCell& b, const TVegetationCell& c,
-                const TVegetationCell& d, double u, double v, TVegetationCell& out);
+void BlendCells(const TVegCell& a, const TVegCell& b, const TVegCell& c,
+                const TVegCell& d, double u, double v, TVegCell& out);
 
 // Land source 2 (vegetation) or 3 (satellite), or sea source 2 (satellite).
 bool ColorsNeededFor(uint8_t landSource, uint8_t seaSource);
@@ -38,20 +32,20 @@ public:
     void FreeVegetationBuffer();
     bool Allocated() const { return !Cells.empty(); }
 
-    void StoreVegetationCell(int32_t x, int32_t y, const TVegetationCell& cell)
+    void StoreVegetationCell(int32_t x, int32_t y, const TVegCell& cell)
     {
         if (ColorTilesNeeded)
             Cells[Index(x, y)] = cell;
     }
-    void ReadVegetationCell(int32_t x, int32_t y, TVegetationCell& cell) const
+    void ReadVegetationCell(int32_t x, int32_t y, TVegCell& cell) const
     {
         cell = ColorTilesNeeded ? Cells[Index(x, y)] : WhiteVegetationCell;
     }
 
     // The corners of the current sampling square: 1 (c, r), 2 (c + 1, r),
     // 3 (c, r + 1), 4 (c + 1, r + 1).
-    void SetCornerColor(const TVegetationCell& cell, int corner);
-    void BlendVegetationCorners(TVegetationCell& out, double u, double v) const;
+    void SetCornerColor(const TVegCell& cell, int corner);
+    void BlendVegetationCorners(TVegCell& out, double u, double v) const;
 
     // Pixel (-1, -1) is cell 0, pixel (width, height) the last cell.
     std::size_t Index(int32_t x, int32_t y) const
@@ -61,8 +55,18 @@ public:
     std::size_t CellCount() const { return Cells.size(); }
 
 private:
-    std::vector<TVegetationCell> Cells;
+    std::vector<TVegCell> Cells;
     int32_t W = 0;
     int32_t H = 0;
-    TVegetationCell CornerColors[4]{};
+    TVegCell CornerColors[4]{};
 };
+
+// The buffer of the running drawing.
+extern TVegetationBuffer VegetationBuffer;
+
+// At the start of every drawing: whether its land or sea sources need colours,
+// and the world colour grid read on the first drawing that needs it (a missing
+// file leaves the grids black and is not looked for again).
+void EnsureVegetationData(uint8_t landSource, uint8_t seaSource);
+struct TMapSettingsRec;
+void EnsureVegetationData(const TMapSettingsRec& drawingSettings);

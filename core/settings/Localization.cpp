@@ -40,11 +40,6 @@ std::string Translate(std::string_view key)
     return text;
 }
 
-LocaleFileError::LocaleFileError(const std::string& fileName, const std::string& what)
-    : std::runtime_error(what + ": " + fileName), fileName_(fileName)
-{
-}
-
 namespace {
 
 struct LocaleFile {

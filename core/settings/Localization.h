@@ -1,9 +1,10 @@
 #pragma once
 // Interface language and the localisation table "Locale.CSV": every text shown to
 // the user is a key beginning with "ste" that Translate turns into German or English.
+#include "platform/FileError.h"
+
 #include <array>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,13 +29,9 @@ void Translate(std::string_view key, std::string& text);
 std::string Translate(std::string_view key);
 
 // The localisation table could not be opened or read; names the file.
-class LocaleFileError : public std::runtime_error {
+class LocaleFileError : public platform::FileError {
 public:
-    LocaleFileError(const std::string& fileName, const std::string& what);
-    const std::string& FileName() const { return fileName_; }
-
-private:
-    std::string fileName_;
+    using FileError::FileError;
 };
 
 // Loads LocaleFolder + "Locale.CSV" (Windows-1252, one entry a line) into LocaleTable

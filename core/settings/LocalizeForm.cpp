@@ -6,7 +6,6 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QComboBox>
-#include <QDockWidget>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -54,6 +53,8 @@ void TrProperty(QObject* o, const char* name)
 
 void LocalizeWidget(QWidget* w)
 {
+    // Tool bars, dock widgets and child windows show their titles.
+    TrText([&] { return w->windowTitle(); }, [&](const QString& t) { w->setWindowTitle(t); });
     TrText([&] { return w->toolTip(); }, [&](const QString& t) { w->setToolTip(t); });
     TrText([&] { return w->statusTip(); }, [&](const QString& t) { w->setStatusTip(t); });
 }
@@ -113,8 +114,6 @@ void LocalizeObject(QObject* o)
     }
     if (auto* menu = qobject_cast<QMenu*>(o))
         TrText([&] { return menu->title(); }, [&](const QString& t) { menu->setTitle(t); });
-    if (auto* dock = qobject_cast<QDockWidget*>(o))
-        TrText([&] { return dock->windowTitle(); }, [&](const QString& t) { dock->setWindowTitle(t); });
     if (auto* action = qobject_cast<QAction*>(o)) {
         TrText([&] { return action->text(); }, [&](const QString& t) { action->setText(t); });
         TrText([&] { return action->toolTip(); }, [&](const QString& t) { action->setToolTip(t); });

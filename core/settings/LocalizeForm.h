@@ -3,10 +3,10 @@
 //
 // Covered: label, button, check box and radio button texts; group box titles; tab
 // texts and tips; tool box item texts; menu titles; action texts and tips; header
-// section texts of item views; combo box edit text and items; tool tips and status
-// tips of every widget; dock widget titles; file dialog name filters; and the string
-// properties "caption", "filter" and "otherButtonCaption" of any object (panels,
-// our own controls and dialogs keep their texts there).
+// section texts of item views; combo box edit text and items; tool tips, status tips
+// and window titles of every widget (tool bars, dock widgets); file dialog name
+// filters; and the string properties "caption", "filter" and "otherButtonCaption" of
+// any object (panels, our own controls and dialogs keep their texts there).
 //
 // A combo box keeps its default selection in the integer property "tag": when
 // translating changed at least one of its items, the selection becomes that index

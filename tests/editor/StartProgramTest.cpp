@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "core/app/ProgramStart.h"
+#include "core/geodata/GeoData.h"
+#include "core/geodata/GeoDataError.h"
 #include "core/objects/ObjectList.h"
 #include "core/settings/Folders.h"
 #include "tests/support/CoreFixture.h"
@@ -69,6 +71,9 @@ TEST_F(EditorStartProgramTest, RunsTheCoreAndEditorStepsInOrder)
     EXPECT_EQ(progressCaptionAtFinish, Translate("steGenerateMap"));
     EXPECT_NE(progressCaptionAtFinish, "steGenerateMap");
     EXPECT_EQ(Language, 1);  // "Vorlagen" is present
+    std::string town;
+    GetCityName(1, town);
+    EXPECT_FALSE(town.empty());  // the town table was loaded
     EXPECT_EQ(objectsAtFinish, 0);
     EXPECT_EQ(startupDoneAtFinish, 0);
     EXPECT_EQ(ProcessManager->StartupDone, 1);
@@ -91,5 +96,18 @@ TEST_F(EditorStartProgramTest, AMissingLocalisationTableEndsTheStartUp)
     InitSystemData(empty.ProgramFile());
     EXPECT_THROW(StartProgram(RecordingHooks()), LocaleFileError);
     EXPECT_TRUE(steps.empty());
+    EXPECT_EQ(ProcessManager->StartupDone, 0);
+}
+
+TEST_F(EditorStartProgramTest, MissingGeodataEndsTheStartUpNamingTheFile)
+{
+    std::filesystem::remove(folder.Root() + "/Data/Topo/TopoArr.bin");
+    try {
+        StartProgram(RecordingHooks());
+        ADD_FAILURE() << "start-up went on without its geodata";
+    } catch (const GeoDataFileError& e) {
+        EXPECT_NE(e.FileName.find("TopoArr.bin"), std::string::npos) << e.FileName;
+    }
+    EXPECT_EQ(steps, (std::vector<std::string>{"prepare", "localise editor"}));
     EXPECT_EQ(ProcessManager->StartupDone, 0);
 }

@@ -8,6 +8,7 @@
 #include "core/app/AppServices.h"
 #include "core/app/HostedInStudio.h"
 #include "core/app/ProgressWindow.h"
+#include "core/geodata/GeoData.h"
 #include "core/objects/ObjectModule.h"
 #include "core/objects/ProcessManager.h"
 #include "core/settings/Localization.h"
@@ -32,6 +33,7 @@ protected:
     {
         StopAppServices();
         StopObjectModule();
+        ClearGlobalGeoData();
         LocaleTable.clear();
         Language = 0;
         HostedInStudio = true;

@@ -1,7 +1,7 @@
 #pragma once
-// A program folder of our own for one test: a temporary directory with a
-// "Data/Locale/Locale.CSV" (the shipped table unless told otherwise) and the
-// folders that choose the interface language.
+// A program folder of our own for one test: a temporary directory whose "Data"
+// holds the synthetic geodata fixture and "Locale/Locale.CSV" (the shipped table
+// unless told otherwise), and the folders that choose the interface language.
 #include <QTemporaryDir>
 
 #include <filesystem>
@@ -15,6 +15,9 @@ public:
     {
         namespace fs = std::filesystem;
         const fs::path root = Root();
+        fs::create_directories(root / "Data");
+        fs::copy(fs::path(ORMELIND_PROGRAM_DIR) / ".." / "fixture" / "Data", root / "Data",
+                 fs::copy_options::recursive);
         fs::create_directories(root / "Data" / "Locale");
         if (german)
             fs::create_directories(root / "Vorlagen");

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "WinkelTableFiles.h"
+
 namespace fs = std::filesystem;
 
 void WriteDataFolder(const TGeoDataSet& data, const std::string& dataFolder)
@@ -11,7 +13,8 @@ void WriteDataFolder(const TGeoDataSet& data, const std::string& dataFolder)
     fs::remove_all(staging);
     fs::create_directories(staging);
     WriteDataSet(data, staging.string());
-    for (const char* sub : {"Topo", "Veg", "Vec"}) {
+    WriteWinkelTables(staging.string());
+    for (const char* sub : {"Topo", "Veg", "Vec", "Math"}) {
         fs::remove_all(target / sub);
         fs::rename(staging / sub, target / sub);
     }

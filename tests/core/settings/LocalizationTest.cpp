@@ -148,6 +148,7 @@ TEST_F(LocalizationTest, MissingTableNamesTheFileAndKeepsTheLoadedOne)
     }
     ASSERT_EQ(LocaleTable.size(), 1u);
     EXPECT_EQ(Translate("steOK"), "Fine");
+    EXPECT_THROW(LoadLocaleTable(), platform::FileError);  // what start-up reports
 
     // A folder of that name is no table either.
     ASSERT_TRUE(QDir(QString::fromStdString(LocaleFolder)).mkdir("Locale.CSV"));

@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QTableView>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -87,6 +88,7 @@ TEST_F(LocalizeFormTest, TranslatesTheTextsOfCommonWidgets)
     QAction* deep = sub->addAction("ste&OK");
     auto* dock = new QDockWidget("steTitle", &form);
     form.addDockWidget(Qt::LeftDockWidgetArea, dock);
+    QToolBar* bar = form.addToolBar("steMenu");
 
     LocalizeForm(&form);
 
@@ -108,6 +110,7 @@ TEST_F(LocalizeFormTest, TranslatesTheTextsOfCommonWidgets)
     EXPECT_EQ(sub->title(), "Menu");
     EXPECT_EQ(deep->text(), "&OK");
     EXPECT_EQ(dock->windowTitle(), "Title");
+    EXPECT_EQ(bar->windowTitle(), "Menu");
 
     // A second walk changes nothing: translated texts no longer begin with "ste".
     LocalizeForm(&form);

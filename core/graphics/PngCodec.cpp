@@ -1,0 +1,146 @@
+#include "core/graphics/PngCodec.h"
+
+#include "core/graphics/PictureCodec.h"
+#include "core/graphics/RasterImage.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct PngError {
+    std::string message;
+};
+
+void OnError(png_structp png, png_const_charp msg)
+{
+    auto* e = static_cast<PngError*>(png_get_error_ptr(png));
+    if (e && e->message.empty())
+        e->message = msg;
+    png_longjmp(png, 1);
+}
+void OnWarning(png_structp, png_const_charp) {}
+
+struct Reader {
+    const QByteArray* data;
+    size_t pos = 0;
+};
+
+void ReadData(png_structp png, png_bytep out, png_size_t n)
+{
+    auto* r = static_cast<Reader*>(png_get_io_ptr(png));
+    if (r->pos + n > static_cast<size_t>(r->data->size()))
+        png_error(png, "file truncated");
+    std::memcpy(out, r->data->constData() + r->pos, n);
+    r->pos += n;
+}
+
+void WriteData(png_structp png, png_bytep in, png_size_t n)
+{
+    static_cast<QByteArray*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(in),
+                                                          static_cast<qsizetype>(n));
+}
+void FlushData(png_structp) {}
+
+} // namespace
+
+QByteArray EncodePng(const TRG& raster, int compression)
+{
+    if (raster.Width() <= 0 || raster.Height() <= 0)
+        throw PictureError("cannot write an empty raster as PNG");
+    const bool grey = raster.Kind() == rgkGrey8;
+    TSampleImage img;
+    if (grey) {
+        img.Width = raster.Width();
+        img.Height = raster.Height();
+        img.Channels = 1;
+        img.Samples.resize(size_t(img.Width) * img.Height);
+        for (int32_t y = 0; y < img.Height; ++y)
+            std::memcpy(img.Row(y), raster.Row8(y), static_cast<size_t>(img.Width));
+    } else {
+        img = RasterToSamples(raster, RasterHasTransparency(raster));
+    }
+
+    QByteArray out;
+    PngError err;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &err, OnError, OnWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info) {
+        png_destroy_write_struct(&png, nullptr);
+        throw PictureError("PNG writer: out of memory");
+    }
+    std::vector<png_bytep> rows(static_cast<size_t>(img.Height));
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        throw PictureError("PNG writer: " + err.message);
+    }
+    png_set_write_fn(png, &out, WriteData, FlushData);
+    png_set_compression_level(png, std::clamp(compression, 0, 9));
+    const int colorType = img.Channels == 1 ? PNG_COLOR_TYPE_GRAY
+                          : img.Channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA
+                                              : PNG_COLOR_TYPE_RGB;
+    png_set_IHDR(png, info, static_cast<png_uint_32>(img.Width), static_cast<png_uint_32>(img.Height), 8, colorType,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    for (int32_t y = 0; y < img.Height; ++y)
+        rows[static_cast<size_t>(y)] = img.Row(y);
+    png_set_rows(png, info, rows.data());
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+std::unique_ptr<TRG> DecodePng(const QByteArray& data, const QString& source)
+{
+    if (data.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(data.constData()), 0, 8) != 0)
+        ThrowPictureError(source, "not a PNG file");
+    PngError err;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &err, OnError, OnWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        ThrowPictureError(source, "out of memory");
+    }
+    Reader reader{&data};
+    TSampleImage img;
+    std::vector<png_bytep> rows;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        ThrowPictureError(source, "damaged PNG data (" + err.message + ")");
+    }
+    png_set_read_fn(png, &reader, ReadData);
+    png_set_user_limits(png, static_cast<png_uint_32>(MaxPictureSide), static_cast<png_uint_32>(MaxPictureSide));
+    png_read_info(png, info);
+    const png_uint_32 w = png_get_image_width(png, info);
+    const png_uint_32 h = png_get_image_height(png, info);
+    const int colorType = png_get_color_type(png, info);
+    if (w == 0 || h == 0 || int64_t(w) * h > MaxPicturePixels)
+        png_error(png, "picture size larger than allowed");
+
+    png_set_strip_16(png);
+    png_set_packing(png);
+    if (colorType == PNG_COLOR_TYPE_PALETTE)
+        png_set_palette_to_rgb(png);
+    if ((colorType & PNG_COLOR_MASK_COLOR) == 0)
+        png_set_expand_gray_1_2_4_to_8(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS))
+        png_set_tRNS_to_alpha(png);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const int channels = png_get_channels(png, info);
+    if (channels < 1 || channels > 4 || png_get_rowbytes(png, info) != static_cast<size_t>(w) * channels)
+        png_error(png, "unexpected sample layout");
+    img.Width = static_cast<int32_t>(w);
+    img.Height = static_cast<int32_t>(h);
+    img.Channels = channels;
+    img.Samples.resize(static_cast<size_t>(w) * h * channels);
+    rows.resize(h);
+    for (png_uint_32 y = 0; y < h; ++y)
+        rows[y] = img.Row(static_cast<int32_t>(y));
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return SamplesToRaster(img);
+}

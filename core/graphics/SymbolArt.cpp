@@ -1,0 +1,162 @@
+#include "core/graphics/SymbolArt.h"
+
+#include <cstring>
+
+#include "core/graphics/RasterImage.h"
+#include "core/settings/RangeError.h"
+
+TSymbolPictures::TSymbolPictures() = default;
+TSymbolPictures::TSymbolPictures(TSymbolPictures&&) noexcept = default;
+TSymbolPictures& TSymbolPictures::operator=(TSymbolPictures&&) noexcept = default;
+TSymbolPictures::~TSymbolPictures() = default;
+
+TSymbolPictures::TSymbolPictures(const TSymbolPictures& other)
+    : Raster(other.Raster ? CloneRG(*other.Raster) : nullptr),
+      Metafile(other.Metafile ? std::make_unique<TMetafile>(*other.Metafile) : nullptr)
+{
+}
+
+TSymbolPictures& TSymbolPictures::operator=(const TSymbolPictures& other)
+{
+    if (this != &other) {
+        TSymbolPictures copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+void InitSymbolArt(TSymbolArtRec& rec)
+{
+    rec.Kind = SymbolKindCircle;
+    rec.Name.set("");
+    rec.Size = 12;
+    rec.Color = clRed;
+    rec.FrameSize = 2;
+    rec.FrameColor = clBlack;
+    rec.BorderSize = 0;
+    rec.BorderColor = clBlack;
+    rec.ShadowDistance = 0;
+    rec.ShadowOpacity = 50;
+    rec.PixelAspect = 1.0;
+}
+
+void DetachSymbolArtPictures(TSymbolArtRec& rec)
+{
+    rec.HasRaster = 0;
+    rec.HasMetafile = 0;
+}
+
+void ResetSymbolArt(TSymbolArtRec& rec)
+{
+    InitSymbolArt(rec);
+    DetachSymbolArtPictures(rec);
+}
+
+void FreeSymbolArt(TSymbolArtRef art)
+{
+    // The companion owns nothing that its flags do not claim: whatever it holds
+    // goes, flagged or not.
+    art.Pictures.Raster.reset();
+    art.Pictures.Metafile.reset();
+    art.Rec.HasRaster = 0;
+    art.Rec.HasMetafile = 0;
+}
+
+void DropUnusedSymbolPictures(TSymbolArtRef art)
+{
+    if (art.Rec.Kind != SymbolKindPicture)
+        FreeSymbolArt(art);
+}
+
+void AssignSymbolArt(TSymbolArtRef dst, TConstSymbolArtRef src)
+{
+    if (&dst.Rec == &src.Rec && &dst.Pictures == &src.Pictures)
+        return;
+    dst.Rec.Kind = src.Rec.Kind;
+    std::memmove(reinterpret_cast<unsigned char*>(&dst.Rec) + offsetof(TSymbolArtRec, Name),
+                 reinterpret_cast<const unsigned char*>(&src.Rec) + offsetof(TSymbolArtRec, Name),
+                 sizeof(TSymbolArtRec) - offsetof(TSymbolArtRec, Name));
+
+    if (src.HasRaster()) {
+        if (dst.Pictures.Raster.get() != src.Pictures.Raster.get()) {
+            if (dst.Pictures.Raster)
+                AssignRG(*dst.Pictures.Raster, *src.Pictures.Raster);
+            else
+                dst.Pictures.Raster = CloneRG(*src.Pictures.Raster);
+        }
+        dst.Rec.HasRaster = 1;
+    } else {
+        dst.Pictures.Raster.reset();
+        dst.Rec.HasRaster = 0;
+    }
+
+    if (src.HasMetafile()) {
+        if (dst.Pictures.Metafile.get() != src.Pictures.Metafile.get()) {
+            if (dst.Pictures.Metafile)
+                *dst.Pictures.Metafile = *src.Pictures.Metafile;
+            else
+                dst.Pictures.Metafile = std::make_unique<TMetafile>(*src.Pictures.Metafile);
+        }
+        dst.Rec.HasMetafile = 1;
+    } else {
+        dst.Pictures.Metafile.reset();
+        dst.Rec.HasMetafile = 0;
+    }
+}
+
+uint8_t ToSymbolKind(int32_t index)
+{
+    return index >= 1 && index <= 6 ? static_cast<uint8_t>(index) : uint8_t{SymbolKindCircle};
+}
+
+int32_t ScaleByAspect(int32_t value, double aspect)
+{
+    if (aspect == 0 || aspect == 1)
+        return value;
+    return checked::Round(value / aspect);
+}
+
+int32_t SymbolArtWidth(const TSymbolArtRec& rec)
+{
+    int64_t extent = int64_t(rec.Size) + rec.ShadowDistance;
+    if (rec.Kind != SymbolKindBall)
+        extent += rec.BorderSize;
+    return ScaleByAspect(checked::Store<int32_t>(extent), rec.PixelAspect);
+}
+
+bool SameSymbolArt(TConstSymbolArtRef a, TConstSymbolArtRef b)
+{
+    const TSymbolArtRec& x = a.Rec;
+    const TSymbolArtRec& y = b.Rec;
+    if (x.Size != y.Size || x.ShadowDistance != y.ShadowDistance || x.ShadowOpacity != y.ShadowOpacity ||
+        x.PixelAspect != y.PixelAspect || x.Kind != y.Kind)
+        return false;
+    switch (x.Kind) {
+    case SymbolKindCircle:
+    case SymbolKindSquare:
+    case SymbolKindTriangle:
+    case SymbolKindRhomb:
+    case SymbolKindStar:
+        return x.Color == y.Color && x.FrameSize == y.FrameSize && x.FrameColor == y.FrameColor &&
+               x.BorderSize == y.BorderSize && x.BorderColor == y.BorderColor;
+    case SymbolKindBall:
+        return x.Color == y.Color;
+    case SymbolKindPicture:
+        if (x.BorderSize != y.BorderSize || x.BorderColor != y.BorderColor)
+            return false;
+        return (a.HasRaster() && b.HasRaster() && SameRG(*a.Pictures.Raster, *b.Pictures.Raster)) ||
+               (a.HasMetafile() && b.HasMetafile() && SameMetafile(*a.Pictures.Metafile, *b.Pictures.Metafile));
+    default:
+        return false;
+    }
+}
+
+int64_t SymbolArtMemorySize(TConstSymbolArtRef art)
+{
+    int64_t size = sizeof(TSymbolArtRec);
+    if (art.HasRaster())
+        size += int64_t(art.Pictures.Raster->Width()) * art.Pictures.Raster->Height() * 3 + 10000;
+    if (art.HasMetafile())
+        size += MetafileSize(*art.Pictures.Metafile) + 10000;
+    return size;
+}

@@ -1,0 +1,107 @@
+#include "core/graphics/TextArt.h"
+
+#include <algorithm>
+
+#include "core/graphics/FontInstalled.h"
+#include "core/settings/BinaryStream.h"
+
+void InitTextArt(TTextArtRec& rec)
+{
+    rec.Kind = TextKindOutlined;
+    rec.Font.Name.set("Arial");
+    rec.Font.Size = 12;
+    rec.Font.Style = 0;
+    rec.Font.Color = 0xFFFFFF;
+    rec.Font.Antialias = 1;
+    rec.Font.Alignment = 0;
+    rec.Font.PixelAspect = 1.0;
+    rec.OutlineSize = 1;
+    rec.OutlineColor = 0;
+    rec.FrameColor = 0xFFFFFF;
+    rec.FrameShape = 0;
+    rec.FrameSize = 1;
+    rec.FrameDistance = 0;
+    rec.FillColor = 0;
+    rec.FillOpacity = 100;
+    rec.FrameBorderSize = 0;
+    rec.FrameBorderColor = 0;
+    rec.Altitude3D = 2;
+    rec.BorderSize3D = 1;
+    rec.BorderColor3D = 0;
+    rec.ShadowType3D = 1;
+    rec.ShadowOpacity3D = 50;
+}
+
+uint8_t ToTextKind(int32_t index)
+{
+    return index >= 1 && index <= 3 ? static_cast<uint8_t>(index) : uint8_t{TextKindPlain};
+}
+
+bool SameTextArt(const TTextArtRec& a, const TTextArtRec& b)
+{
+    const TTextArtFontRec& fa = a.Font;
+    const TTextArtFontRec& fb = b.Font;
+    if (!(fa.Name == fb.Name))
+        return false;
+    if (fa.Size != fb.Size || fa.Style != fb.Style || fa.Alignment != fb.Alignment ||
+        fa.Color != fb.Color || fa.Antialias != fb.Antialias)
+        return false;
+    if (fa.PixelAspect != fb.PixelAspect)
+        return false;
+    if (a.Kind != b.Kind)
+        return false;
+    switch (a.Kind) {
+    case TextKindOutlined:
+        return a.OutlineSize == b.OutlineSize && a.OutlineColor == b.OutlineColor;
+    case TextKindFramed:
+        return a.FrameColor == b.FrameColor && a.FillColor == b.FillColor &&
+               a.FillOpacity == b.FillOpacity && a.FrameShape == b.FrameShape &&
+               a.FrameSize == b.FrameSize && a.FrameDistance == b.FrameDistance &&
+               a.FrameBorderSize == b.FrameBorderSize && a.FrameBorderColor == b.FrameBorderColor;
+    case TextKind3D:
+        return a.Altitude3D == b.Altitude3D && a.BorderSize3D == b.BorderSize3D &&
+               a.BorderColor3D == b.BorderColor3D && a.ShadowType3D == b.ShadowType3D &&
+               a.ShadowOpacity3D == b.ShadowOpacity3D;
+    default:
+        return true;
+    }
+}
+
+void AdaptFontToScale(TTextArtFontRec& font, double pixelAspect)
+{
+    constexpr double narrowFrom = 1.19;
+    const double before = font.PixelAspect;
+    const std::string name(font.Name.bytes());
+    if (pixelAspect >= narrowFrom && before < narrowFrom && name == "Arial" &&
+        FontInstalled("Arial Narrow"))
+        font.Name.set("Arial Narrow");
+    if (pixelAspect < narrowFrom && before >= narrowFrom && name == "Arial Narrow")
+        font.Name.set("Arial");
+    font.PixelAspect = pixelAspect;
+}
+
+void WriteTextArt(BinaryStream& stream, const TTextArtRec& rec) { stream.WriteRecord(rec); }
+
+void ReadTextArt(BinaryStream& stream, TTextArtRec& rec)
+{
+    const auto n = static_cast<size_t>(std::min<int64_t>(sizeof(TTextArtRec), stream.Remaining()));
+    stream.ReadBytes(&rec, static_cast<int64_t>(n));
+}
+
+void SaveTextArtFile(const std::string& fileName, const TTextArtRec& rec)
+{
+    BinaryStream stream;
+    WriteTextArt(stream, rec);
+    stream.SaveToFile(QString::fromStdString(fileName));
+}
+
+bool LoadTextArtFile(const std::string& fileName, TTextArtRec& rec)
+{
+    try {
+        BinaryStream stream = BinaryStream::FromFile(QString::fromStdString(fileName));
+        ReadTextArt(stream, rec);
+        return true;
+    } catch (const StreamError&) {
+        return false;   // the file is read whole first, so the record is untouched
+    }
+}

@@ -1,0 +1,90 @@
+#include "core/mapdraw/TerrainColors.h"
+
+#include <algorithm>
+
+#include "core/geodata/HeightInterpolation.h"
+#include "core/mapdraw/ColorGradients.h"
+#include "core/mapdraw/HillShading.h"
+#include "core/settings/RangeError.h"
+
+uint8_t LandFractionByte(int16_t v)
+{
+    if (IsHeightAbove9999(v))
+        return static_cast<uint8_t>(std::clamp(checked::Round(CoastLandFraction(v) * 255), 0, 255));
+    return IsLandHeight(v) ? 255 : 0;
+}
+
+TTerrainPalette::TTerrainPalette(const TMapSettingsRec& settings, int64_t pixelCount)
+    : Settings(settings),
+      LandLevel(settings.LandShading),
+      SeaLevel(settings.SeaShading),
+      Projection(settings.Projection),
+      Background(settings.BackgroundColor),
+      GlobeExponent(GlobeLightingExponent(settings.Extract.LonMax - settings.Extract.LonMin,
+                                          settings.Extract.LatMax - settings.Extract.LatMin))
+{
+    const bool landImage = settings.LandSource == 2 || settings.LandSource == 3;
+    const bool seaImage = settings.SeaSource == 2;
+    if (!landImage && !seaImage && pixelCount > 65536) {
+        Table.resize(65536);
+        const TVegCell none{};
+        for (int32_t v = -32768; v <= 32767; ++v)
+            Table[std::size_t(v + 32768)] = ComputeTerrainColor(static_cast<int16_t>(v), none);
+    }
+}
+
+TColor TTerrainPalette::LandColorOf(int32_t height, const TVegCell& cell) const
+{
+    switch (Settings.LandSource) {
+    case 1:
+        return LandGradientColor(Settings, height);
+    case 2:
+    case 3:
+        return LandImageColor(Settings, cell, Settings.LandSource);
+    default:
+        return RGBRecToColor(Settings.LandColor);
+    }
+}
+
+TColor TTerrainPalette::SeaColorOf(int32_t depth, const TVegCell& cell) const
+{
+    switch (Settings.SeaSource) {
+    case 1:
+        return WaterGradientColor(Settings, depth);
+    case 2:
+        return SeaImageColor(Settings, cell);
+    default:
+        return RGBRecToColor(Settings.SeaColor);
+    }
+}
+
+TColor TTerrainPalette::ComputeTerrainColor(int16_t v, const TVegCell& cell) const
+{
+    if (IsHeightAbove9999(v)) {
+        TRGBRec mixed;
+        MixRGBRec(ColorToRGBRec(LandColorOf(0, cell)), ColorToRGBRec(SeaColorOf(0, cell)), mixed,
+                  CoastLandFraction(v));
+        return RGBRecToColor(mixed);
+    }
+    return IsLandHeight(v) ? LandColorOf(v, cell) : SeaColorOf(v, cell);
+}
+
+TColor TTerrainPalette::ShadedTerrainColor(int16_t v, int32_t shade, const TVegCell& cell, double coverage,
+                                           int32_t width, int32_t height, int32_t x, int32_t y) const
+{
+    TColor colour = TerrainColor(v, cell);
+    // A zero shade leaves every colour as it is, which most sea pixels have.
+    if (shade != 0) {
+        if (IsLandHeight(v)) {
+            if (LandLevel != 0)
+                colour = ApplyShade(colour, ScaleLandShade(shade, LandLevel));
+        } else if (SeaLevel != 0) {
+            colour = ApplyShade(colour, ScaleSeaShade(shade, SeaLevel));
+        }
+    }
+    if (Projection == 0)
+        return colour;
+    if (Projection == 5)
+        colour = GlobeLighting(width, height, x, y, colour, coverage, GlobeExponent);
+    return MixColorWithRGB(colour, Background, coverage);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The colour of one terrain pixel from its cell value: land or sea colour by the
+// map's sources (uni colour, gradient, vegetation or satellite), coast cells
+// mixed by their land fraction, then hill shading, globe lighting and the blend
+// with the background along a curved outline.
+#include <cstdint>
+#include <vector>
+
+#include "core/geodata/GeoDataRecords.h"
+#include "core/graphics/ColorHelpers.h"
+#include "core/settings/MapSettingsRec.h"
+
+// 0 sea .. 255 land; coast cells by their land fraction.
+uint8_t LandFractionByte(int16_t v);
+
+// The land fraction of a coast cell (10000..20000) in 0..1.
+inline double CoastLandFraction(int32_t v) { return (double(v - 15000) / 5000 + 1) / 2; }
+
+// Reads the settings once per drawing. With image colours off, every cell value
+// has one colour, so a pass over more pixels than there are cell values looks the
+// colour up in a table built from the same rules.
+class TTerrainPalette {
+public:
+    TTerrainPalette(const TMapSettingsRec& settings, int64_t pixelCount);
+
+    TColor TerrainColor(int16_t v, const TVegCell& cell) const
+    {
+        return Table.empty() ? ComputeTerrainColor(v, cell) : Table[std::size_t(int32_t(v) + 32768)];
+    }
+    TColor ComputeTerrainColor(int16_t v, const TVegCell& cell) const;
+
+    // shade: the unscaled shade of the pixel (0 in a pass without shading);
+    // coverage: the share of the pixel inside the projected world; (x, y) in a
+    // raster of width x height for the globe lighting.
+    TColor ShadedTerrainColor(int16_t v, int32_t shade, const TVegCell& cell, double coverage, int32_t width,
+                              int32_t height, int32_t x, int32_t y) const;
+
+    bool LandShadingOn() const { return LandLevel != 0; }
+    bool SeaShadingOn() const { return SeaLevel != 0; }
+    bool ShadingOn() const { return LandShadingOn() || SeaShadingOn(); }
+
+private:
+    TColor LandColorOf(int32_t height, const TVegCell& cell) const;
+    TColor SeaColorOf(int32_t depth, const TVegCell& cell) const;
+
+    const TMapSettingsRec& Settings;
+    int32_t LandLevel;
+    int32_t SeaLevel;
+    uint8_t Projection;
+    TRGBRec Background;
+    double GlobeExponent;
+    std::vector<TColor> Table;
+};
+
+// The three by the map's settings.
+inline bool LandShadingOn(const TMapSettingsRec& s) { return s.LandShading != 0; }
+inline bool SeaShadingOn(const TMapSettingsRec& s) { return s.SeaShading != 0; }
+inline bool ShadingOn(const TMapSettingsRec& s) { return LandShadingOn(s) || SeaShadingOn(s); }

@@ -1,0 +1,164 @@
+#include "core/settings/MapProjection.h"
+
+#include <cmath>
+
+#include "core/geodata/WinkelTables.h"
+#include "core/settings/NumericHelpers.h"
+#include "core/settings/projections/Azimuthal.h"
+#include "core/settings/projections/EquidistantConic.h"
+#include "core/settings/projections/PlateCarree.h"
+#include "core/settings/projections/ProjectionState.h"
+#include "core/settings/projections/TimesProjection.h"
+#include "core/settings/projections/WinkelTripel.h"
+
+void ProjectGeoPoint(double& x, double& y, uint8_t projection, const TProjectionArgs& a)
+{
+    switch (projection) {
+    case WinkelTripelProjection: winkel_tripel::Forward(x, y); break;
+    case TimesProjection: times_projection::Forward(x, y, a); break;
+    case EquidistantConicProjection: equidistant_conic::Forward(x, y, a); break;
+    case AzimuthalEqualAreaProjection: azimuthal_equal_area::Forward(x, y, a); break;
+    case OrthographicProjection: orthographic::Forward(x, y, a); break;
+    default: plate_carree::Forward(x, y); break;
+    }
+}
+
+void ProjectGeoPoint(double& x, double& y, uint8_t projection, double lonC, double latC,
+                     double lonSpan, double latSpan, double rotLat)
+{
+    ProjectGeoPoint(x, y, projection, TProjectionArgs{lonC, latC, lonSpan, latSpan, rotLat});
+}
+
+void InverseProjectPoint(double& x, double& y, uint8_t projection, const TProjectionArgs& a)
+{
+    switch (projection) {
+    case WinkelTripelProjection:
+        if (ProjectionState().InverseUseTable)
+            winkel_tripel::InverseTable(x, y, WinkelInverseTable());
+        else
+            winkel_tripel::InverseIterated(x, y, ProjectionState().InverseTolerance);
+        break;
+    case TimesProjection: times_projection::Inverse(x, y, a); break;
+    case EquidistantConicProjection: equidistant_conic::Inverse(x, y, a); break;
+    case AzimuthalEqualAreaProjection: azimuthal_equal_area::Inverse(x, y, a); break;
+    case OrthographicProjection: orthographic::Inverse(x, y, a); break;
+    default: plate_carree::Inverse(x, y); break;
+    }
+}
+
+void InverseProjectPoint(double& x, double& y, uint8_t projection, double lonC, double latC,
+                         double lonSpan, double latSpan, double rotLat)
+{
+    InverseProjectPoint(x, y, projection, TProjectionArgs{lonC, latC, lonSpan, latSpan, rotLat});
+}
+
+bool ProjectionOutlineBounds(double x0, double y0, uint8_t projection, const TProjectionArgs& a,
+                             TOutlineBounds& bounds)
+{
+    switch (projection) {
+    case WinkelTripelProjection: bounds = winkel_tripel::Outline(x0, y0, WinkelOutlineTable()); return true;
+    case TimesProjection: bounds = times_projection::WorldOutline; return true;
+    case OrthographicProjection: bounds = orthographic::Outline(x0, y0, a); return true;
+    default: return false;
+    }
+}
+
+double MirrorLongitude(double x) { return x >= 0 ? 180 - x : -180 - x; }
+
+double RampOutlineWeight(double weight, double d, double pixelSize)
+{
+    return weight * (d + pixelSize / 2) / pixelSize;
+}
+
+TProjectionTraits ProjectionTraitsOf(uint8_t projection)
+{
+    switch (projection) {
+    case WinkelTripelProjection: return winkel_tripel::Traits;
+    case TimesProjection: return times_projection::Traits;
+    case EquidistantConicProjection: return equidistant_conic::Traits;
+    case AzimuthalEqualAreaProjection: return azimuthal_equal_area::Traits;
+    case OrthographicProjection: return orthographic::Traits;
+    default: return plate_carree::Traits;
+    }
+}
+
+namespace {
+
+double Clamp(double v, double lo, double hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// Fades the pixel across the outline. The distances are measured from the outline's
+// own centre: the globe's disc sits on the extract centre, the Winkel tripel and
+// Times outlines on the rotation centre (their forwards do not move with the extract).
+void ApplyOutline(double x0, double y0, uint8_t projection, const TProjectionArgs& a,
+                  double size, double& weight)
+{
+    TOutlineBounds b;
+    ProjectionOutlineBounds(x0, y0, projection, a, b);
+    const bool aroundExtract = ProjectionTraitsOf(projection).OutlineAroundExtractCentre;
+    const double px = aroundExtract ? x0 - a.LonC : x0;
+    const double py = aroundExtract ? y0 - a.LatC : y0;
+    const double d[4] = {px - b.XMin, b.XMax - px, py - b.YMin, b.YMax - py};
+    for (double di : d)
+        if (std::fabs(di) < size / 2)
+            weight = RampOutlineWeight(weight, di, size);
+    for (double di : d)
+        if (di < -size / 2)
+            weight = 0;
+}
+
+} // namespace
+
+void InverseProjectPixel(double& x, double& y, double& weight, double lonC, double latC,
+                         double lonSpan, double latSpan, double pixelSize, bool outline,
+                         double rotLat, uint8_t projection)
+{
+    TProjectionState& state = ProjectionState();
+    // The table stays a private matter of this call, also when a range error leaves it.
+    struct TTableSwitch {
+        TProjectionState& s;
+        ~TTableSwitch() { s.InverseUseTable = false; }
+    } tableSwitch{state};
+    if (weight == 1.0)
+        state.InverseUseTable = true;
+    else
+        state.InverseTolerance = weight;
+    weight = 1.0;
+    const double x0 = x;
+    const double y0 = y;
+    const TProjectionArgs a{lonC, latC, lonSpan, latSpan, rotLat};
+    InverseProjectPoint(x, y, projection, a);
+
+    if (projection != AzimuthalEqualAreaProjection) {
+        const bool outlineTest =
+            projection == OrthographicProjection || projection == TimesProjection ||
+            (projection == WinkelTripelProjection && outline && std::fabs(lonC) < 1.0);
+        if (outlineTest) {
+            ApplyOutline(x0, y0, projection, a, pixelSize, weight);
+            if (projection != OrthographicProjection) {
+                x = Clamp(x, -180, 180);
+                y = Clamp(y, -90, 90);
+            }
+        } else {
+            if (x < -180 || x > 180) {
+                x = Clamp(x, -180, 180);
+                weight = 0;
+            }
+            if (y < -90 || y > 90) {
+                y = Clamp(y, -90, 90);
+                weight = 0;
+            }
+        }
+    }
+}
+
+bool IsValidProjectedPoint(uint8_t projection, const TGeoBoundsRec& extract, double lon,
+                           double lat)
+{
+    if (projection == AzimuthalEqualAreaProjection)
+        return true;
+    if (projection == OrthographicProjection)
+        return ProjectionState().LastInverseRadius <=
+               orthographic::HorizonRadius(extract.LonMax - extract.LonMin,
+                                           extract.LatMax - extract.LatMin);
+    return lon >= -180 && lon <= 180 && lat >= -90 && lat <= 90;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The six map projections behind one set of operations, by the projection number
+// of the settings record:
+//   0 plate carree, 1 Winkel tripel, 2 The Times, 3 equidistant conic,
+//   4 azimuthal equal-area, 5 orthographic.
+// Points are in degrees relative to the rotation centre (latitude positive to the
+// south); projected coordinates are projected degrees, the unit of the extract.
+// Each projection lives in its own file under projections/.
+#include <cstdint>
+
+#include "core/settings/GeoBounds.h"
+#include "core/settings/projections/ProjectionArgs.h"
+
+enum TProjectionKind : uint8_t {
+    PlateCarreeProjection = 0,
+    WinkelTripelProjection = 1,
+    TimesProjection = 2,
+    EquidistantConicProjection = 3,
+    AzimuthalEqualAreaProjection = 4,
+    OrthographicProjection = 5,
+};
+
+// Relative geographic position -> projected coordinates. Projection 0 and unknown
+// numbers leave the point unchanged.
+void ProjectGeoPoint(double& x, double& y, uint8_t projection, double lonC, double latC,
+                     double lonSpan, double latSpan, double rotLat);
+void ProjectGeoPoint(double& x, double& y, uint8_t projection, const TProjectionArgs& a);
+
+// Projected coordinates -> relative geographic position. The Winkel tripel iterates
+// with the tolerance of the projection state, or reads the table while a pixel is
+// inverted; the Times and the azimuthal inverses leave their traces in the state.
+void InverseProjectPoint(double& x, double& y, uint8_t projection, double lonC, double latC,
+                         double lonSpan, double latSpan, double rotLat);
+void InverseProjectPoint(double& x, double& y, uint8_t projection, const TProjectionArgs& a);
+
+// The outline of the projected world near (x0, y0), for projections 1, 2 and 5;
+// false (and the bounds untouched) for the others. The globe's disc is relative to
+// the extract centre, the other outlines to the rotation centre.
+bool ProjectionOutlineBounds(double x0, double y0, uint8_t projection, const TProjectionArgs& a,
+                             TOutlineBounds& bounds);
+
+// The inverse of one pixel centre for the per-pixel drawing loops, with the share of
+// the pixel that the projected world covers (0 outside, 1 inside, between on the
+// outline). On entry weight 1.0 selects the Winkel tripel table, any other value is
+// the tolerance of its iteration. pixelSize is in projected degrees; the outline flag
+// lets a centred Winkel tripel map fade along its curved edge. The drawing loops pass
+// the projection of the drawing record; they call this only for projections other than 0.
+void InverseProjectPixel(double& x, double& y, double& weight, double lonC, double latC,
+                         double lonSpan, double latSpan, double pixelSize, bool outline,
+                         double rotLat, uint8_t projection);
+
+// Whether a point just returned by an inverse lies on the projected world of a map
+// with this projection and extract (the orthographic test reads the radius that the
+// inverse left behind).
+bool IsValidProjectedPoint(uint8_t projection, const TGeoBoundsRec& extract, double lon,
+                           double lat);
+
+// The longitude on the other side of the centre meridian: 180 - x, or -180 - x.
+double MirrorLongitude(double x);
+
+// The share of a pixel on the inner side of an outline at signed distance d
+// (positive inside): a linear ramp across one pixel.
+double RampOutlineWeight(double weight, double d, double pixelSize);
+
+TProjectionTraits ProjectionTraitsOf(uint8_t projection);

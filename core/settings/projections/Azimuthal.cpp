@@ -1,0 +1,101 @@
+#include "core/settings/projections/Azimuthal.h"
+
+#include <cmath>
+
+#include "core/settings/MapProjection.h"
+#include "core/settings/NumericHelpers.h"
+#include "core/settings/projections/ProjectionState.h"
+
+namespace azimuthal {
+
+namespace {
+
+constexpr double PoleGuard = 0.0001;
+
+// The centre never sits exactly on a pole, where the direction to a point is
+// undefined. It is moved towards the equator (by the sign of the centre latitude,
+// so that a centre at -90 with rotation 0 becomes -89.9999, not -90.0001, which
+// would turn the map upside down).
+double GuardedRotLat(const TProjectionArgs& a)
+{
+    const double phiC = a.LatC + a.RotLat;
+    if (std::fabs(std::fabs(phiC) - 90) < PoleGuard)
+        return a.RotLat - SignOf(phiC) * PoleGuard;
+    return a.RotLat;
+}
+
+// Projected degrees per unit of k sin(c / k) (in degrees).
+double ScaleOf(const TProjectionArgs& a, TAzimuthalKind kind)
+{
+    const double m = MaxFloat(a.LatSpan, a.LonSpan);
+    if (m == 0)
+        return 1; // the limit of R / M for a vanishing extract
+    const double r = 2 * kind.K * RadToDeg(SinDeg(m / (2 * kind.K)));
+    return r / m;
+}
+
+} // namespace
+
+void Forward(double& x, double& y, const TProjectionArgs& a, TAzimuthalKind kind)
+{
+    const double k = kind.K;
+    const double rotLat = GuardedRotLat(a);
+    const double s = ScaleOf(a, kind);
+    const double phiC = a.LatC + rotLat;
+    const double phi = y + rotLat;
+    const double dLon = x - a.LonC;
+    const double c = ArcCosDeg(SinDeg(phi) * SinDeg(phiC) +
+                               CosDeg(phi) * CosDeg(phiC) * CosDeg(dLon));
+    double az = ArcSinDeg(CosDeg(phi) * SinDeg(dLon) / NonZero(SinDeg(c)));
+    if ((SinDeg(phi) - CosDeg(c) * SinDeg(phiC)) / NonZero(SinDeg(c) * CosDeg(phiC)) < 0)
+        az = SignOf(az) * (180 - std::fabs(az));
+    const double rho = k * RadToDeg(SinDeg(c / k)) / NonZero(s);
+    x = SinDeg(az) * rho + a.LonC;
+    y = CosDeg(az) * rho + a.LatC;
+}
+
+void Inverse(double& x, double& y, const TProjectionArgs& a, TAzimuthalKind kind)
+{
+    const double k = kind.K;
+    const double rotLat = GuardedRotLat(a);
+    const double s = ScaleOf(a, kind);
+    const double dx = x - a.LonC;
+    const double dy = y - a.LatC;
+    double az = ArcTanDeg(dx / NonZero(dy));
+    if (y < a.LatC)
+        az = SignOf(-az) * (180 - std::fabs(az));
+    const double rho = SafeSqrt(Square(dx) + Square(dy));
+    ProjectionState().LastInverseRadius = rho;
+    const double c = k * ArcSinDeg(DegToRad(rho / k * s));
+    const double phiC = a.LatC + rotLat;
+    const double phi = ArcSinDeg(SinDeg(phiC) * CosDeg(c) + CosDeg(phiC) * SinDeg(c) * CosDeg(az));
+    const double t = ArcSinDeg(SinDeg(az) * SinDeg(c) / NonZero(CosDeg(phi)));
+    // Whether the point lies on the near or the far side of the centre's meridian.
+    const bool nearSide =
+        (CosDeg(c) - SinDeg(phiC) * SinDeg(phi)) / NonZero(CosDeg(phiC) * CosDeg(phi)) >= 0;
+    x = (nearSide ? t : MirrorLongitude(t)) + a.LonC;
+    y = phi - rotLat;
+}
+
+} // namespace azimuthal
+
+namespace orthographic {
+
+double HorizonRadius(double lonSpan, double latSpan)
+{
+    const double e = (lonSpan + latSpan) / 4;
+    return e / NonZero(SinDeg(e));
+}
+
+TOutlineBounds Outline(double x0, double y0, const TProjectionArgs& a)
+{
+    const double h = HorizonRadius(a.LonSpan, a.LatSpan);
+    TOutlineBounds b;
+    b.XMax = SafeSqrt(h * h - Square(y0 - a.LatC));
+    b.XMin = -b.XMax;
+    b.YMax = SafeSqrt(h * h - Square(x0 - a.LonC));
+    b.YMin = -b.YMax;
+    return b;
+}
+
+} // namespace orthographic

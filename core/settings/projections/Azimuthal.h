@@ -1,0 +1,60 @@
+#pragma once
+// The two azimuthal projections around the extract's centre: equal-area (k = 2)
+// and orthographic (k = 1). Both share the spherical trigonometry of the direction
+// and distance from the centre and differ only in how the distance c becomes a
+// radius: rho = k sin(c / k). The radius is scaled so that a point at angular
+// distance M / 2 (M the larger span) lands at projected distance M / 2: the extract
+// shows about the same piece of the world as in plate carree. Both work on true
+// latitudes.
+#include "core/settings/projections/ProjectionArgs.h"
+
+namespace azimuthal {
+
+struct TAzimuthalKind {
+    double K; // 2: equal-area, 1: orthographic
+};
+
+constexpr TAzimuthalKind EqualArea{2};
+constexpr TAzimuthalKind Orthographic{1};
+
+void Forward(double& x, double& y, const TProjectionArgs& a, TAzimuthalKind kind);
+// Also records in the projection state the projected distance of (x, y) from the centre.
+void Inverse(double& x, double& y, const TProjectionArgs& a, TAzimuthalKind kind);
+
+} // namespace azimuthal
+
+namespace azimuthal_equal_area {
+
+inline void Forward(double& x, double& y, const TProjectionArgs& a)
+{
+    azimuthal::Forward(x, y, a, azimuthal::EqualArea);
+}
+inline void Inverse(double& x, double& y, const TProjectionArgs& a)
+{
+    azimuthal::Inverse(x, y, a, azimuthal::EqualArea);
+}
+
+// The whole sphere maps into the disc, so nothing is clipped.
+constexpr TProjectionTraits Traits{false, false, false, false, true};
+
+} // namespace azimuthal_equal_area
+
+namespace orthographic {
+
+inline void Forward(double& x, double& y, const TProjectionArgs& a)
+{
+    azimuthal::Forward(x, y, a, azimuthal::Orthographic);
+}
+inline void Inverse(double& x, double& y, const TProjectionArgs& a)
+{
+    azimuthal::Inverse(x, y, a, azimuthal::Orthographic);
+}
+
+// Projected radius of the visible hemisphere for an extract of these spans.
+double HorizonRadius(double lonSpan, double latSpan);
+// The disc of the visible hemisphere near (x0, y0), relative to the extract centre.
+TOutlineBounds Outline(double x0, double y0, const TProjectionArgs& a);
+
+constexpr TProjectionTraits Traits{true, true, false, false, true};
+
+} // namespace orthographic

@@ -1,0 +1,58 @@
+#include "core/settings/projections/EquidistantConic.h"
+
+#include <cmath>
+
+#include "core/settings/NumericHelpers.h"
+
+namespace equidistant_conic {
+
+namespace {
+
+constexpr double K = 57.29577951308232; // one radian in degrees
+
+// The cone of one extract: its reduction D, the radius rho0 of the centre parallel
+// and the factor Q that turns longitude into the cone's angle.
+struct TCone {
+    double PhiC;  // true centre latitude
+    double D;
+    double Rho0;
+    double Q;
+};
+
+TCone ConeOf(const TProjectionArgs& a)
+{
+    TCone c;
+    c.PhiC = a.LatC + a.RotLat;
+    c.D = (1 - CosDeg(std::fabs(a.LatSpan) / 4)) * K;
+    c.Rho0 = SafeSqrt(Square(c.D) + Square(K / NonZero(TanDeg(std::fabs(c.PhiC)))));
+    c.Q = TanDeg(std::fabs(c.PhiC)) * (K - c.D) + c.Rho0;
+    return c;
+}
+
+} // namespace
+
+void Forward(double& x, double& y, const TProjectionArgs& a)
+{
+    const TCone c = ConeOf(a);
+    const double sign = SignOf(c.PhiC);
+    const double phi = y + a.RotLat;
+    const double rho = c.Rho0 - sign * DegToRad(phi - c.PhiC) * (K - c.D);
+    const double theta = (x - a.LonC) * (K - c.D) / NonZero(CosDeg(std::fabs(c.PhiC))) / c.Q;
+    x = a.LonC + rho * SinDeg(theta);
+    y = sign * (c.Rho0 - rho * CosDeg(theta)) + c.PhiC - a.RotLat;
+}
+
+void Inverse(double& x, double& y, const TProjectionArgs& a)
+{
+    const TCone c = ConeOf(a);
+    const double sign = SignOf(c.PhiC);
+    const double yTrue = y + a.RotLat;
+    const double v = NonZero(c.Rho0 - sign * (yTrue - c.PhiC));
+    const double u = x - a.LonC;
+    const double theta = ArcTanDeg(u / v);
+    const double rho = SafeSqrt(Square(v) + Square(u));
+    x = WrapLongitude(CosDeg(std::fabs(c.PhiC)) * theta * c.Q / (K - c.D) + a.LonC);
+    y = sign * RadToDeg((c.Rho0 - rho) / (K - c.D)) + c.PhiC - a.RotLat;
+}
+
+} // namespace equidistant_conic

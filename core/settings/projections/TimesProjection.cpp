@@ -1,0 +1,33 @@
+#include "core/settings/projections/TimesProjection.h"
+
+#include "core/settings/NumericHelpers.h"
+#include "core/settings/projections/ProjectionState.h"
+
+namespace times_projection {
+
+void Forward(double& x, double& y, const TProjectionArgs& a)
+{
+    const double rot = a.RotLat;
+    y = LatitudeScale * RadToDeg(TanDeg((y + rot) / 2)) - rot;
+    x = x * SinDeg(90 - (y + rot) / MeridianConvergence) * MeridianScale;
+}
+
+void Inverse(double& x, double& y, const TProjectionArgs& a)
+{
+    const double rot = a.RotLat;
+    x = x / NonZero(SinDeg(90 - (y + rot) / MeridianConvergence)) / MeridianScale;
+    y = 2 * ArcTanDeg(DegToRad((y + rot) / LatitudeScale)) - rot;
+    // The world is narrower than the map near the poles: what lies beyond the side
+    // edge is the other end of the world.
+    double& shift = ProjectionState().LastInverseLonShift;
+    shift = 0;
+    if (x < -180) {
+        x += 360;
+        shift = 360;
+    } else if (x > 180) {
+        x -= 360;
+        shift = -360;
+    }
+}
+
+} // namespace times_projection

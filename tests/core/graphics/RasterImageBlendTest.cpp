@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include "core/graphics/RasterBlend.h"
+#include "core/settings/RangeError.h"
+#include "tests/core/graphics/RasterFixtures.h"
+
+namespace {
+
+TEST(RasterBlend, BlendAtNegativeXUsesTheMatchingSourceColumns)
+{
+    auto source = MakeRG(10, 1);
+    for (int x = 0; x < 10; ++x)
+        source->SetPixelColor(x, 0, Rgb(x * 10, 0, 0));
+    auto target = MakeFilled(3, 1, clWhite);
+    BlendRGAt(*source, -5, 0, 100, *target);
+    EXPECT_EQ(Colours(*target), (std::vector<TColor>{Rgb(50, 0, 0), Rgb(60, 0, 0), Rgb(70, 0, 0)}));
+    EXPECT_TRUE(source->HasAlpha()) << "a blend by alpha leaves the source with a plane";
+    EXPECT_FALSE(target->HasAlpha());
+}
+
+TEST(RasterBlend, BlendAtClipsOnEverySide)
+{
+    const struct { int x, y; std::vector<TColor> expected; } cases[] = {
+        {1, 1, {clWhite, clWhite, clWhite, clBlack}},
+        {-1, -1, {clBlack, clWhite, clWhite, clWhite}},
+        {2, 0, {clWhite, clWhite, clWhite, clWhite}},
+        {0, -2, {clWhite, clWhite, clWhite, clWhite}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        auto source = MakeRG(2, 2);
+        auto target = MakeFilled(2, 2, clWhite);
+        BlendRGAt(*source, c.x, c.y, 100, *target);
+        EXPECT_EQ(Colours(*target), c.expected);
+    }
+}
+
+// One pixel s over one pixel t by each blend, with hand-computed results.
+TEST(RasterBlend, WeightsOfTheBlends)
+{
+    const TColor s = Rgb(0, 100, 200);
+    const TColor t = Rgb(200, 100, 0);
+    struct Case {
+        const char* name;
+        int sourceAlpha;
+        int opacity;
+        TColor expected;
+        void (*blend)(TRG& source, TRG& target, int opacity);
+    };
+    const Case cases[] = {
+        {"BlendRGAt half opacity", 255, 50, Rgb(100, 100, 100),
+         [](TRG& src, TRG& dst, int o) { BlendRGAt(src, 0, 0, o, dst); }},
+        {"BlendRGAt alpha 51", 51, 100, Rgb(160, 100, 40),
+         [](TRG& src, TRG& dst, int o) { BlendRGAt(src, 0, 0, o, dst); }},
+        {"BlendRGAt transparent", 0, 100, t, [](TRG& src, TRG& dst, int o) { BlendRGAt(src, 0, 0, o, dst); }},
+        {"BlendRG alpha 51", 51, 0, Rgb(160, 100, 40), [](TRG& src, TRG& dst, int) { BlendRG(src, dst); }},
+        {"BlendByAlpha alpha 204", 204, 0, Rgb(40, 100, 160), [](TRG& src, TRG& dst, int) { BlendByAlpha(dst, src); }},
+        {"BlendByAlphaOpacity 204 at 25", 204, 25, Rgb(160, 100, 40),
+         [](TRG& src, TRG& dst, int o) { BlendByAlphaOpacity(dst, src, o); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto source = MakeRG(1, 1, {s});
+        source->SetAlpha(0, 0, c.sourceAlpha);
+        auto target = MakeRG(1, 1, {t});
+        c.blend(*source, *target, c.opacity);
+        EXPECT_EQ(target->GetPixelColor(0, 0), c.expected);
+    }
+}
+
+TEST(RasterBlend, BlendWithAlphaRaisesTargetAlphaClamped)
+{
+    const struct { int sourceAlpha, opacity, targetAlpha, expected; } cases[] = {
+        {128, 100, 200, 255}, // 200 + 128
+        {51, 100, 10, 61},
+        {255, 50, 0, 128},    // round(127.5) to even
+        {0, 100, 7, 7},
+    };
+    for (const auto& c : cases) {
+        auto source = MakeRG(1, 1, {clWhite});
+        source->SetAlpha(0, 0, c.sourceAlpha);
+        auto target = MakeRG(1, 1);
+        target->SetAlpha(0, 0, c.targetAlpha);
+        BlendRGAtWithAlpha(*source, 0, 0, c.opacity, *target);
+        EXPECT_EQ(target->GetAlpha(0, 0), c.expected) << c.sourceAlpha << " at " << c.opacity;
+    }
+}
+
+TEST(RasterBlend, MaskBlendsReadTheRedChannelOfTheMask)
+{
+    // Mask red 51 = weight 0.2; its green and blue must not matter.
+    auto mask = MakeRG(2, 1, {Rgb(51, 255, 255), Rgb(0, 255, 255)});
+    const TColor t = Rgb(200, 100, 0);
+
+    auto source = MakeRG(2, 1, {Rgb(0, 100, 200), Rgb(0, 100, 200)});
+    auto target = MakeRG(2, 1, {t, t});
+    BlendByMask(*source, *target, *mask);
+    EXPECT_EQ(Colours(*target), (std::vector<TColor>{Rgb(160, 100, 40), t}));
+
+    target = MakeRG(2, 1, {t, t});
+    FillColorByMask(*mask, *target, Rgb(0, 100, 200));
+    EXPECT_EQ(Colours(*target), (std::vector<TColor>{Rgb(160, 100, 40), t}));
+
+    // Shadow: weight = 50 x 51 / 255 / 100 = 0.1 towards black.
+    target = MakeRG(2, 1, {t, t});
+    ShadowByMask(*mask, *target, 50);
+    EXPECT_EQ(Colours(*target), (std::vector<TColor>{Rgb(180, 90, 0), t}));
+
+    EXPECT_THROW(FillColorByMask(*mask, *target, 0x1000000), RangeError);
+}
+
+TEST(RasterBlend, SecondRasterTooSmallIsRefusedBeforeWriting)
+{
+    auto target = MakeFilled(3, 2, clWhite);
+    auto small = MakeRG(2, 2);
+    EXPECT_THROW(BlendByAlpha(*target, *small), RangeError);
+    EXPECT_THROW(WeightedSumRG(*target, *small, 0.5, 0.5), RangeError);
+    EXPECT_THROW(MatteFromBlackWhite(*target, *small, *small), RangeError);
+    auto mask = MakeRG(3, 2);
+    EXPECT_THROW(FillColorByMask(*mask, *small, clRed), RangeError);
+    EXPECT_EQ(Colours(*target), std::vector<TColor>(6, clWhite));
+    EXPECT_EQ(Colours(*small), std::vector<TColor>(4, clBlack));
+}
+
+TEST(RasterBlend, ColourBlendsRefuseGreyRasters)
+{
+    TRG grey;
+    grey.Allocate(1, 1, rgkGrey8);
+    auto rgb = MakeRG(1, 1);
+    EXPECT_THROW(BlendRG(grey, *rgb), std::invalid_argument);
+    EXPECT_THROW(BlendByAlpha(grey, *rgb), std::invalid_argument);
+}
+
+TEST(RasterBlend, CanvasRoundTripBlendsOnlyWhereTheCanvasIs)
+{
+    auto canvasRaster = MakeFilled(3, 1, Rgb(200, 100, 0));
+    canvasRaster->SetAlpha(0, 0, 33);
+    auto picture = MakeRG(2, 1, {Rgb(0, 100, 200), Rgb(0, 100, 200)});
+    picture->SetAlpha(0, 0, 51);
+    DrawRGOnCanvas(*picture, canvasRaster->Canvas(), 2, 0);
+    EXPECT_EQ(Colours(*canvasRaster), (std::vector<TColor>{Rgb(200, 100, 0), Rgb(200, 100, 0), Rgb(160, 100, 40)}));
+    EXPECT_EQ(canvasRaster->GetAlpha(0, 0), 33) << "canvas drawing leaves alpha alone";
+
+    auto mask = MakeRG(2, 1, {Rgb(51, 0, 0), clWhite});
+    auto target = MakeFilled(2, 1, Rgb(200, 100, 0));
+    FillColorOnCanvasByMask(*mask, target->Canvas(), 0, 0, Rgb(0, 100, 200));
+    EXPECT_EQ(Colours(*target), (std::vector<TColor>{Rgb(160, 100, 40), Rgb(0, 100, 200)}));
+
+    target = MakeFilled(2, 1, Rgb(200, 100, 0));
+    ShadowOnCanvasByMask(*mask, target->Canvas(), -1, 0, 100);
+    EXPECT_EQ(Colours(*target), (std::vector<TColor>{clBlack, Rgb(200, 100, 0)}));
+
+    target = MakeFilled(2, 1, Rgb(200, 100, 0));
+    DrawRGOnCanvasByMask(*picture, target->Canvas(), 0, 0, *mask);
+    EXPECT_EQ(Colours(*target), (std::vector<TColor>{Rgb(160, 100, 40), Rgb(0, 100, 200)}));
+}
+
+TEST(RasterBlend, MattingRecoversColourAndAlpha)
+{
+    const struct { TColor onBlack, onWhite, colour; int alpha; } cases[] = {
+        {Rgb(10, 20, 30), Rgb(138, 148, 158), Rgb(20, 40, 60), 127},
+        {Rgb(10, 20, 30), Rgb(10, 20, 30), Rgb(10, 20, 30), 255},
+        {clBlack, clWhite, clBlack, 0},
+        {clWhite, clBlack, Rgb(128, 128, 128), 255}, // a = 510: alpha clamped, 127.5 to even
+    };
+    for (const auto& c : cases) {
+        auto k = MakeRG(1, 1, {c.onBlack});
+        auto v = MakeRG(1, 1, {c.onWhite});
+        auto target = MakeFilled(1, 1, clRed);
+        MatteFromBlackWhite(*target, *k, *v);
+        EXPECT_EQ(target->GetPixelColor(0, 0), c.colour) << std::hex << c.onBlack << " " << c.onWhite;
+        EXPECT_EQ(target->GetAlpha(0, 0), c.alpha);
+    }
+}
+
+TEST(RasterBlend, SplitThenMatteGivesBackTheSource)
+{
+    auto source = MakeRG(3, 1, {Rgb(200, 100, 50), Rgb(10, 250, 90), Rgb(7, 8, 9)});
+    source->SetAlpha(0, 0, 128);
+    source->SetAlpha(1, 0, 0);
+    TBlackWhitePair split = SplitOnBlackAndWhite(*source);
+    EXPECT_EQ(split.OnBlack->GetPixelColor(0, 0), Rgb(100, 50, 25));
+    EXPECT_EQ(split.OnWhite->GetPixelColor(0, 0), Rgb(227, 177, 152));
+    EXPECT_FALSE(split.OnBlack->HasTransparency());
+    EXPECT_FALSE(split.OnWhite->HasTransparency());
+
+    auto target = MakeRG(3, 1);
+    MatteFromBlackWhite(*target, *split.OnBlack, *split.OnWhite);
+    EXPECT_NEAR(target->GetAlpha(0, 0), 128, 1);
+    const TColor c = target->GetPixelColor(0, 0);
+    EXPECT_NEAR(c & 0xFF, 200, 2);
+    EXPECT_NEAR((c >> 8) & 0xFF, 100, 2);
+    EXPECT_NEAR((c >> 16) & 0xFF, 50, 2);
+    EXPECT_EQ(target->GetAlpha(1, 0), 0);
+    EXPECT_EQ(target->GetAlpha(2, 0), 255);
+    EXPECT_EQ(target->GetPixelColor(2, 0), Rgb(7, 8, 9));
+}
+
+TEST(RasterBlend, MixWhereMaskWhiteTintsTheBackgroundByPercent)
+{
+    auto mask = MakeRG(3, 1, {clWhite, Rgb(255, 255, 254), clBlack});
+    auto back = MakeFilled(3, 1, Rgb(200, 100, 0));
+    auto front = MakeFilled(3, 1, Rgb(0, 100, 200));
+    auto target = MakeFilled(3, 1, Rgb(1, 2, 3));
+    MixWhereMaskWhite(*target, *mask, *back, *front, 25);
+    EXPECT_EQ(Colours(*target), (std::vector<TColor>{Rgb(150, 100, 50), Rgb(1, 2, 3), Rgb(1, 2, 3)}));
+    MixWhereMaskWhite(*target, *mask, *back, *front, 0);
+    EXPECT_EQ(target->GetPixelColor(0, 0), Rgb(200, 100, 0));
+    MixWhereMaskWhite(*target, *mask, *back, *front, 100);
+    EXPECT_EQ(target->GetPixelColor(0, 0), Rgb(0, 100, 200));
+}
+
+TEST(RasterBlend, TintShadedColoursMidGreyWithTheColourItself)
+{
+    const struct { TColor shade; int coverage; bool onBlack; TColor expected; } cases[] = {
+        {Rgb(128, 128, 128), 255, true, clRed},             // q = 1: the colour
+        {Rgb(128, 128, 128), 255, false, clRed},
+        {Rgb(224, 224, 224), 255, true, Rgb(255, 112, 112)}, // q = 1.75: lighter, times q
+        {Rgb(40, 50, 60), 0, true, Rgb(40, 50, 60)},         // not covered: unchanged
+    };
+    for (const auto& c : cases) {
+        auto target = MakeRG(1, 1, {c.shade});
+        auto coverage = MakeRG(1, 1);
+        coverage->SetAlpha(0, 0, c.coverage);
+        TintShadedRG(*target, *coverage, clRed, c.onBlack);
+        EXPECT_EQ(target->GetPixelColor(0, 0), c.expected) << std::hex << c.shade;
+    }
+    auto target = MakeRG(1, 1);
+    auto coverage = MakeRG(1, 1);
+    EXPECT_THROW(TintShadedRG(*target, *coverage, SystemColor(sciWindow), true), RangeError);
+}
+
+TEST(RasterBlend, WeightedSumsAreCheckedAgainstTheByteRange)
+{
+    auto target = MakeFilled(1, 1, Rgb(100, 0, 255));
+    auto source = MakeFilled(1, 1, Rgb(200, 0, 255));
+    WeightedSumRG(*target, *source, 0.5, 0.5);
+    EXPECT_EQ(target->GetPixelColor(0, 0), Rgb(150, 0, 255));
+
+    auto white1 = MakeFilled(1, 1, clWhite);
+    auto white2 = MakeFilled(1, 1, clWhite);
+    EXPECT_THROW(WeightedSumRG(*white1, *white2, 0.7, 0.7), RangeError);
+
+    TRG t8, s8;
+    t8.Allocate(2, 1, rgkGrey8);
+    s8.Allocate(2, 1, rgkGrey8);
+    t8.SetPixel8(0, 0, 100);
+    s8.SetPixel8(0, 0, 201);
+    WeightedSumRG8(t8, s8, 0.5, 0.5);
+    EXPECT_EQ(t8.GetPixel8(0, 0), 150); // 150.5 to even
+    s8.SetPixel8(1, 0, 255);
+    t8.SetPixel8(1, 0, 255);
+    EXPECT_THROW(WeightedSumRG8(t8, s8, 0.7, 0.7), RangeError);
+}
+
+// A supersampled picture as the conversion expects one.
+struct FakeSmoothPicture {
+    int32_t Width() const { return 2; }
+    int32_t Height() const { return 1; }
+    TColor ColorAt(int32_t x, int32_t) const { return x == 0 ? Rgb(10, 20, 30) : Rgb(40, 50, 60); }
+    uint8_t AlphaAt(int32_t x, int32_t) const { return x == 0 ? 255 : 100; }
+};
+
+TEST(RasterBlend, SmoothPictureBecomesRasterWithTransparentBorder)
+{
+    TRG r;
+    SmoothBitmapToRG(r, FakeSmoothPicture{}, 1);
+    ASSERT_EQ(r.Width(), 4);
+    ASSERT_EQ(r.Height(), 3);
+    EXPECT_EQ(Colours(r), (std::vector<TColor>{clBlack, clBlack, clBlack, clBlack,                  //
+                                               clBlack, Rgb(10, 20, 30), Rgb(40, 50, 60), clBlack, //
+                                               clBlack, clBlack, clBlack, clBlack}));
+    EXPECT_EQ(Alphas(r), (std::vector<int>{0, 0, 0, 0, 0, 255, 100, 0, 0, 0, 0, 0}));
+}
+
+} // namespace

@@ -1,0 +1,114 @@
+#include "core/mapdraw/ColorGradients.h"
+#include "core/mapdraw/HillShading.h"
+#include "core/mapdraw/TerrainColors.h"
+#include "core/settings/MapSettings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TColor Rgb(int r, int g, int b) { return RGBRecToColor(MakeRGBRec(r, g, b)); }
+
+struct Settings {
+    TMapSettingsHolder holder;
+    Settings() { InitMapSettings(holder); }
+    ~Settings() { DoneMapSettings(holder); }
+    TMapSettingsRec& rec() { return holder.Rec; }
+};
+
+const TVegCell kCell{100, 150, 50, 20, 40, 200};
+
+} // namespace
+
+TEST(TerrainColors, LandFractionOfLandSeaAndCoastCells)
+{
+    struct Case { int16_t v; int fraction; };
+    for (const Case c : {Case{0, 255}, Case{9999, 255}, Case{-15100, 255}, Case{-15000, 0}, Case{-1, 0},
+                         Case{10000, 0}, Case{12500, 64}, Case{15000, 128}, Case{20000, 255}, Case{32767, 255}})
+        EXPECT_EQ(LandFractionByte(c.v), c.fraction) << c.v;
+}
+
+TEST(TerrainColors, SourcesGiveLandAndSeaColours)
+{
+    Settings s;
+    TMapSettingsRec& r = s.rec();
+    {
+        const TTerrainPalette p(r, 1);
+        EXPECT_EQ(p.TerrainColor(500, kCell), Rgb(0, 128, 0));    // uni land, as stored
+        EXPECT_EQ(p.TerrainColor(-15100, kCell), Rgb(0, 128, 0)); // land below sea level
+        EXPECT_EQ(p.TerrainColor(-15000, kCell), Rgb(0, 0, 128)); // sea
+        EXPECT_EQ(p.TerrainColor(15000, kCell), Rgb(0, 64, 64));  // half land
+    }
+    r.LandSource = 1;
+    r.SeaSource = 1;
+    {
+        const TTerrainPalette p(r, 1);
+        EXPECT_EQ(p.TerrainColor(125, kCell), Rgb(0, 255, 0));
+        EXPECT_EQ(p.TerrainColor(-16000, kCell), Rgb(0, 142, 0));
+        EXPECT_EQ(p.TerrainColor(-5000, kCell), WaterGradientColor(r, -5000));
+        // A coast cell mixes the gradients at height 0 and depth 0.
+        TRGBRec mixed;
+        MixRGBRec(ColorToRGBRec(LandGradientColor(r, 0)), ColorToRGBRec(WaterGradientColor(r, 0)), mixed, 0.75);
+        EXPECT_EQ(p.TerrainColor(17500, kCell), RGBRecToColor(mixed));
+    }
+    r.LandSource = 2;
+    r.SeaSource = 2;
+    r.LandBrightness = 30;
+    r.SeaBrightness = 0;
+    {
+        const TTerrainPalette p(r, 1);
+        EXPECT_EQ(p.TerrainColor(500, kCell), Rgb(105, 155, 55));  // vegetation, brightened by 5
+        EXPECT_EQ(p.TerrainColor(-500, kCell), Rgb(0, 15, 175));   // satellite, darkened by 25
+        r.LandSource = 3;
+        EXPECT_EQ(p.TerrainColor(500, kCell), Rgb(25, 45, 205));
+    }
+}
+
+TEST(TerrainColors, TheLookupTableGivesTheComputedColours)
+{
+    Settings s;
+    TMapSettingsRec& r = s.rec();
+    r.LandSource = 1;
+    r.SeaSource = 1;
+    r.LandStops[6] = TColorStopRec{1, {}, 5000, 9000, MakeRGBRec(255, 255, 255), {}};
+    const TTerrainPalette direct(r, 1);
+    const TTerrainPalette table(r, 1920 * 1080);
+    for (int32_t v = -32768; v <= 32767; ++v)
+        ASSERT_EQ(table.TerrainColor(int16_t(v), kCell), direct.ComputeTerrainColor(int16_t(v), kCell)) << v;
+}
+
+TEST(TerrainColors, ShadingLightingAndOutlineBlend)
+{
+    Settings s;
+    TMapSettingsRec& r = s.rec();
+    r.LandColor = MakeRGBRec(200, 100, 0);
+    r.SeaColor = MakeRGBRec(200, 100, 0);
+    r.BackgroundColor = MakeRGBRec(10, 20, 30);
+    r.LandShading = 3;
+    r.SeaShading = 0;
+    {
+        const TTerrainPalette p(r, 1);
+        EXPECT_TRUE(p.ShadingOn());
+        EXPECT_EQ(p.ShadedTerrainColor(100, 30, kCell, 0.0, 10, 10, 3, 3), Rgb(230, 115, 0));
+        // Sea shading off: the shade is not applied; plate carree ignores coverage.
+        EXPECT_EQ(p.ShadedTerrainColor(-100, 30, kCell, 0.0, 10, 10, 3, 3), Rgb(200, 100, 0));
+    }
+    r.SeaShading = 5;
+    r.LandShading = 5;
+    r.Projection = 1;
+    {
+        const TTerrainPalette p(r, 1);
+        EXPECT_EQ(p.ShadedTerrainColor(-100, 3, kCell, 1.0, 10, 10, 3, 3), ApplyShade(Rgb(200, 100, 0), 5));
+        EXPECT_EQ(p.ShadedTerrainColor(100, 3, kCell, 1.0, 10, 10, 3, 3), ApplyShade(Rgb(200, 100, 0), 8));
+        // Outside the projected world the background shows, on the outline a mix.
+        EXPECT_EQ(p.ShadedTerrainColor(100, 0, kCell, 0.0, 10, 10, 3, 3), Rgb(10, 20, 30));
+        EXPECT_EQ(p.ShadedTerrainColor(100, 0, kCell, 0.5, 10, 10, 3, 3), Rgb(105, 60, 15));
+    }
+    r.Projection = 5;
+    {
+        const TTerrainPalette p(r, 1);
+        // The light point of a whole globe: 1.4 x the colour.
+        EXPECT_EQ(p.ShadedTerrainColor(100, 0, kCell, 1.0, 40, 20, 10, 5), Rgb(255, 140, 0));
+        EXPECT_EQ(p.ShadedTerrainColor(100, 0, kCell, 0.0, 40, 20, 10, 5), Rgb(10, 20, 30));
+    }
+}

@@ -1,0 +1,422 @@
+#include "core/settings/MapProjection.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/geodata/WinkelTables.h"
+#include "core/settings/NumericHelpers.h"
+#include "core/settings/projections/ProjectionState.h"
+#include "core/settings/projections/WinkelTripel.h"
+#include "tests/core/settings/WinkelTablesFixture.h"
+
+namespace {
+
+// Angle between two positions on the sphere (latitude positive to the south), so
+// that poles and the date line compare equal whatever their longitude says.
+double AngularDistance(double lon1, double lat1, double lon2, double lat2)
+{
+    const double c = SinDeg(lat1) * SinDeg(lat2) + CosDeg(lat1) * CosDeg(lat2) * CosDeg(lon1 - lon2);
+    return RadToDeg(std::acos(std::fmax(-1.0, std::fmin(1.0, c))));
+}
+
+struct RoundTripCase {
+    const char* what;
+    uint8_t projection;
+    TProjectionArgs args;
+    double lon, lat; // relative to the rotation
+    double tolerance; // degrees on the sphere
+};
+
+class MapProjection : public ::testing::Test {
+protected:
+    void SetUp() override { ResetProjectionState(); }
+    void TearDown() override { ResetProjectionState(); }
+};
+
+} // namespace
+
+TEST_F(MapProjection, PlateCarreeAndUnknownNumbersLeaveThePointAlone)
+{
+    for (uint8_t projection : {uint8_t(0), uint8_t(6), uint8_t(255)}) {
+        double x = 123.5, y = -45.25;
+        ProjectGeoPoint(x, y, projection, 3, 4, 50, 60, 10);
+        EXPECT_EQ(x, 123.5);
+        EXPECT_EQ(y, -45.25);
+        InverseProjectPoint(x, y, projection, 3, 4, 50, 60, 10);
+        EXPECT_EQ(x, 123.5);
+        EXPECT_EQ(y, -45.25);
+    }
+}
+
+TEST_F(MapProjection, ForwardThenInverseReturnsThePoint)
+{
+    const TProjectionArgs world{0, 0, 360, 180, 0};
+    const TProjectionArgs europe{10, -2, 60, 40, -50};   // centred near 52 N
+    const TProjectionArgs south{-5, 3, 50, 40, 40};      // centred near 43 S
+    const TProjectionArgs globe{0, 0, 180, 180, -30};    // whole hemisphere around 30 N
+    const TProjectionArgs pacific{1.5, -0.5, 90, 90, 0}; // the date line 180 degrees away
+    const TProjectionArgs dateLine{178, -0.5, 90, 90, 0}; // centred just west of the date line
+    ProjectionState().InverseTolerance = 1e-9;
+    const RoundTripCase cases[] = {
+        {"winkel centre", 1, world, 0, 0, 1e-6},
+        {"winkel north pole", 1, world, 40, -90, 1e-3},
+        {"winkel south pole", 1, world, -150, 90, 1e-3},
+        {"winkel date line", 1, world, 180, 30, 1e-6},
+        {"winkel date line west", 1, world, -180, -60, 1e-6},
+        {"winkel outline corner", 1, world, 179.9, -89.9, 1e-3},
+        {"winkel near meridian", 1, world, 1e-7, 50, 1e-5},
+        {"times centre", 2, world, 0, 0, 1e-9},
+        {"times date line", 2, world, 180, 0, 1e-9},
+        {"times far north", 2, world, -170, -85, 1e-9},
+        {"times rotated", 2, europe, 30, 20, 1e-9},
+        {"conic", 3, europe, 25, -10, 1e-9},
+        {"conic south", 3, south, -40, 20, 1e-9},
+        {"conic pole", 3, europe, 0, -40, 1e-9},
+        {"laea centre", 4, europe, 10, -2, 1e-9},
+        {"laea pole", 4, europe, 70, -40, 1e-7},
+        {"laea far side", 4, europe, 170, 60, 1e-6},
+        {"laea date line", 4, pacific, 180, 10, 1e-9},
+        {"ortho centre", 5, globe, 0, 0, 1e-9},
+        {"ortho north pole", 5, globe, 25, -60, 1e-7},
+        {"ortho near horizon", 5, globe, 80, 5, 1e-6},
+        {"ortho across the date line", 5, dateLine, -179.5, 20, 1e-9},
+        {"laea across the date line", 4, dateLine, -175, -20, 1e-9},
+    };
+    for (const RoundTripCase& c : cases) {
+        double x = c.lon, y = c.lat;
+        ProjectGeoPoint(x, y, c.projection, c.args);
+        ASSERT_TRUE(std::isfinite(x) && std::isfinite(y)) << c.what;
+        InverseProjectPoint(x, y, c.projection, c.args);
+        const double rot = c.args.RotLat;
+        EXPECT_LT(AngularDistance(c.lon, c.lat + rot, x, y + rot), c.tolerance)
+            << c.what << ": (" << c.lon << ", " << c.lat << ") came back as (" << x << ", " << y << ")";
+    }
+}
+
+TEST_F(MapProjection, WinkelTripelFixedPoints)
+{
+    double x = 0, y = 0;
+    ProjectGeoPoint(x, y, 1, 0, 0, 360, 180, 0);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    // The date line at the equator is the widest point, the poles are lines of half
+    // the width, stretched to 94.5 by the latitude factor.
+    x = 180, y = 0;
+    ProjectGeoPoint(x, y, 1, 0, 0, 360, 180, 0);
+    EXPECT_NEAR(x, 180, 1e-9);
+    EXPECT_NEAR(y, 0, 1e-9);
+    x = 100, y = 90;
+    ProjectGeoPoint(x, y, 1, 0, 0, 360, 180, 0);
+    EXPECT_NEAR(x, 50, 1e-6);
+    EXPECT_NEAR(y, 94.5, 1e-9);
+    // The iteration stops as soon as the estimate is within the tolerance.
+    ProjectionState().InverseTolerance = 0.0001;
+    double lon = 75, lat = -35;
+    ProjectGeoPoint(lon, lat, 1, 0, 0, 360, 180, 0);
+    const double px = lon, py = lat;
+    InverseProjectPoint(lon, lat, 1, 0, 0, 360, 180, 0);
+    ProjectGeoPoint(lon, lat, 1, 0, 0, 360, 180, 0);
+    EXPECT_NEAR(lon, px, 0.0001);
+    EXPECT_NEAR(lat, py, 0.0001);
+}
+
+TEST_F(MapProjection, WinkelTripelBeyondTheOutlineInvertsPastTheDateLine)
+{
+    InstallComputedWinkelTables();
+    // Past the 180-degree meridian the iteration keeps going, so the drawing loops
+    // see a longitude beyond 180 and leave the pixel empty.
+    double x = 179, y = 60;
+    winkel_tripel::InverseIterated(x, y, 1e-9);
+    EXPECT_GT(std::fabs(x), 180);
+    double tx = 179, ty = 60;
+    winkel_tripel::InverseTable(tx, ty, WinkelInverseTable());
+    EXPECT_GT(std::fabs(tx), 180);
+}
+
+TEST_F(MapProjection, WinkelTableInverseAgreesWithTheIteration)
+{
+    InstallComputedWinkelTables();
+    // Inside the world the quarter-degree table and the iteration give the same
+    // place, up to the interpolation between table entries.
+    double worst = 0;
+    for (double lat = -88; lat <= 88; lat += 7.3)
+        for (double lon = -178; lon <= 178; lon += 11.7) {
+            double x = lon, y = lat;
+            winkel_tripel::Forward(x, y);
+            if (std::fabs(y) > 90)
+                continue; // the polar caps beyond y = 90 are not in the table
+            double ix = x, iy = y;
+            winkel_tripel::InverseIterated(ix, iy, 1e-9);
+            double tx = x, ty = y;
+            winkel_tripel::InverseTable(tx, ty, WinkelInverseTable());
+            worst = std::fmax(worst, AngularDistance(ix, iy, tx, ty));
+            EXPECT_NEAR(ix, lon, 1e-4);
+            EXPECT_NEAR(iy, lat, 1e-4);
+        }
+    EXPECT_LT(worst, 0.002);
+    // The table holds the first quadrant; the signs of x and y mirror it.
+    double ax = 37.3, ay = 21.9, bx = -37.3, by = -21.9, cx = -37.3, cy = 21.9;
+    winkel_tripel::InverseTable(ax, ay, WinkelInverseTable());
+    winkel_tripel::InverseTable(bx, by, WinkelInverseTable());
+    winkel_tripel::InverseTable(cx, cy, WinkelInverseTable());
+    EXPECT_EQ(bx, -ax);
+    EXPECT_EQ(by, -ay);
+    EXPECT_EQ(cx, -ax);
+    EXPECT_EQ(cy, ay);
+}
+
+TEST_F(MapProjection, WinkelOutlineFollowsTheDateLineMeridian)
+{
+    InstallComputedWinkelTables();
+    for (double lat = -80; lat <= 80; lat += 16) {
+        double x = 180, y = lat;
+        winkel_tripel::Forward(x, y);
+        ASSERT_LE(std::fabs(y), 90);
+        TOutlineBounds b;
+        ASSERT_TRUE(ProjectionOutlineBounds(x, y, 1, TProjectionArgs{0, 0, 360, 180, 0}, b));
+        EXPECT_NEAR(b.XMax, x, 0.01) << lat;
+        EXPECT_NEAR(b.XMin, -x, 0.01) << lat;
+        EXPECT_NEAR(std::fabs(lat < 0 ? b.YMin : b.YMax), std::fabs(y), 0.05) << lat;
+    }
+    // Under the pole line the y range reaches the poles; indices beyond the table clamp.
+    TOutlineBounds b;
+    ProjectionOutlineBounds(10, 500, 1, TProjectionArgs{}, b);
+    EXPECT_NEAR(b.YMax, 94.5, 1e-9);
+    EXPECT_NEAR(b.YMin, -94.5, 1e-9);
+    EXPECT_EQ(b.XMax, WinkelOutlineTable().XMaxAtY[1800]);
+}
+
+TEST_F(MapProjection, TheTimesVariantPinnedValues)
+{
+    // Our variant, not the published Times projection: y = 1.75 tan(phi / 2) in
+    // degrees and meridians scaled by 0.75 sin(90 - y / 2.4); these values are ours.
+    struct Case { double lon, lat, rot, x, y; };
+    const Case cases[] = {
+        {180, 0, 0, 135.0, 0.0},
+        {90, 45, 0, 64.4445720110, 41.5322056469},
+        {-120, -60, 0, -82.1418325721, -57.8895340193},
+        {30, 10, 20, 22.0719159295, 6.8666262379},
+        {180, 90, 0, 100.6735322118, 100.2676141479},
+    };
+    for (const Case& c : cases) {
+        double x = c.lon, y = c.lat;
+        ProjectGeoPoint(x, y, 2, 0, 0, 360, 180, c.rot);
+        EXPECT_NEAR(x, c.x, 1e-8);
+        EXPECT_NEAR(y, c.y, 1e-8);
+    }
+}
+
+TEST_F(MapProjection, TheTimesInverseWrapsAroundTheDateLine)
+{
+    // A longitude of 200 lies beyond the side edge: it is -160, 360 degrees back.
+    double x = 200, y = 70;
+    ProjectGeoPoint(x, y, 2, 0, 0, 360, 180, 0);
+    InverseProjectPoint(x, y, 2, 0, 0, 360, 180, 0);
+    EXPECT_NEAR(x, -160, 1e-9);
+    EXPECT_NEAR(y, 70, 1e-9);
+    EXPECT_EQ(ProjectionState().LastInverseLonShift, -360);
+    x = -190, y = 0;
+    ProjectGeoPoint(x, y, 2, 0, 0, 360, 180, 0);
+    InverseProjectPoint(x, y, 2, 0, 0, 360, 180, 0);
+    EXPECT_NEAR(x, 170, 1e-9);
+    EXPECT_EQ(ProjectionState().LastInverseLonShift, 360);
+    x = 10, y = 0;
+    InverseProjectPoint(x, y, 2, 0, 0, 360, 180, 0);
+    EXPECT_EQ(ProjectionState().LastInverseLonShift, 0);
+}
+
+TEST_F(MapProjection, EquidistantConicPinnedValuesAndItsTrueMeridian)
+{
+    // Our variant: the cone touches at the extract's centre latitude and its radius is
+    // shortened by (1 - cos(latSpan / 4)); PROJ's eqdc has two standard parallels,
+    // so these values are ours.
+    struct Case { double lon, lat; TProjectionArgs a; double x, y; };
+    const Case cases[] = {
+        {10, -45, {0, -45, 60, 40, 0}, 6.9998191746, -45.4291411720},
+        {40, -30, {5, -5, 60, 40, -40}, 18.5831202523, -32.5765628787},
+        {-60, 20, {0, 30, 90, 60, 0}, -53.1738106552, 34.2026152059},
+        {120, 50, {10, 3, 120, 80, 40}, 26.5666148423, 59.3053736965},
+    };
+    for (const Case& c : cases) {
+        double x = c.lon, y = c.lat;
+        ProjectGeoPoint(x, y, 3, c.a);
+        EXPECT_NEAR(x, c.x, 1e-8);
+        EXPECT_NEAR(y, c.y, 1e-8);
+    }
+    // Along the centre meridian distances keep their length, less the reduction D.
+    const TProjectionArgs a{5, -5, 60, 40, -40};
+    const double d = 1 - CosDeg(10);
+    for (double lat = -40; lat <= 30; lat += 10) {
+        double x = 5, y = lat;
+        ProjectGeoPoint(x, y, 3, a);
+        EXPECT_NEAR(x, 5, 1e-9);
+        EXPECT_NEAR(y - a.LatC, (lat - a.LatC) * (1 - d), 1e-9) << lat;
+    }
+}
+
+TEST_F(MapProjection, AzimuthalScaleKeepsHalfTheSpan)
+{
+    // A point at angular distance M / 2 from the centre lies at projected distance M / 2.
+    for (uint8_t projection : {uint8_t(4), uint8_t(5)}) {
+        const TProjectionArgs a{3, -2, 60, 40, -30};
+        double x = 3 + 30, y = -2;
+        // 30 degrees east along the great circle through the centre is not along the
+        // parallel; take it along the centre meridian instead.
+        x = 3, y = -2 + 30;
+        ProjectGeoPoint(x, y, projection, a);
+        EXPECT_NEAR(Hypot(x - a.LonC, y - a.LatC), 30, 1e-9) << int(projection);
+        EXPECT_NEAR(x, 3, 1e-9);
+    }
+}
+
+TEST_F(MapProjection, AzimuthalCentreOnAPoleActsAsJustBesideIt)
+{
+    for (uint8_t projection : {uint8_t(4), uint8_t(5)}) {
+        for (double lon : {0.0, 45.0, 135.0, -100.0}) {
+            for (double rot : {90.0, -90.0}) {
+                double ax = lon, ay = (rot > 0 ? 60 : -60) - rot;
+                double bx = ax, by = ay;
+                ProjectGeoPoint(ax, ay, projection, 0, 0, 60, 60, rot);
+                ProjectGeoPoint(bx, by, projection, 0, 0, 60, 60, rot > 0 ? 89.9999 : -89.9999);
+                EXPECT_EQ(ax, bx);
+                EXPECT_EQ(ay, by);
+            }
+            // A centre on the pole by its extract rather than its rotation is moved
+            // towards the equator as well, not past the pole (which would turn the
+            // picture upside down).
+            double ax = lon, ay = -70, bx = lon, by = -70;
+            ProjectGeoPoint(ax, ay, projection, 0, -90, 60, 60, 0);
+            ProjectGeoPoint(bx, by, projection, 0, -89.9999, 60, 60, 0);
+            EXPECT_NEAR(ax, bx, 1e-3) << lon;
+            EXPECT_NEAR(ay, by, 1e-3) << lon;
+        }
+    }
+}
+
+TEST_F(MapProjection, OrthographicFarSideFoldsOntoTheNearSide)
+{
+    // The far side projects onto the same disc; its inverse is the near-side point
+    // in the same direction, which is how callers tell the two apart.
+    const TProjectionArgs a{0, 0, 180, 180, 0};
+    double x = 130, y = 0; // 130 degrees from the centre along the equator
+    ProjectGeoPoint(x, y, 5, a);
+    InverseProjectPoint(x, y, 5, a);
+    EXPECT_NEAR(x, 50, 1e-9);
+    EXPECT_NEAR(y, 0, 1e-9);
+    EXPECT_TRUE(IsValidProjectedPoint(5, TGeoBoundsRec{-90, 90, -90, 90}, x, y));
+    // Past the horizon of a hemisphere map the radius gives it away.
+    x = 95, y = 0;
+    InverseProjectPoint(x, y, 5, a);
+    EXPECT_FALSE(IsValidProjectedPoint(5, TGeoBoundsRec{-90, 90, -90, 90}, x, y));
+    EXPECT_NEAR(ProjectionState().LastInverseRadius, 95, 1e-12);
+}
+
+TEST_F(MapProjection, ValidityOfInvertedPoints)
+{
+    const TGeoBoundsRec world{-180, 180, -90, 90};
+    EXPECT_TRUE(IsValidProjectedPoint(4, world, 500, 500));
+    for (uint8_t projection : {uint8_t(0), uint8_t(1), uint8_t(2), uint8_t(3)}) {
+        EXPECT_TRUE(IsValidProjectedPoint(projection, world, -180, 90));
+        EXPECT_FALSE(IsValidProjectedPoint(projection, world, 180.001, 0));
+        EXPECT_FALSE(IsValidProjectedPoint(projection, world, 0, -90.5));
+    }
+}
+
+TEST_F(MapProjection, MirrorLongitude)
+{
+    EXPECT_EQ(MirrorLongitude(30), 150);
+    EXPECT_EQ(MirrorLongitude(0), 180);
+    EXPECT_EQ(MirrorLongitude(-30), -150);
+}
+
+TEST_F(MapProjection, PixelCoverageOfTheAzimuthalEqualAreaIsAlwaysFull)
+{
+    for (double x : {0.0, 50.0, 400.0}) {
+        double px = x, py = -x, w = 0.0001;
+        InverseProjectPixel(px, py, w, 0, 0, 90, 90, 0.5, true, 20, 4);
+        EXPECT_EQ(w, 1.0);
+    }
+}
+
+TEST_F(MapProjection, PixelOutsideTheConicWorldIsEmptyAndClamped)
+{
+    double x = 0, y = 200, w = 1.0;
+    InverseProjectPixel(x, y, w, 0, -45, 60, 40, 0.3, true, 0, 3);
+    EXPECT_EQ(w, 0.0);
+    EXPECT_GE(y, -90);
+    EXPECT_LE(y, 90);
+    EXPECT_GE(x, -180);
+    EXPECT_LE(x, 180);
+    x = 10, y = -40, w = 1.0;
+    InverseProjectPixel(x, y, w, 0, -45, 60, 40, 0.3, true, 0, 3);
+    EXPECT_EQ(w, 1.0);
+}
+
+TEST_F(MapProjection, PixelCoverageRampsAcrossTheOutline)
+{
+    InstallComputedWinkelTables();
+    struct Case { const char* what; uint8_t projection; double x0, y0, lonC, latC, lonSpan, latSpan, size; bool outline; double weight; };
+    const double h = 90; // horizon radius of a 180 x 180 globe
+    const Case cases[] = {
+        {"times on the edge", 2, 135, 0, 0, 0, 360, 180, 1, true, 0.5},
+        {"times edge, extract off-centre", 2, 135, 0, 4, 0, 360, 180, 1, true, 0.5},
+        {"times a quarter inside", 2, 134.75, 0, 0, 0, 360, 180, 1, true, 0.75},
+        {"times beyond", 2, 136, 0, 0, 0, 360, 180, 1, true, 0.0},
+        {"times top and side corner", 2, 135, -90, 0, 0, 360, 180, 1, true, 0.25},
+        // On a circle the x and the y range close at the same point: two or three ramps.
+        {"globe side", 5, 3 + h, 2, 3, 2, 180, 180, 1, true, 0.125},
+        {"globe diagonal", 5, 3 + h / std::sqrt(2.0), 2 + h / std::sqrt(2.0), 3, 2, 180, 180, 1, true, 0.25},
+        {"globe bottom inside, extract off-centre", 5, 3, 2 + h - 1, 3, 2, 180, 180, 1, true, 1.0},
+        {"globe inside", 5, 3, 2, 3, 2, 180, 180, 1, true, 1.0},
+        {"globe beyond", 5, 3, 2 + h + 1, 3, 2, 180, 180, 1, true, 0.0},
+        {"winkel end of the equator", 1, 180, 0, 0, 0, 360, 180, 1, true, 0.125},
+        {"winkel inside", 1, 100, 30, 0, 0, 360, 180, 1, true, 1.0},
+    };
+    for (const Case& c : cases) {
+        double x = c.x0, y = c.y0, w = 1.0;
+        InverseProjectPixel(x, y, w, c.lonC, c.latC, c.lonSpan, c.latSpan, c.size, c.outline, 0, c.projection);
+        EXPECT_NEAR(w, c.weight, 1e-9) << c.what;
+        if (c.projection != 5) {
+            EXPECT_LE(std::fabs(x), 180) << c.what;
+            EXPECT_LE(std::fabs(y), 90) << c.what;
+        }
+        EXPECT_FALSE(ProjectionState().InverseUseTable) << c.what;
+    }
+}
+
+TEST_F(MapProjection, PixelWeightChoosesTableOrIteration)
+{
+    InstallComputedWinkelTables();
+    // Weight 1.0 on entry reads the table: the result is exactly the table's blend.
+    double x = 47.3, y = 18.6, w = 1.0;
+    InverseProjectPixel(x, y, w, 3, 0, 360, 180, 0.5, false, 0, 1);
+    double tx = 47.3, ty = 18.6;
+    winkel_tripel::InverseTable(tx, ty, WinkelInverseTable());
+    EXPECT_EQ(x, tx);
+    EXPECT_EQ(y, ty);
+    EXPECT_EQ(w, 1.0);
+    EXPECT_FALSE(ProjectionState().InverseUseTable);
+    // Any other weight is the tolerance of the iteration, kept for later inverses.
+    x = 47.3, y = 18.6, w = 1e-7;
+    InverseProjectPixel(x, y, w, 3, 0, 360, 180, 0.5, false, 0, 1);
+    EXPECT_EQ(ProjectionState().InverseTolerance, 1e-7);
+    winkel_tripel::Forward(x, y);
+    EXPECT_NEAR(x, 47.3, 1e-6);
+    EXPECT_NEAR(y, 18.6, 1e-6);
+    // Off the centre the outline is not used: outside the world the pixel is empty.
+    x = 179, y = 60, w = 1.0;
+    InverseProjectPixel(x, y, w, 3, 0, 360, 180, 0.5, true, 0, 1);
+    EXPECT_EQ(w, 0.0);
+    EXPECT_EQ(std::fabs(x), 180);
+}
+
+TEST_F(MapProjection, TraitsOfTheProjections)
+{
+    EXPECT_TRUE(ProjectionTraitsOf(1).CurvedOutline);
+    EXPECT_TRUE(ProjectionTraitsOf(5).CurvedOutline);
+    for (uint8_t p : {uint8_t(0), uint8_t(2), uint8_t(3), uint8_t(4), uint8_t(9)})
+        EXPECT_FALSE(ProjectionTraitsOf(p).CurvedOutline) << int(p);
+    EXPECT_TRUE(ProjectionTraitsOf(2).RepeatsInX);
+    EXPECT_FALSE(ProjectionTraitsOf(4).ClipsToWorld);
+}

@@ -1,0 +1,34 @@
+#include "ExternalTools.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+QString FindTool(const QString& program)
+{
+    if (QFileInfo(program).isAbsolute())
+        return QFileInfo(program).isExecutable() ? program : QString();
+    return QStandardPaths::findExecutable(program);
+}
+
+ToolResult RunTool(const QString& program, const QStringList& args, int timeoutMs)
+{
+    ToolResult r;
+    const QString exe = FindTool(program);
+    if (exe.isEmpty()) {
+        r.Err = program + " not found";
+        return r;
+    }
+    QProcess p;
+    p.start(exe, args);
+    if (!p.waitForStarted(timeoutMs) || !p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        r.Err = program + " did not finish";
+        return r;
+    }
+    r.Out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    r.Err = QString::fromLocal8Bit(p.readAllStandardError());
+    r.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return r;
+}

@@ -2,7 +2,7 @@
 # Makes the real geodata of the program folder's "Data" folder, once per machine:
 # the sources are fetched into a cache folder outside the clone, the builder writes
 # the geodata there, and the program folder links to it. A later run reuses the
-# cache as long as the builder's code is unchanged.
+# cache as long as the builder is unchanged.
 #
 #   make_data.sh [BUILD_DIR]      (default build; cache: $ORMELIND_GEODATA_CACHE
 #                                  or /var/cache/ormelind-geodata)
@@ -19,8 +19,8 @@ BUILDER="$BUILD_DIR/tools/geodata_builder/geodata_builder"
 
 bash tools/geodata_builder/fetch_sources.sh "$CACHE"
 
-# The geodata depends only on the sources (fixed once fetched) and the code that makes it.
-stamp=$(cat tools/geodata_builder/*.cpp tools/geodata_builder/*.h core/geodata/*.cpp core/geodata/*.h | sha256sum | cut -c1-16)
+# The geodata depends only on the sources (fixed once fetched) and the builder.
+stamp=$(sha256sum < "$BUILDER" | cut -c1-16)
 if [ "$(cat "$CACHE/Data/.stamp" 2>/dev/null)" != "$stamp" ]; then
   echo "make_data: building the geodata into $CACHE/Data"
   start=$(date +%s)

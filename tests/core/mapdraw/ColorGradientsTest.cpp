@@ -1,5 +1,7 @@
 #include "core/mapdraw/ColorGradients.h"
 
+#include "core/geodata/GeoDataRecords.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -123,4 +125,19 @@ TEST(ColorGradients, BrightnessShiftsEveryChannelAndSaturates)
     rec.SeaBrightness = 0;
     SatelliteWaterColor(rec, water);
     EXPECT_EQ((Rgb{water.R, water.G, water.B}), (Rgb{0, 0, 62}));
+}
+
+TEST(ColorGradients, ImageColoursTakeTheirTripleAndTheBrightness)
+{
+    TMapSettingsRec rec = DefaultGradients();
+    const TVegCell cell{10, 20, 30, 200, 210, 240};
+    EXPECT_EQ(Split(LandImageColor(rec, cell, 2)), (Rgb{10, 20, 30}));
+    EXPECT_EQ(Split(LandImageColor(rec, cell, 3)), (Rgb{200, 210, 240}));
+    EXPECT_EQ(Split(SeaImageColor(rec, cell)), (Rgb{200, 210, 240}));
+    rec.LandBrightness = 50;
+    rec.SeaBrightness = 0;
+    EXPECT_EQ(Split(LandImageColor(rec, cell, 3)), (Rgb{225, 235, 255}));
+    EXPECT_EQ(Split(SeaImageColor(rec, cell)), (Rgb{175, 185, 215}));
+    rec.LandBrightness = INT32_MIN;   // damaged: saturates, no overflow
+    EXPECT_EQ(Split(LandImageColor(rec, cell, 2)), (Rgb{0, 0, 0}));
 }

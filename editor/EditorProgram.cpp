@@ -4,6 +4,7 @@
 #include "core/app/HostedInStudio.h"
 #include "core/app/ProgramStart.h"
 #include "core/geodata/GeoData.h"
+#include "core/mapdraw/MapDrawModule.h"
 #include "core/objects/ObjectModule.h"
 #include "core/settings/Folders.h"
 #include "core/settings/LocalizeForm.h"
@@ -21,6 +22,7 @@ TEditorProgram::TEditorProgram(const std::string& programFile)
     // first of the windows, so it is the application's main window.
     StartObjectModule();
     try {
+        StartMapDrawModule();
         mainForm_ = std::make_unique<TOrmelindMainForm>();
         StartAppServices(std::make_unique<TQtMessageBoxes>(), std::make_unique<TQtProgressDisplay>());
 
@@ -47,6 +49,7 @@ void TEditorProgram::Stop()
 {
     StopAppServices();
     mainForm_.reset();
+    StopMapDrawModule();
     StopObjectModule();
     ClearGlobalGeoData();
     FinalizeSystemData();

@@ -5,4 +5,6 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
 BUILD_DIR=${BUILD_DIR:-build}
+# The geodata: built once per machine from open data, reused after.
+bash tools/geodata_builder/make_data.sh "$BUILD_DIR"
 exec "$BUILD_DIR/bin/Ormelind" "$@"

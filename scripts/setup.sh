@@ -10,6 +10,7 @@ PACKAGES=(
   zlib1g-dev libjpeg62-turbo-dev libpng-dev libopenjp2-7-dev libtiff-dev libgif-dev
   libcurl4-openssl-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libfreexl-dev libemf2svg-dev
+  libnetcdf-dev libshp-dev
   fonts-liberation
   libtiff-tools libopenjp2-tools imagemagick netpbm giflib-tools pngcheck jpeginfo
   proj-bin

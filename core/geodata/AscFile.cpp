@@ -72,7 +72,7 @@ bool ReadAscFile(const std::string& path, std::vector<TAscPoint>& points)
     return true;
 }
 
-void WriteAscFile(const std::string& path, const std::vector<TAscPoint>& points)
+void WriteAscFile(const std::string& path, const std::vector<TAscPoint>& points, geofile::WriteMode mode)
 {
     std::string text;
     text.reserve(points.size() * 24);
@@ -80,5 +80,5 @@ void WriteAscFile(const std::string& path, const std::vector<TAscPoint>& points)
         text += FormatAscLine(p.X, p.Y);
         text += "\r\n";
     }
-    geofile::WriteFile(path, text);
+    geofile::WriteFile(path, text, mode);
 }

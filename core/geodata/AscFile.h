@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/geodata/GeoFileIO.h"
+
 // A line that is not two numbers separated by ";".
 class AscLineError : public std::runtime_error {
 public:
@@ -28,4 +30,5 @@ std::string FormatAscLine(double x, double y);
 // Reads every point of a file. Returns false when the file does not exist; a bad
 // line raises AscLineError naming the file and the line number.
 bool ReadAscFile(const std::string& path, std::vector<TAscPoint>& points);
-void WriteAscFile(const std::string& path, const std::vector<TAscPoint>& points);
+void WriteAscFile(const std::string& path, const std::vector<TAscPoint>& points,
+                  geofile::WriteMode mode = geofile::WriteMode::Safe);

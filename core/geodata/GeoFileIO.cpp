@@ -81,10 +81,16 @@ std::vector<uint8_t> ReadRecords(const std::string& path, size_t recordSize, siz
     return data;
 }
 
-void WriteFile(const std::string& path, const void* data, size_t size)
+void WriteFile(const std::string& path, const void* data, size_t size, WriteMode mode)
 {
     const QString qpath = QString::fromStdString(path);
     QDir().mkpath(QFileInfo(qpath).absolutePath());
+    if (mode == WriteMode::Staged) {
+        std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "wb"));
+        if (!f || (size > 0 && std::fwrite(data, 1, size, f.get()) != size) || std::fflush(f.get()) != 0)
+            throw GeoDataFileError(path, "write error");
+        return;
+    }
     QSaveFile out(qpath);
     if (!out.open(QIODevice::WriteOnly))
         throw GeoDataFileError(path, "cannot be written: " + out.errorString().toStdString());

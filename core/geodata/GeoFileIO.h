@@ -27,9 +27,17 @@ void ReadBlock(const std::string& path, void* dst, size_t size);
 std::vector<uint8_t> ReadRecords(const std::string& path, size_t recordSize, size_t maxRecords,
                                  bool refuseMore);
 
-// Writes the bytes as the whole file, creating missing folders; the previous
-// file stays in place if writing fails (GeoDataFileError).
-void WriteFile(const std::string& path, const void* data, size_t size);
-inline void WriteFile(const std::string& path, std::string_view bytes) { WriteFile(path, bytes.data(), bytes.size()); }
+// Safe replaces a file only once the new one is complete and on disk. Staged
+// writes a new file plainly: for a staging folder that is itself moved into
+// place when complete, where thousands of small files must not each wait for the disk.
+enum class WriteMode { Safe, Staged };
+
+// Writes the bytes as the whole file, creating missing folders; failure raises
+// GeoDataFileError (in Safe mode the previous file then stays in place).
+void WriteFile(const std::string& path, const void* data, size_t size, WriteMode mode = WriteMode::Safe);
+inline void WriteFile(const std::string& path, std::string_view bytes, WriteMode mode = WriteMode::Safe)
+{
+    WriteFile(path, bytes.data(), bytes.size(), mode);
+}
 
 } // namespace geofile

@@ -13,9 +13,10 @@ void ReadIndexTableFile(const std::string& path, TGeoTable<Rec, N>& table)
 }
 
 template <typename Rec, int32_t N>
-void WriteIndexTableFile(const std::string& path, const TGeoTable<Rec, N>& table)
+void WriteIndexTableFile(const std::string& path, const TGeoTable<Rec, N>& table,
+                         geofile::WriteMode mode = geofile::WriteMode::Safe)
 {
-    geofile::WriteFile(path, table.data(), TGeoTable<Rec, N>::ByteSize);
+    geofile::WriteFile(path, table.data(), TGeoTable<Rec, N>::ByteSize, mode);
 }
 
 static_assert(TLakeTable::ByteSize == 1280000 && TRiverTable::ByteSize == 560000 &&

@@ -19,11 +19,11 @@ std::vector<Rec> ReadAll(const std::string& path, size_t maxRecords, bool refuse
 }
 
 template <typename Rec>
-void WriteAll(const std::string& path, const std::vector<Rec>& recs, size_t maxRecords)
+void WriteAll(const std::string& path, const std::vector<Rec>& recs, size_t maxRecords, geofile::WriteMode mode)
 {
     if (recs.size() > maxRecords)
         throw GeoDataFileError(path, "too many records to write");
-    geofile::WriteFile(path, recs.data(), recs.size() * sizeof(Rec));
+    geofile::WriteFile(path, recs.data(), recs.size() * sizeof(Rec), mode);
 }
 
 } // namespace
@@ -35,9 +35,15 @@ std::vector<TNativeNameRec> ReadNativeNameFile(const std::string& path)
 }
 std::vector<TCountryRec> ReadCountryFile(const std::string& path) { return ReadAll<TCountryRec>(path, kCountryRecords, true); }
 
-void WriteCityFile(const std::string& path, const std::vector<TCityFileRec>& recs) { WriteAll(path, recs, kCityRecords); }
-void WriteNativeNameFile(const std::string& path, const std::vector<TNativeNameRec>& recs)
+void WriteCityFile(const std::string& path, const std::vector<TCityFileRec>& recs, geofile::WriteMode mode)
 {
-    WriteAll(path, recs, kNativeNameRecords);
+    WriteAll(path, recs, kCityRecords, mode);
 }
-void WriteCountryFile(const std::string& path, const std::vector<TCountryRec>& recs) { WriteAll(path, recs, kCountryRecords); }
+void WriteNativeNameFile(const std::string& path, const std::vector<TNativeNameRec>& recs, geofile::WriteMode mode)
+{
+    WriteAll(path, recs, kNativeNameRecords, mode);
+}
+void WriteCountryFile(const std::string& path, const std::vector<TCountryRec>& recs, geofile::WriteMode mode)
+{
+    WriteAll(path, recs, kCountryRecords, mode);
+}

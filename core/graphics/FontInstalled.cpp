@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QString>
 
+#include "core/graphics/FontSubstitution.h"
+
 bool FontInstalled(std::string_view name)
 {
     // The font database needs a GUI application; without one nothing is installed.
@@ -15,6 +17,8 @@ bool FontInstalled(std::string_view name)
     if (family.isEmpty())
         return false;
     if (QFontDatabase::hasFamily(family))
+        return true;
+    if (QFontDatabase::hasFamily(QString::fromStdString(SubstituteFontFamily(name))))
         return true;
     for (const QString& substitute : QFont::substitutes(family))
         if (QFontDatabase::hasFamily(substitute))

@@ -1,5 +1,6 @@
 // The builder's output: deterministic, and consistent in itself (every index
 // record has its detail file inside its box, towns are numbered and sorted).
+#include "BuildSteps.h"
 #include "DataFolderSwap.h"
 #include "FixtureData.h"
 
@@ -15,6 +16,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 
 namespace {
@@ -134,3 +137,40 @@ TEST(GeoDataBuilder, RebuildReplacesEarlierFilesAndKeepsOtherContent)
 }
 
 TEST(GeoDataBuilder, FixtureIsConsistent) { CheckDataFolderConsistency(FixtureDataFolder(), 2); }
+
+namespace {
+// The unpacked source packages, where fetch_sources.sh puts them.
+std::string SourcesFolder()
+{
+    std::vector<std::string> candidates;
+    if (const char* c = std::getenv("ORMELIND_GEODATA_CACHE"))
+        candidates.push_back(std::string(c) + "/sources");
+    candidates.push_back("/var/cache/ormelind-geodata/sources");
+    if (const char* home = std::getenv("HOME"))
+        candidates.push_back(std::string(home) + "/.cache/ormelind-geodata/sources");
+    for (const std::string& c : candidates)
+        if (std::filesystem::exists(c + "/.complete"))
+            return c;
+    return {};
+}
+} // namespace
+
+TEST(GeoDataBuilder, RealDataIsDeterministicAndConsistent)
+{
+    const std::string sources = SourcesFolder();
+    if (sources.empty()) {
+        if (RunningInCI())
+            FAIL() << "the geodata sources are missing (tools/geodata_builder/fetch_sources.sh)";
+        GTEST_SKIP() << "the geodata sources are not fetched";
+    }
+    QTemporaryDir a, b;
+    for (QTemporaryDir* d : {&a, &b}) {
+        TGeoDataSet data;
+        BuildFromSources(data, sources);
+        WriteDataFolder(data, d->path().toStdString());
+    }
+    const auto ha = HashFolder(a.path());
+    EXPECT_GT(ha.size(), 10000u);
+    EXPECT_EQ(ha, HashFolder(b.path()));
+    CheckDataFolderConsistency(a.path().toStdString(), 400);
+}

@@ -24,6 +24,9 @@ TGeoBoundsRec BoundsOf(const std::vector<TAscPoint>& points)
 
 namespace {
 
+// Every file goes into a staging folder that is moved into place as a whole.
+constexpr geofile::WriteMode kStaged = geofile::WriteMode::Staged;
+
 template <typename Table>
 std::unique_ptr<Table> EmptyTable()
 {
@@ -43,7 +46,7 @@ void WriteVectors(const std::vector<Built>& items, Table& table, const std::stri
         const int32_t id = static_cast<int32_t>(i + 1);
         table[id] = items[i].Rec;
         table[id].Id = id;
-        WriteAscFile(geofile::Join(dataFolder, fileName(id)), items[i].Points);
+        WriteAscFile(geofile::Join(dataFolder, fileName(id)), items[i].Points, kStaged);
     }
     std::printf("  %zu %s\n", items.size(), what);
     std::fflush(stdout);
@@ -54,17 +57,17 @@ void WriteVectors(const std::vector<Built>& items, Table& table, const std::stri
 void WriteDataSet(const TGeoDataSet& data, const std::string& dataFolder)
 {
     std::printf("writing %s\n", dataFolder.c_str());
-    WriteTopoGridFile(geofile::Join(dataFolder, geonames::TopoGrid), *data.Topo);
-    WriteVegGridFile(geofile::Join(dataFolder, geonames::VegGrid), *data.Veg);
+    WriteTopoGridFile(geofile::Join(dataFolder, geonames::TopoGrid), *data.Topo, kStaged);
+    WriteVegGridFile(geofile::Join(dataFolder, geonames::VegGrid), *data.Veg, kStaged);
     std::printf("  height and colour grids\n");
 
     auto lakes = EmptyTable<TLakeTable>();
     WriteVectors(data.Lakes, *lakes, dataFolder, LakeFileName, "lakes");
-    WriteIndexTableFile(geofile::Join(dataFolder, geonames::LakeIndex), *lakes);
+    WriteIndexTableFile(geofile::Join(dataFolder, geonames::LakeIndex), *lakes, kStaged);
 
     auto rivers = EmptyTable<TRiverTable>();
     WriteVectors(data.Rivers, *rivers, dataFolder, RiverFileName, "rivers");
-    WriteIndexTableFile(geofile::Join(dataFolder, geonames::RiverIndex), *rivers);
+    WriteIndexTableFile(geofile::Join(dataFolder, geonames::RiverIndex), *rivers, kStaged);
 
     auto systems = std::make_unique<TRiverSystemTable>();
     if (data.RiverSystems.size() > static_cast<size_t>(kRiverSystemRecords))
@@ -73,16 +76,16 @@ void WriteDataSet(const TGeoDataSet& data, const std::string& dataFolder)
         (*systems)[i].Members[0] = -1;
     for (size_t i = 0; i < data.RiverSystems.size(); ++i)
         (*systems)[static_cast<int32_t>(i + 1)] = data.RiverSystems[i];
-    WriteIndexTableFile(geofile::Join(dataFolder, geonames::RiverSystemIndex), *systems);
+    WriteIndexTableFile(geofile::Join(dataFolder, geonames::RiverSystemIndex), *systems, kStaged);
     std::printf("  %zu river systems\n", data.RiverSystems.size());
 
     auto borders = EmptyTable<TBorderTable>();
     WriteVectors(data.Borders, *borders, dataFolder, BorderFileName, "borders");
-    WriteIndexTableFile(geofile::Join(dataFolder, geonames::StateBorderIndex), *borders);
+    WriteIndexTableFile(geofile::Join(dataFolder, geonames::StateBorderIndex), *borders, kStaged);
 
-    WriteCityFile(geofile::Join(dataFolder, geonames::CityTable), data.Cities);
-    WriteNativeNameFile(geofile::Join(dataFolder, geonames::NativeNameTable), data.NativeNames);
-    WriteCountryFile(geofile::Join(dataFolder, geonames::CountryTable), data.Countries);
+    WriteCityFile(geofile::Join(dataFolder, geonames::CityTable), data.Cities, kStaged);
+    WriteNativeNameFile(geofile::Join(dataFolder, geonames::NativeNameTable), data.NativeNames, kStaged);
+    WriteCountryFile(geofile::Join(dataFolder, geonames::CountryTable), data.Countries, kStaged);
     std::printf("  %zu towns, %zu native names, %zu countries\n", data.Cities.size(), data.NativeNames.size(),
                 data.Countries.size());
     std::fflush(stdout);

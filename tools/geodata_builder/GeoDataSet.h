@@ -37,6 +37,6 @@ struct TGeoDataSet {
 // The box of a point list, in the coordinates of the points.
 TGeoBoundsRec BoundsOf(const std::vector<TAscPoint>& points);
 
-// Writes every file of the data set into the folder (replacing what is there),
+// Writes every file of the data set into a new (staging) folder,
 // reporting each step on stdout. Index tables are padded with empty records.
 void WriteDataSet(const TGeoDataSet& data, const std::string& dataFolder);

@@ -9,6 +9,7 @@
 #include <exception>
 #include <string>
 
+#include "BuildSteps.h"
 #include "DataFolderSwap.h"
 #include "FixtureData.h"
 #include "GeoDataSet.h"
@@ -32,6 +33,9 @@ int main(int argc, char** argv)
         if (argc == 3 && std::strcmp(argv[1], "--fixture") == 0) {
             out = argv[2];
             BuildFixtureData(data);
+        } else if (argc == 4 && std::strcmp(argv[1], "--sources") == 0) {
+            out = argv[3];
+            BuildFromSources(data, argv[2]);
         } else {
             return Usage();
         }

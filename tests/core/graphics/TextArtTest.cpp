@@ -1,5 +1,8 @@
 #include "core/graphics/TextArt.h"
 
+#include "core/graphics/FontInstalled.h"
+#include "core/graphics/FontSubstitution.h"
+
 #include "core/settings/BinaryStream.h"
 
 #include <QFont>
@@ -181,8 +184,6 @@ TEST(TextArt, StreamReadTakesWhatTheStreamHolds)
 TEST(TextArt, NarrowFontFollowsThePixelAspect)
 {
     const bool narrowInstalled = QFontDatabase::hasFamily("Liberation Sans Narrow");
-    if (narrowInstalled)
-        QFont::insertSubstitution("Arial Narrow", "Liberation Sans Narrow");
 
     TTextArtFontRec font{};
     font.Name.set("Arial");
@@ -209,4 +210,24 @@ TEST(TextArt, NarrowFontFollowsThePixelAspect)
     chosen.PixelAspect = 1.0;
     AdaptFontToScale(chosen, 0.8);
     EXPECT_EQ(chosen.Name.str(), "Arial Narrow");
+}
+
+TEST(FontSubstitution, StandInsForTheFacesStylesName)
+{
+    EXPECT_EQ(SubstituteFontFamily("Arial"), "Liberation Sans");
+    EXPECT_EQ(SubstituteFontFamily("arial narrow"), "Liberation Sans Narrow");
+    EXPECT_EQ(SubstituteFontFamily("Times New Roman"), "Liberation Serif");
+    EXPECT_EQ(SubstituteFontFamily("Courier New"), "Liberation Mono");
+    EXPECT_EQ(SubstituteFontFamily("DejaVu Sans"), "DejaVu Sans");
+    RegisterFontSubstitutes();
+    RegisterFontSubstitutes();
+    const QStringList narrow = QFont::substitutes("Arial Narrow");   // Qt keeps them in lower case
+    ASSERT_EQ(narrow.size(), 1);
+    EXPECT_EQ(narrow[0].compare("Liberation Sans Narrow", Qt::CaseInsensitive), 0);
+
+    if (!QFontDatabase::hasFamily("Liberation Sans Narrow"))
+        GTEST_SKIP() << "Liberation Sans Narrow is not installed (fonts-liberation)";
+    EXPECT_TRUE(FontInstalled("Arial Narrow"));
+    EXPECT_FALSE(FontInstalled("No Such Face 123"));
+    EXPECT_FALSE(FontInstalled(""));
 }

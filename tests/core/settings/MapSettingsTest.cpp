@@ -6,7 +6,6 @@
 #include "core/settings/Localization.h"
 #include "core/settings/RangeError.h"
 
-#include <QFont>
 #include <QFontDatabase>
 
 #include <gtest/gtest.h>
@@ -435,8 +434,6 @@ TEST(MapSettings, SeaSurfaceColourBySource)
 TEST(MapSettings, PixelAspectReachesTownAndGraticuleStyles)
 {
     const bool narrowInstalled = QFontDatabase::hasFamily("Liberation Sans Narrow");
-    if (narrowInstalled)
-        QFont::insertSubstitution("Arial Narrow", "Liberation Sans Narrow");
     TMapSettingsHolder s = Initialised();
     s.Rec.TownClasses[3].LabelStyle.Font.Name.set("Courier New");
     s.Rec.PixelAspect = 1.25;

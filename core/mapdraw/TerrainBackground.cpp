@@ -1,0 +1,407 @@
+#include "core/mapdraw/TerrainBackground.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "core/geodata/GeoData.h"
+#include "core/geodata/HeightInterpolation.h"
+#include "core/graphics/RasterImage.h"
+#include "core/graphics/RasterBlend.h"
+#include "core/mapdraw/ElevationBuffer.h"
+#include "core/mapdraw/HillShading.h"
+#include "core/mapdraw/TerrainColors.h"
+#include "core/mapdraw/TerrainTiles.h"
+#include "core/mapdraw/VegetationBuffer.h"
+#include "core/settings/Localization.h"
+#include "core/settings/MapProjection.h"
+#include "core/settings/MapScale.h"
+#include "core/settings/NumericHelpers.h"
+#include "core/settings/RangeError.h"
+
+TTerrainLevel ChooseTerrainLevel(double x)
+{
+    TTerrainLevel r;
+    double t = 1;
+    bool band = false;
+    if (x <= 1.0 / 12) {
+        r.Level = -1;
+    } else if (x <= 1.0 / 4) {
+        r.Level = 0;
+        if (x < 1.0 / 6) {
+            t = (x - 1.0 / 12) * 12;
+            band = true;
+        }
+    } else if (x <= 1) {
+        r.Level = 1;
+        if (x < 2.0 / 3) {
+            t = (x - 1.0 / 3) * 3;
+            band = true;
+        }
+    } else if (x <= 4) {
+        r.Level = 2;
+        if (x < 2) {
+            t = x - 1;
+            band = true;
+        }
+    } else if (x <= 16) {
+        r.Level = 3;
+        if (x < 8) {
+            t = (x - 4) / 4;
+            band = true;
+        }
+    } else {
+        r.Level = 4;
+        t = 0;
+    }
+    r.T = std::clamp(t, 0.0, 1.0);
+    r.CoarserWeight = 1 - r.T;
+    r.CrossFade = band;
+    return r;
+}
+
+TTerrainLevel ChooseTerrainLevel(const TMapSettingsRec& s)
+{
+    return ChooseTerrainLevel(PixelsPerWorldGridCell(s.Extract, s.MapWidth, s.MapHeight));
+}
+
+void ResetVisibleBounds(TGeoBoundsRec& b)
+{
+    b.LonMin = 180;
+    b.LonMax = -180;
+    b.LatMin = 90;
+    b.LatMax = -90;
+}
+
+void ExtendVisibleBounds(TGeoBoundsRec& b, double lon, double lat)
+{
+    if (lon < b.LonMin)
+        b.LonMin = lon;
+    if (lon > b.LonMax)
+        b.LonMax = lon;
+    if (lat < b.LatMin)
+        b.LatMin = lat;
+    if (lat > b.LatMax)
+        b.LatMax = lat;
+    if (b.LonMin < -180) {
+        b.LonMax = std::max(b.LonMax, b.LonMin + 360);
+        b.LonMin = -180;
+    }
+    if (b.LonMax > 180) {
+        b.LonMin = std::min(b.LonMin, b.LonMax - 360);
+        b.LonMax = 180;
+    }
+    if (b.LatMin < -90)
+        b.LatMin = -90;
+    if (b.LatMax > 90)
+        b.LatMax = 90;
+}
+
+namespace {
+
+struct TGridShift {
+    int32_t Columns;
+    int32_t Rows;
+};
+
+TGridShift RotationShift(int32_t n, int32_t m, double rotationLon, double rotationLat)
+{
+    return {checked::Round(rotationLon / 360 * n), checked::Round(rotationLat / 180 * m)};
+}
+
+inline void WrapShifted(int32_t& column, int32_t& row, int32_t n, int32_t m, TGridShift shift)
+{
+    column += shift.Columns;
+    if (column > n)
+        column -= n;
+    if (column < 1)
+        column += n;
+    row += shift.Rows;
+    const int32_t half = n / 2;
+    if (row > m) {
+        row = 2 * m + 1 - row;
+        column = column <= half ? column + half : column - half;
+    }
+    if (row < 1) {
+        row = 1 - row;
+        column = column <= half ? column + half : column - half;
+    }
+}
+
+} // namespace
+
+void WrapGridCell(int32_t& column, int32_t& row, int32_t n, int32_t m, double rotationLon, double rotationLat)
+{
+    WrapShifted(column, row, n, m, RotationShift(n, m, rotationLon, rotationLat));
+}
+
+void WrapGridCell300(int32_t& column, int32_t& row, const TMapSettingsRec& s)
+{
+    WrapGridCell(column, row, 300, 150, s.RotationLon, s.RotationLat);
+}
+
+void WrapGridCell900(int32_t& column, int32_t& row, const TMapSettingsRec& s)
+{
+    WrapGridCell(column, row, 900, 450, s.RotationLon, s.RotationLat);
+}
+
+void WrapGridCell2700(int32_t& column, int32_t& row, const TMapSettingsRec& s)
+{
+    WrapGridCell(column, row, 2700, 1350, s.RotationLon, s.RotationLat);
+}
+
+namespace {
+
+inline int16_t HeightOf(const TTopoCell& c) { return c.Height; }
+inline int16_t HeightOf(int16_t v) { return v; }
+
+// One world grid with its colour grid and index rules.
+template <typename HeightGrid, typename ColourGrid>
+struct TWorldGrid {
+    const HeightGrid& Heights;
+    const ColourGrid& Colours;
+    void (*WrapColumn)(int32_t&);
+    void (*ClampRow)(int32_t&);
+    double CellSize;  // degrees
+};
+
+// Samples one world grid bilinearly at a position (degrees relative to the
+// rotation), with the rotation applied to the grid cells.
+template <typename HeightGrid, typename ColourGrid>
+class TGridSampler {
+public:
+    static constexpr int32_t N = HeightGrid::ColCount;
+    static constexpr int32_t M = HeightGrid::RowCount;
+
+    TGridSampler(const TWorldGrid<HeightGrid, ColourGrid>& grid, const TMapSettingsRec& s, double detail,
+                 bool colours)
+        : Grid(grid), Shift(RotationShift(N, M, s.RotationLon, s.RotationLat)), Detail(detail), Colours(colours)
+    {
+    }
+
+    int16_t Sample(double lon, double lat, TVegCell& cell) const
+    {
+        double fx = (lon + 180) / 360 * N;
+        double fy = (lat + 90) / 180 * M;
+        const int32_t column = checked::Trunc(fx) + 1;
+        const int32_t row = checked::Trunc(fy) + 1;
+        int32_t c1, c2, r1, r2;
+        SplitCellPosition(fx, column, c1, c2);
+        SplitCellPosition(fy, row, r1, r2);
+        int32_t col[4] = {c1, c2, c1, c2};
+        int32_t rw[4] = {r1, r1, r2, r2};
+        for (int i = 0; i < 4; ++i) {
+            WrapShifted(col[i], rw[i], N, M, Shift);
+            Grid.WrapColumn(col[i]);
+            Grid.ClampRow(rw[i]);
+        }
+        const int16_t v = InterpolateHeight(HeightOf(Grid.Heights(rw[0], col[0])), HeightOf(Grid.Heights(rw[1], col[1])),
+                                            HeightOf(Grid.Heights(rw[2], col[2])), HeightOf(Grid.Heights(rw[3], col[3])),
+                                            fx, fy, Detail, Grid.CellSize);
+        if (Colours)
+            BlendCells(Grid.Colours(rw[0], col[0]), Grid.Colours(rw[1], col[1]), Grid.Colours(rw[2], col[2]),
+                       Grid.Colours(rw[3], col[3]), fx, fy, cell);
+        return v;
+    }
+
+private:
+    const TWorldGrid<HeightGrid, ColourGrid>& Grid;
+    TGridShift Shift;
+    double Detail;
+    bool Colours;
+};
+
+inline uint32_t ToPixel(TColor c) { return 0xFF000000u | uint32_t(SwapRedBlue(c)); }
+inline TColor FromPixel(uint32_t p) { return SwapRedBlue(int32_t(p & 0xFFFFFFu)); }
+
+std::string Bracketed(const char* key) { return "(" + Translate(key) + ")"; }
+
+// The shading pass over the parked values: the blue channel holds the coverage.
+void ShadeParkedPixels(const TTerrainDrawing& d, TRG& raster, const TTerrainPalette& palette,
+                       const TElevationBuffer& elevation, const TVegetationBuffer& colours, int32_t rowStep)
+{
+    const int32_t w = raster.Width(), h = raster.Height();
+    const TMapSettingsRec& s = d.Settings;
+    const TSlopeShader shader((s.Extract.LonMax - s.Extract.LonMin) / NonZero(s.MapWidth),
+                              (s.Extract.LatMax - s.Extract.LatMin) / NonZero(s.MapHeight));
+    const std::string text = Bracketed("steShading");
+    const bool shading = palette.ShadingOn();
+    const std::ptrdiff_t stride = elevation.Stride();
+    TVegCell cell;
+    for (int32_t y = 0; y < h; ++y) {
+        uint32_t* row = raster.RGBRow(y);
+        for (int32_t x = 0; x < w; ++x) {
+            const double coverage = double(row[x] & 0xFF) / 255;
+            colours.ReadVegetationCell(x, y, cell);
+            const int16_t* c = elevation.CellPtr(x, y);
+            const int32_t shade = shading ? shader.ShadeAt(c, stride) : 0;
+            row[x] = ToPixel(palette.ShadedTerrainColor(*c, shade, cell, coverage, w, h, x, y));
+        }
+        if (y % rowStep == 0)
+            d.Report(text, double(y) * 100 / std::max(1, h - 1));
+        if (d.IsCancelled())
+            break;
+    }
+}
+
+template <typename HeightGrid, typename ColourGrid>
+void DrawTerrainFromGrid(const TTerrainDrawing& d, TRG& raster, TRG& mask,
+                         const TWorldGrid<HeightGrid, ColourGrid>& grid)
+{
+    const TMapSettingsRec& s = d.Settings;
+    const int32_t w = raster.Width(), h = raster.Height();
+    if (w <= 0 || h <= 0)
+        return;
+    const int32_t rowStep = std::max(1, 10000 / w);
+    const int64_t pixels = int64_t(w) * h;
+    const TTerrainPalette palette(s, pixels);
+    const bool shading = palette.ShadingOn();
+
+    TElevationBuffer elevation;
+    TVegetationBuffer& colours = VegetationBuffer;
+    if (shading) {
+        elevation.AllocElevationBuffer(w, h);
+        colours.AllocVegetationBuffer(w, h);
+    }
+    const std::string text = Bracketed(shading ? "steTerrainShading" : "steTerrain");
+
+    const double detail = DegreesPerPixelFactor(s.Extract, w, h);
+    double lonC, latC;
+    BoundsCentre(s.Extract, lonC, latC);
+    const double lonSpan = s.Extract.LonMax - s.Extract.LonMin;
+    const double latSpan = s.Extract.LatMax - s.Extract.LatMin;
+    const uint8_t projection = s.Projection;
+    const TGridSampler<HeightGrid, ColourGrid> sampler(grid, s, detail, colours.ColorTilesNeeded);
+
+    // The pixel centres before projection depend on the column or the row alone.
+    std::vector<double> columnLon(std::size_t(w) + 2);
+    for (int32_t x = -1; x <= w; ++x)
+        columnLon[std::size_t(x + 1)] = s.Extract.LonMin + (x + 0.5) / w * lonSpan;
+
+    TVegCell cell{};
+    TGeoBoundsRec& bounds = d.DrawnBounds;
+    const bool storeCoverage = bool(d.StoreCoverage);
+    for (int32_t y = -1; y <= h; ++y) {
+        const bool rowInside = y >= 0 && y < h;
+        if (!rowInside && !shading)
+            continue;
+        const double rowLat = s.Extract.LatMin + (y + 0.5) / h * latSpan;
+        uint32_t* row = rowInside ? raster.RGBRow(y) : nullptr;
+        uint8_t* maskRow = rowInside ? mask.Row8(y) : nullptr;
+        const int32_t xFirst = shading ? -1 : 0;
+        const int32_t xLast = shading ? w : w - 1;
+        for (int32_t x = xFirst; x <= xLast; ++x) {
+            double lon = columnLon[std::size_t(x + 1)];
+            double lat = rowLat;
+            double coverage = 1;
+            if (projection != 0) {
+                InverseProjectPixel(lon, lat, coverage, lonC, latC, lonSpan, latSpan, detail, true, s.RotationLat,
+                                    projection);
+                // A pixel whose inverse has no finite position is off the world.
+                if (!std::isfinite(lon) || !std::isfinite(lat)) {
+                    lon = 0;
+                    lat = 0;
+                    coverage = 0;
+                }
+            }
+            ExtendVisibleBounds(bounds, lon, lat);
+            const int16_t v = sampler.Sample(lon, lat, cell);
+            const bool inside = rowInside && x >= 0 && x < w;
+            if (shading) {
+                elevation.WriteElevation(x, y, v);
+                colours.StoreVegetationCell(x, y, cell);
+                if (inside)
+                    row[x] = 0xFF000000u | uint32_t(checked::Round(coverage * 255));
+            } else {
+                row[x] = ToPixel(palette.ShadedTerrainColor(v, 0, cell, coverage, w, h, x, y));
+            }
+            if (inside)
+                maskRow[x] = LandFractionByte(v);
+            if (storeCoverage)
+                d.StoreCoverage(raster, x, y, projection, coverage);
+        }
+        if (y % rowStep == 0)
+            d.Report(text, double(y * 100 + 100) / (h + 1));
+        if (d.IsCancelled())
+            break;
+    }
+
+    if (shading) {
+        ShadeParkedPixels(d, raster, palette, elevation, colours, rowStep);
+        elevation.FreeElevationBuffer();
+        colours.FreeVegetationBuffer();
+    }
+}
+
+} // namespace
+
+void DrawTerrainFromGrid300(const TTerrainDrawing& d, TRG& raster, TRG& mask)
+{
+    static const TWorldGrid<TTopoGridSmall, TVegGridSmall> grid{TopoGridSmall, VegGridSmall, WrapSmallGridColumn,
+                                                                 ClampSmallGridRow, 1.2};
+    DrawTerrainFromGrid(d, raster, mask, grid);
+}
+
+void DrawTerrainFromGrid900(const TTerrainDrawing& d, TRG& raster, TRG& mask)
+{
+    static const TWorldGrid<TTopoGridMedium, TVegGridMedium> grid{TopoGridMedium, VegGridMedium,
+                                                                   WrapMediumGridColumn, ClampMediumGridRow, 0.4};
+    DrawTerrainFromGrid(d, raster, mask, grid);
+}
+
+void DrawTerrainFromGrid2700(const TTerrainDrawing& d, TRG& raster, TRG& mask)
+{
+    static const TWorldGrid<TTopoGrid, TVegGrid> grid{TopoGrid, VegGrid, WrapWorldColumn, ClampWorldRow, 2.0 / 15};
+    DrawTerrainFromGrid(d, raster, mask, grid);
+}
+
+namespace {
+
+void DrawLevel(const TTerrainDrawing& d, int32_t level, double scale, TRG& raster, TRG& mask)
+{
+    switch (level) {
+    case -1:
+        DrawTerrainFromGrid300(d, raster, mask);
+        break;
+    case 0:
+        DrawTerrainFromGrid900(d, raster, mask);
+        break;
+    case 1:
+        DrawTerrainFromGrid2700(d, raster, mask);
+        break;
+    case 2:
+        DrawTerrainFromTiles(d, raster, mask, 0, -1);
+        break;
+    default:
+        DrawTerrainFromTiles(d, raster, mask, 1, scale / 4);
+        break;
+    }
+}
+
+} // namespace
+
+void DrawTerrainLevels(const TTerrainDrawing& d, TRG& raster, TRG& mask, bool allowCrossFade)
+{
+    const double scale = PixelsPerWorldGridCell(d.Settings.Extract, d.Settings.MapWidth, d.Settings.MapHeight);
+    const TTerrainLevel level = ChooseTerrainLevel(scale);
+    const bool fade = allowCrossFade && level.CrossFade && level.Level >= 0 && level.Level <= 3;
+    std::unique_ptr<TRG> coarser, coarserMask;
+    if (fade) {
+        coarser = CloneRG(raster);
+        coarserMask = std::make_unique<TRG>();
+        coarserMask->Allocate(raster.Width(), raster.Height(), rgkGrey8);
+        if (d.SetProgressSubRange)
+            d.SetProgressSubRange(true, 0, 75);
+    }
+    DrawLevel(d, level.Level, scale, raster, mask);
+    if (fade) {
+        if (d.SetProgressSubRange)
+            d.SetProgressSubRange(true, 75, 100);
+        DrawLevel(d, level.Level == 3 ? 2 : level.Level - 1, scale, *coarser, *coarserMask);
+        WeightedSumRG(raster, *coarser, level.CoarserWeight, level.T);
+        WeightedSumRG8(mask, *coarserMask, level.CoarserWeight, level.T);
+    }
+    if (d.SetProgressSubRange)
+        d.SetProgressSubRange(false, 0, 0);
+}

@@ -1,0 +1,308 @@
+#include "core/graphics/JpegGifCodecs.h"
+#include "core/graphics/MapView.h"
+#include "core/graphics/PictureCodec.h"
+#include "core/graphics/PictureFiles.h"
+#include "core/graphics/RasterImage.h"
+#include "core/graphics/RasterQImage.h"
+#include "core/graphics/SimpleCodecs.h"
+#include "tests/support/ExternalTools.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Many colours and a transparent region with graded alpha.
+std::unique_ptr<TRG> Pattern(int w, int h, bool withAlpha)
+{
+    auto r = std::make_unique<TRG>();
+    r->Allocate(w, h, rgkRGB);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            r->SetPixelColor(x, y, (x * 7 % 256) | ((y * 5 % 256) << 8) | (((x ^ y) * 3 % 256) << 16));
+            if (withAlpha)
+                r->SetAlpha(x, y, x < 4 ? 0 : (x * 9 + y * 3) % 256);
+        }
+    return r;
+}
+
+// Few colours (a map with flat areas), fully transparent margin.
+std::unique_ptr<TRG> FlatColours(int w, int h)
+{
+    auto r = std::make_unique<TRG>();
+    r->Allocate(w, h, rgkRGB);
+    const TColor colours[] = {0x20A040, 0xC08020, 0xFFFFFF, 0x000000, 0x3050F0};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            r->SetPixelColor(x, y, colours[(x / 5 + y / 4) % 5]);
+            r->SetAlpha(x, y, (x < 3 || y < 2) ? 0 : 255);
+        }
+    return r;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+}
+
+// A netpbm picture (P5 grey or P6 colour, maxval 255).
+struct Pnm {
+    int Width = 0, Height = 0, Channels = 0;
+    QByteArray Pixels;
+};
+
+Pnm ParsePnm(const QByteArray& d)
+{
+    Pnm p;
+    int pos = 0;
+    auto token = [&]() {
+        while (pos < d.size()) {
+            if (d[pos] == '#')
+                while (pos < d.size() && d[pos] != '\n')
+                    ++pos;
+            else if (isspace(static_cast<unsigned char>(d[pos])))
+                ++pos;
+            else
+                break;
+        }
+        int start = pos;
+        while (pos < d.size() && !isspace(static_cast<unsigned char>(d[pos])))
+            ++pos;
+        return d.mid(start, pos - start);
+    };
+    const QByteArray magic = token();
+    p.Channels = magic == "P6" ? 3 : magic == "P5" ? 1 : 0;
+    p.Width = token().toInt();
+    p.Height = token().toInt();
+    const int maxval = token().toInt();
+    ++pos;
+    EXPECT_EQ(maxval, 255);
+    p.Pixels = d.mid(pos);
+    EXPECT_EQ(p.Pixels.size(), p.Width * p.Height * p.Channels);
+    return p;
+}
+
+void ExpectPnmEqualsRgb(const Pnm& p, const TRG& r, const char* what)
+{
+    ASSERT_EQ(p.Channels, 3) << what;
+    ASSERT_EQ(p.Width, r.Width()) << what;
+    ASSERT_EQ(p.Height, r.Height()) << what;
+    int differing = 0;
+    for (int y = 0; y < p.Height; ++y)
+        for (int x = 0; x < p.Width; ++x) {
+            const auto* px = reinterpret_cast<const uint8_t*>(p.Pixels.constData()) + (y * p.Width + x) * 3;
+            const TColor c = r.GetPixelColor(x, y);
+            if (px[0] != (c & 0xFF) || px[1] != ((c >> 8) & 0xFF) || px[2] != ((c >> 16) & 0xFF))
+                ++differing;
+        }
+    EXPECT_EQ(differing, 0) << what;
+}
+
+void ExpectPgmEqualsAlpha(const Pnm& p, TRG& r, const char* what)
+{
+    ASSERT_EQ(p.Channels, 1) << what;
+    int differing = 0;
+    for (int y = 0; y < p.Height; ++y)
+        for (int x = 0; x < p.Width; ++x)
+            if (static_cast<uint8_t>(p.Pixels[y * p.Width + x]) != r.GetAlpha(x, y))
+                ++differing;
+    EXPECT_EQ(differing, 0) << what;
+}
+
+// ImageMagick's count of differing pixels (alpha included) against a
+// reference that Qt writes as PNG.
+QString MagickDifference(const QString& file, const TRG& reference, const QTemporaryDir& dir)
+{
+    const QString ref = dir.filePath("reference.png");
+    RasterToQImage(reference).save(ref);
+    const ToolResult r = RunTool("compare", {"-metric", "AE", file, ref, "null:"});
+    return r.Err.trimmed();
+}
+
+} // namespace
+
+TEST(PictureFiles, FormatFollowsTheExtensionInAnyCase)
+{
+    EXPECT_EQ(PictureFormatOfFile("a/map.TIF"), TPictureFormat::Tiff);
+    EXPECT_EQ(PictureFormatOfFile("map.jpeg"), TPictureFormat::Jpeg);
+    EXPECT_EQ(PictureFormatOfFile("map.Jp2"), TPictureFormat::Jp2);
+    EXPECT_EQ(PictureFormatOfFile("map.j2k"), TPictureFormat::J2k);
+    EXPECT_EQ(PictureFormatOfFile("map.OLR"), TPictureFormat::Unknown);
+    TRG r;
+    r.Allocate(2, 2, rgkRGB);
+    QTemporaryDir dir;
+    EXPECT_THROW(SavePictureFile(r, dir.filePath("x.xyz")), PictureError);
+    EXPECT_FALSE(QFile::exists(dir.filePath("x.xyz")));
+    TRG empty;
+    EXPECT_THROW(SavePictureFile(empty, dir.filePath("x.png")), PictureError);
+}
+
+TEST(PictureFiles, EveryFormatRoundTripsThroughOurOwnReader)
+{
+    QTemporaryDir dir;
+    auto src = Pattern(45, 23, true);
+    auto flat = FlatColours(30, 20);
+    struct Case {
+        const char* ext;
+        bool lossless;
+        bool keepsAlpha;
+    };
+    for (const Case& c : {Case{"tif", true, true}, Case{"bmp", true, false}, Case{"pcx", true, false},
+                          Case{"png", true, true}, Case{"tga", true, true}, Case{"jp2", true, true},
+                          Case{"j2k", true, true}, Case{"jpg", false, false}, Case{"gif", false, false}}) {
+        const QString path = dir.filePath(QString("p.") + c.ext);
+        SavePictureFile(*src, path);
+        std::unique_ptr<TRG> back = ReadPictureFile(path);
+        ASSERT_EQ(back->Width(), 45) << c.ext;
+        ASSERT_EQ(back->Height(), 23) << c.ext;
+        if (c.lossless)
+            EXPECT_TRUE(SameRG(*back, *src)) << c.ext;
+        if (c.keepsAlpha)
+            for (int y = 0; y < 23; ++y)
+                for (int x = 0; x < 45; ++x)
+                    ASSERT_EQ(back->GetAlpha(x, y), src->GetAlpha(x, y)) << c.ext << " " << x << "," << y;
+    }
+    // GIF keeps few colours exactly and binary transparency.
+    SavePictureFile(*flat, dir.filePath("f.gif"));
+    std::unique_ptr<TRG> gif = ReadPictureFile(dir.filePath("f.gif"));
+    for (int y = 2; y < 20; ++y)
+        for (int x = 3; x < 30; ++x)
+            ASSERT_EQ(gif->GetPixelColor(x, y), flat->GetPixelColor(x, y));
+    EXPECT_EQ(gif->GetAlpha(0, 5), 0);
+    EXPECT_EQ(gif->GetAlpha(10, 10), 255);
+}
+
+TEST(PictureFiles, BmpPcxAndTgaAreReadByNetpbm)
+{
+    REQUIRE_TOOL("bmptopnm");
+    REQUIRE_TOOL("pcxtoppm");
+    REQUIRE_TOOL("tgatoppm");
+    QTemporaryDir dir;
+    auto src = Pattern(37, 19, true);   // odd width: row padding and PCX line padding
+    auto opaque = Pattern(37, 19, false);
+    SavePictureFile(*src, dir.filePath("m.bmp"));
+    SavePictureFile(*src, dir.filePath("m.pcx"));
+    SavePictureFile(*src, dir.filePath("m.tga"));
+    SavePictureFile(*opaque, dir.filePath("o.tga"));
+
+    for (const auto& [tool, file] : {std::pair{"bmptopnm", "m.bmp"}, std::pair{"pcxtoppm", "m.pcx"},
+                                     std::pair{"tgatoppm", "m.tga"}, std::pair{"tgatoppm", "o.tga"}}) {
+        const QString out = dir.filePath(QString(file) + ".ppm");
+        const ToolResult r = RunTool("sh", {"-c", QString("%1 '%2' > '%3'").arg(tool, dir.filePath(file), out)});
+        ASSERT_TRUE(r.Ok()) << tool << ": " << r.Err.toStdString();
+        ExpectPnmEqualsRgb(ParsePnm(ReadAll(out)), *src, file);
+    }
+    // The TGA alpha channel, read by a decoder other than ImageMagick.
+    const QString alphaOut = dir.filePath("alpha.pgm");
+    const ToolResult a = RunTool("tgatoppm", {"-alphaout=" + alphaOut, dir.filePath("m.tga")});
+    ASSERT_TRUE(a.Ok()) << a.Err.toStdString();
+    ExpectPgmEqualsAlpha(ParsePnm(ReadAll(alphaOut)), *src, "tga alpha");
+    EXPECT_EQ(static_cast<uint8_t>(ReadAll(dir.filePath("o.tga"))[16]), 24);
+    EXPECT_EQ(static_cast<uint8_t>(ReadAll(dir.filePath("m.tga"))[16]), 32);
+}
+
+TEST(PictureFiles, TiffPngJpegGifAndJpeg2000AreReadByTheirReferenceTools)
+{
+    REQUIRE_TOOL("compare");
+    QTemporaryDir dir;
+    auto src = Pattern(40, 24, true);
+    for (const char* ext : {"tif", "png", "jp2", "j2k", "tga"}) {
+        const QString path = dir.filePath(QString("m.") + ext);
+        SavePictureFile(*src, path);
+        if (QString(ext) == "tga")
+            continue;   // ImageMagick is no TGA reference (see the netpbm test)
+        EXPECT_EQ(MagickDifference(path, *src, dir), "0") << ext;
+    }
+    if (!FindTool("tiffinfo").isEmpty()) {
+        const ToolResult t = RunTool("tiffinfo", {"-D", dir.filePath("m.tif")});
+        EXPECT_TRUE(t.Ok() && t.Out.contains("Extra Samples: 1<unassoc-alpha>")) << t.Out.toStdString();
+    }
+    if (!FindTool("pngcheck").isEmpty()) {
+        const ToolResult p = RunTool("pngcheck", {"-v", dir.filePath("m.png")});
+        EXPECT_TRUE(p.Ok() && p.Out.contains("RGB+alpha")) << p.Out.toStdString();
+    }
+    if (!FindTool("opj_dump").isEmpty()) {
+        for (const char* ext : {"jp2", "j2k"}) {
+            const ToolResult j = RunTool("opj_dump", {"-i", dir.filePath(QString("m.") + ext)});
+            EXPECT_TRUE(j.Ok() && j.Out.contains("numcomps=4")) << ext << j.Out.toStdString();
+        }
+    }
+    if (!FindTool("opj_decompress").isEmpty()) {
+        const QString out = dir.filePath("j.png");
+        ASSERT_TRUE(RunTool("opj_decompress", {"-i", dir.filePath("m.jp2"), "-o", out}).Ok());
+        EXPECT_EQ(MagickDifference(out, *src, dir), "0");
+    }
+
+    // JPEG: valid for jpeginfo, and close to the picture.
+    auto opaque = Pattern(40, 24, false);
+    const QString jpg = dir.filePath("m.jpg");
+    TPictureSaveParams high;
+    high.JpegQuality = 95;
+    SavePictureFile(*opaque, jpg, high);
+    if (!FindTool("jpeginfo").isEmpty()) {
+        const ToolResult j = RunTool("jpeginfo", {"-c", jpg});
+        EXPECT_TRUE(j.Ok() && j.Out.contains(" OK") && !j.Out.contains("ERROR") && !j.Out.contains("WARNING")) << j.Out.toStdString();
+    }
+    const QString ref = dir.filePath("opaque.png");
+    RasterToQImage(*opaque).save(ref);
+    const ToolResult psnr = RunTool("compare", {"-metric", "PSNR", jpg, ref, "null:"});
+    EXPECT_GT(psnr.Err.trimmed().toDouble(), 25.0) << psnr.Err.toStdString();
+
+    // GIF: few colours come out exact, transparency included.
+    auto flat = FlatColours(30, 20);
+    const QString gif = dir.filePath("f.gif");
+    SavePictureFile(*flat, gif);
+    if (!FindTool("giftext").isEmpty()) {
+        const ToolResult g = RunTool("giftext", {gif});
+        EXPECT_TRUE(g.Ok() && g.Out.contains("Transparency on")) << g.Out.toStdString() << g.Err.toStdString();
+    }
+    EXPECT_EQ(MagickDifference(gif, *flat, dir), "0");
+}
+
+TEST(PictureFiles, TheViewSavesItsFlattenedMapWithItsParameters)
+{
+    REQUIRE_TOOL("identify");
+    QTemporaryDir dir;
+    TRGImage view;
+    view.ShowRGWithMargin(*FlatColours(30, 20), 10, 6, 0, true);
+    view.SaveParams.Tiff = TiffCompression::None;
+    const QString path = dir.filePath("Map.TIF");
+    view.SaveToFile(path);
+    const ToolResult id = RunTool("identify", {"-regard-warnings", "-format", "%w %h %[compression]", path});
+    EXPECT_TRUE(id.Ok()) << id.Err.toStdString();
+    EXPECT_EQ(id.Out.trimmed(), "40 26 None");
+    EXPECT_THROW(view.SaveToFile(dir.filePath("nodir/x.png")), PictureError);
+}
+
+TEST(PictureFiles, DamagedBmpPcxTgaAndGifAreRefused)
+{
+    auto src = Pattern(21, 13, true);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const QByteArray bmp = EncodeBmp(*src), pcx = EncodePcx(*src), tga = EncodeTga(*src), gif = EncodeGif(*src);
+    QByteArray bmpHuge = bmp;
+    bmpHuge[18] = static_cast<char>(0xFF);
+    bmpHuge[19] = static_cast<char>(0xFF);
+    bmpHuge[20] = static_cast<char>(0xFF);   // width 16 million
+    QByteArray pcxBadPlanes = pcx;
+    pcxBadPlanes[65] = 7;
+    QByteArray tgaType = tga;
+    tgaType[2] = 1;   // colour-mapped
+    for (const Case& c : {Case{"cut bmp", bmp.left(bmp.size() - 10)}, Case{"huge bmp", bmpHuge},
+                          Case{"cut pcx", pcx.left(pcx.size() / 2)}, Case{"planes pcx", pcxBadPlanes},
+                          Case{"cut tga", tga.left(tga.size() - 1)}, Case{"type tga", tgaType},
+                          Case{"header tga", tga.left(10)}, Case{"cut gif", gif.left(gif.size() / 2)}}) {
+        try {
+            DecodePicture(c.bytes, QString("pic ") + c.name);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const PictureError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.name), std::string::npos) << e.what();
+        }
+    }
+}

@@ -1,0 +1,100 @@
+// The world height grid from ETOPO5, with the coast taken from the shoreline
+// rings: land whose source height is negative is coded as land below sea level
+// (Dead Sea, Caspian depression), sea whose source height is positive as shallow sea.
+#include "BuildSteps.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/settings/RangeError.h"
+
+namespace {
+constexpr double kCell = 2.0 / 15.0;
+constexpr int32_t kRows = 1350, kCols = 2700;
+
+double CentreLat(int32_t row) { return 90 - (row - 0.5) * kCell; }
+double CentreLon(int32_t col) { return -180 + (col - 0.5) * kCell; }
+} // namespace
+
+TLandMask RasterizeLand(const std::vector<TShoreRing>& rings)
+{
+    TLandMask mask;
+    std::vector<std::pair<int32_t, double>> crossings;  // row, longitude
+    for (const TShoreRing& ring : rings) {
+        // The Antarctic ring is open at the pole; its land comes from the heights.
+        if (ring.Level != 1 || ring.South <= -89.9)
+            continue;
+        crossings.clear();
+        const auto& p = ring.Points;
+        for (size_t i = 0; i < p.size(); ++i) {
+            const auto [x0, y0] = p[i];
+            const auto [x1, y1] = p[(i + 1) % p.size()];
+            if (y0 == y1)
+                continue;
+            const double lo = std::min(y0, y1), hi = std::max(y0, y1);
+            // Rows whose centre latitude lies in [lo, hi).
+            const int32_t rFirst = static_cast<int32_t>(std::floor((90 - hi) / kCell + 0.5)) + 1;
+            const int32_t rLast = static_cast<int32_t>(std::floor((90 - lo) / kCell + 0.5));
+            for (int32_t r = std::max(rFirst, 1); r <= std::min(rLast, kRows); ++r) {
+                const double lat = CentreLat(r);
+                if (lat < lo || lat >= hi)
+                    continue;
+                crossings.emplace_back(r, x0 + (lat - y0) * (x1 - x0) / (y1 - y0));
+            }
+        }
+        std::sort(crossings.begin(), crossings.end());
+        for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
+            if (crossings[i].first != crossings[i + 1].first) {
+                --i;  // an odd count on a row cannot happen for a closed ring; resynchronise
+                continue;
+            }
+            const int32_t r = crossings[i].first;
+            const int32_t cFirst = static_cast<int32_t>(std::ceil((crossings[i].second + 180) / kCell + 0.5));
+            const int32_t cEnd = static_cast<int32_t>(std::ceil((crossings[i + 1].second + 180) / kCell + 0.5));
+            for (int32_t c = cFirst; c < cEnd; ++c) {
+                const int32_t col = ((c - 1) % kCols + kCols) % kCols + 1;
+                mask.Cells[size_t(r - 1) * kCols + size_t(col - 1)] = 1;
+            }
+        }
+    }
+    return mask;
+}
+
+void BuildHeights(TGeoDataSet& data, const TEtopoGrid& etopo, const TLandMask& mask)
+{
+    std::vector<uint8_t> land(size_t(kRows) * kCols);
+    std::vector<double> height(land.size());
+    for (int32_t r = 1; r <= kRows; ++r)
+        for (int32_t c = 1; c <= kCols; ++c) {
+            const size_t i = size_t(r - 1) * kCols + size_t(c - 1);
+            height[i] = etopo.At(CentreLon(c), CentreLat(r));
+            land[i] = mask.Land(r, c) || (CentreLat(r) < -60 && height[i] >= 0);
+        }
+    auto seaNear = [&](int32_t r, int32_t c) {
+        for (int32_t dr = -1; dr <= 1; ++dr)
+            for (int32_t dc = -1; dc <= 1; ++dc) {
+                const int32_t rr = std::clamp(r + dr, 1, kRows);
+                const int32_t cc = ((c + dc - 1) % kCols + kCols) % kCols + 1;
+                if (!land[size_t(rr - 1) * kCols + size_t(cc - 1)])
+                    return true;
+            }
+        return false;
+    };
+    for (int32_t r = 1; r <= kRows; ++r)
+        for (int32_t c = 1; c <= kCols; ++c) {
+            const size_t i = size_t(r - 1) * kCols + size_t(c - 1);
+            const int32_t h = checked::Round(height[i]);
+            int32_t code;
+            if (land[i]) {
+                // Negative heights right at the coast are the sea floor bleeding into the
+                // grid, not depressions.
+                if (h >= 0 || seaNear(r, c))
+                    code = std::clamp(h, 0, 9999);
+                else
+                    code = std::max(h, -17000) - 15000;
+            } else {
+                code = std::clamp(h, -14999, -1);
+            }
+            (*data.Topo)(r, c) = {checked::Store<int16_t>(code), 0};
+        }
+}

@@ -1,0 +1,210 @@
+// Rivers from the Natural Earth centre lines. Every line part becomes a river
+// record; the parts that share a river number form a river system. Within a
+// system the mouth is the loose end at the coast (or else the lowest loose end),
+// every part is turned to flow towards it along the network, and the members are
+// listed from the farthest upstream to the mouth. Parts off that network run
+// from their higher end, by the height source, to their lower one.
+#include "BuildSteps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <deque>
+#include <map>
+
+namespace {
+
+constexpr double kDegToRad = 3.14159265358979323846 / 180;
+
+using Point = std::pair<double, double>;  // lon, lat (north positive)
+using Key = std::pair<int64_t, int64_t>;
+
+Key KeyOf(const Point& p) { return {std::llround(p.first * 1e6), std::llround(p.second * 1e6)}; }
+
+// Length in degrees of arc: the unit of the views' span that the scale test compares with.
+double LineLength(const std::vector<Point>& pts)
+{
+    double len = 0;
+    for (size_t i = 1; i < pts.size(); ++i) {
+        const double dlon = (pts[i].first - pts[i - 1].first) * std::cos((pts[i].second + pts[i - 1].second) / 2 * kDegToRad);
+        const double dlat = pts[i].second - pts[i - 1].second;
+        len += std::sqrt(dlon * dlon + dlat * dlat);
+    }
+    return len;
+}
+
+struct Part {
+    std::vector<Point> Points;
+    int32_t System = 0;
+    double Length = 0;
+    double Downstream = -1;  // network distance of its lower end from the mouth; -1 off the network
+    double EndHeight = 0;
+};
+
+TGeoBoundsRec Union(const TGeoBoundsRec& a, const TGeoBoundsRec& b)
+{
+    return {std::min(a.LonMin, b.LonMin), std::max(a.LonMax, b.LonMax), std::min(a.LatMin, b.LatMin),
+            std::max(a.LatMax, b.LatMax)};
+}
+
+class Terrain {
+public:
+    Terrain(const TEtopoGrid& etopo, const TTopoGrid& topo) : etopo_(etopo), topo_(topo) {}
+    double Height(const Point& p) const { return etopo_.At(p.first, p.second); }
+    // Sea within a cell or so of the point, by the finished height grid.
+    bool AtCoast(const Point& p) const
+    {
+        const int32_t r0 = int32_t(std::floor((90 - p.second) * 7.5)) + 1;
+        const int32_t c0 = int32_t(std::floor((p.first + 180) * 7.5)) + 1;
+        for (int32_t r = r0 - 2; r <= r0 + 2; ++r)
+            for (int32_t c = c0 - 2; c <= c0 + 2; ++c) {
+                const int32_t rr = std::clamp(r, 1, 1350), cc = ((c - 1) % 2700 + 2700) % 2700 + 1;
+                const int16_t h = topo_(rr, cc).Height;
+                if (h < 0 && h >= -15000)
+                    return true;
+            }
+        return false;
+    }
+
+private:
+    const TEtopoGrid& etopo_;
+    const TTopoGrid& topo_;
+};
+
+// Orients the parts of one system towards its mouth and measures how far
+// upstream each part lies.
+void OrientSystem(std::vector<Part*>& parts, const Terrain& terrain)
+{
+    std::map<Key, std::vector<size_t>> at;  // end point -> parts touching it
+    for (size_t i = 0; i < parts.size(); ++i) {
+        at[KeyOf(parts[i]->Points.front())].push_back(i);
+        at[KeyOf(parts[i]->Points.back())].push_back(i);
+    }
+    // The mouth: a loose end, at the coast if any, else the lowest.
+    const Point* mouth = nullptr;
+    bool mouthAtCoast = false;
+    double mouthHeight = 0;
+    for (const Part* p : parts)
+        for (const Point* e : {&p->Points.front(), &p->Points.back()}) {
+            if (at[KeyOf(*e)].size() != 1)
+                continue;
+            const bool coast = terrain.AtCoast(*e);
+            const double h = terrain.Height(*e);
+            if (!mouth || (coast && !mouthAtCoast) || (coast == mouthAtCoast && h < mouthHeight)) {
+                mouth = e;
+                mouthAtCoast = coast;
+                mouthHeight = h;
+            }
+        }
+    if (mouth) {
+        // Walk the network upstream from the mouth (shortest distance first).
+        std::map<Key, double> dist;
+        std::multimap<double, Key> queue;
+        const Key start = KeyOf(*mouth);
+        dist[start] = 0;
+        queue.emplace(0, start);
+        std::vector<bool> done(parts.size(), false);
+        while (!queue.empty()) {
+            const auto [d, node] = *queue.begin();
+            queue.erase(queue.begin());
+            if (d > dist[node])
+                continue;
+            for (size_t i : at[node]) {
+                if (done[i])
+                    continue;
+                Part& p = *parts[i];
+                done[i] = true;
+                if (KeyOf(p.Points.front()) == node)
+                    std::reverse(p.Points.begin(), p.Points.end());  // it must end where the walk came from
+                p.Downstream = d;
+                const Key up = KeyOf(p.Points.front());
+                const double du = d + p.Length;
+                if (!dist.count(up) || du < dist[up]) {
+                    dist[up] = du;
+                    queue.emplace(du, up);
+                }
+            }
+        }
+    }
+    for (Part* p : parts)
+        if (p->Downstream < 0 && terrain.Height(p->Points.back()) > terrain.Height(p->Points.front()))
+            std::reverse(p->Points.begin(), p->Points.end());
+    for (Part* p : parts)
+        p->EndHeight = terrain.Height(p->Points.back());
+}
+
+} // namespace
+
+void BuildRivers(TGeoDataSet& data, const TSourcePaths& src, const TEtopoGrid& etopo)
+{
+    const Terrain terrain(etopo, *data.Topo);
+    const auto lines = ReadShapeLines(src.Rivers, {}, {"rivernum"});
+    std::vector<Part> parts;
+    for (const TShapeLine& line : lines)
+        for (const auto& pts : line.Parts) {
+            Part p;
+            p.Points = pts;
+            p.System = static_cast<int32_t>(line.Numbers.at("rivernum"));
+            p.Length = LineLength(p.Points);
+            parts.push_back(std::move(p));
+        }
+    std::map<int32_t, std::vector<Part*>> bySystem;
+    for (Part& p : parts)
+        bySystem[p.System].push_back(&p);
+    for (auto& [number, members] : bySystem)
+        OrientSystem(members, terrain);
+
+    // Systems by number; within one, parts off the network first (highest end
+    // first), then upstream to the mouth.
+    std::stable_sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) {
+        if (a.System != b.System)
+            return a.System < b.System;
+        if ((a.Downstream < 0) != (b.Downstream < 0))
+            return a.Downstream < 0;
+        if (a.Downstream != b.Downstream)
+            return a.Downstream > b.Downstream;
+        return a.EndHeight > b.EndHeight;
+    });
+    if (parts.size() > size_t(kRiverRecords))
+        parts.resize(size_t(kRiverRecords));
+
+    data.Rivers.clear();
+    std::map<int32_t, std::vector<int32_t>> members;
+    for (const Part& p : parts) {
+        TBuiltRiver river;
+        for (const auto& [x, y] : p.Points)
+            river.Points.push_back({x, -y});
+        river.Rec.Box = BoundsOf(river.Points);
+        river.Rec.Size = p.Length;
+        data.Rivers.push_back(std::move(river));
+        members[p.System].push_back(static_cast<int32_t>(data.Rivers.size()));
+    }
+
+    std::vector<TRiverSystemRec> systems;
+    for (auto& [number, ids] : members) {
+        if (ids.size() > size_t(kRiverSystemMembers)) {
+            // Keep the longest members, still in flow order.
+            std::vector<int32_t> byLength = ids;
+            std::stable_sort(byLength.begin(), byLength.end(), [&](int32_t a, int32_t b) {
+                return data.Rivers[size_t(a - 1)].Rec.Size > data.Rivers[size_t(b - 1)].Rec.Size;
+            });
+            byLength.resize(size_t(kRiverSystemMembers));
+            std::sort(byLength.begin(), byLength.end());
+            ids = byLength;
+        }
+        TRiverSystemRec sys{};
+        sys.Box = data.Rivers[size_t(ids[0] - 1)].Rec.Box;
+        for (size_t k = 0; k < ids.size(); ++k) {
+            const TRiverIndexRec& r = data.Rivers[size_t(ids[k] - 1)].Rec;
+            sys.Members[k] = ids[k];
+            sys.Size += r.Size;
+            sys.Box = Union(sys.Box, r.Box);
+        }
+        systems.push_back(sys);
+    }
+    std::stable_sort(systems.begin(), systems.end(),
+                     [](const TRiverSystemRec& a, const TRiverSystemRec& b) { return a.Size > b.Size; });
+    if (systems.size() > size_t(kRiverSystemRecords))
+        systems.resize(size_t(kRiverSystemRecords));
+    data.RiverSystems = std::move(systems);
+}

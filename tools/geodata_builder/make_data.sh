@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Makes the real geodata of the program folder's "Data" folder, once per machine:
+# the sources are fetched into a cache folder outside the clone, the builder writes
+# the geodata there, and the program folder links to it. A later run reuses the
+# cache as long as the builder is unchanged.
+#
+#   make_data.sh [BUILD_DIR]      (default build; cache: $ORMELIND_GEODATA_CACHE
+#                                  or /var/cache/ormelind-geodata)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+BUILD_DIR=${1:-${BUILD_DIR:-build}}
+CACHE=${ORMELIND_GEODATA_CACHE:-/var/cache/ormelind-geodata}
+if ! mkdir -p "$CACHE" 2>/dev/null || [ ! -w "$CACHE" ]; then
+  CACHE=${XDG_CACHE_HOME:-$HOME/.cache}/ormelind-geodata
+  mkdir -p "$CACHE"
+fi
+BUILDER="$BUILD_DIR/tools/geodata_builder/geodata_builder"
+[ -x "$BUILDER" ] || { echo "make_data: $BUILDER is missing; build first (scripts/build.sh)" >&2; exit 1; }
+
+bash tools/geodata_builder/fetch_sources.sh "$CACHE"
+
+# The geodata depends only on the sources (fixed once fetched) and the builder.
+stamp=$(sha256sum < "$BUILDER" | cut -c1-16)
+if [ "$(cat "$CACHE/Data/.stamp" 2>/dev/null)" != "$stamp" ]; then
+  echo "make_data: building the geodata into $CACHE/Data"
+  start=$(date +%s)
+  mkdir -p "$CACHE/Data"
+  rm -f "$CACHE/Data/.stamp"
+  "$BUILDER" --sources "$CACHE/sources" "$CACHE/Data"
+  echo "$stamp" > "$CACHE/Data/.stamp"
+  echo "make_data: geodata built in $(( $(date +%s) - start )) s"
+else
+  echo "make_data: geodata up to date in $CACHE/Data"
+fi
+
+data="$BUILD_DIR/bin/Data"
+mkdir -p "$data"
+for sub in $(cd "$CACHE/Data" && ls -d */); do
+  sub=${sub%/}
+  if [ -e "$data/$sub" ] && [ ! -L "$data/$sub" ]; then rm -rf "${data:?}/$sub"; fi
+  ln -sfn "$(cd "$CACHE/Data/$sub" && pwd)" "$data/$sub"
+done

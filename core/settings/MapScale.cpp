@@ -14,6 +14,18 @@ double BoundsCentreLon(const TGeoBoundsRec& box) { return box.LonMin + (box.LonM
 
 double BoundsCentreLat(const TGeoBoundsRec& box) { return box.LatMin + (box.LatMax - box.LatMin) / 2; }
 
+void ClampGeoBounds(TGeoBoundsRec& box)
+{
+    if (box.LonMin < -180)
+        box.LonMin = -180;
+    if (box.LonMax > 180)
+        box.LonMax = 180;
+    if (box.LatMin < -90)
+        box.LatMin = -90;
+    if (box.LatMax > 90)
+        box.LatMax = 90;
+}
+
 double DegreesPerPixelFactor(const TGeoBoundsRec& extract, int32_t width, int32_t height)
 {
     const double lonSpan = extract.LonMax - extract.LonMin;
@@ -36,20 +48,3 @@ double PixelsPerWorldGridCell(const TGeoBoundsRec& extract, int32_t mapWidth, in
     return std::fmax(x, y);
 }
 
-void SplitCellPosition(double& p, int32_t c, int32_t& c0, int32_t& c1)
-{
-    if (p < 0)
-        --c;
-    double f = p - std::trunc(p);
-    if (f < 0)
-        f += 1;
-    if (f > 0.5) {
-        c0 = c;
-        c1 = c + 1;
-        p = f - 0.5;
-    } else {
-        c0 = c - 1;
-        c1 = c;
-        p = f + 0.5;
-    }
-}

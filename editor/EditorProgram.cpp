@@ -4,9 +4,11 @@
 #include "core/app/HostedInStudio.h"
 #include "core/app/ProgramStart.h"
 #include "core/geodata/GeoData.h"
+#include "core/mapdraw/MapDrawModule.h"
 #include "core/objects/ObjectModule.h"
 #include "core/settings/Folders.h"
 #include "core/settings/LocalizeForm.h"
+#include "editor/EditorIni.h"
 #include "editor/MainForm.h"
 #include "platform/MessageBoxes.h"
 #include "platform/QtProgressDisplay.h"
@@ -21,6 +23,7 @@ TEditorProgram::TEditorProgram(const std::string& programFile)
     // first of the windows, so it is the application's main window.
     StartObjectModule();
     try {
+        StartMapDrawModule();
         mainForm_ = std::make_unique<TOrmelindMainForm>();
         StartAppServices(std::make_unique<TQtMessageBoxes>(), std::make_unique<TQtProgressDisplay>());
 
@@ -29,7 +32,7 @@ TEditorProgram::TEditorProgram(const std::string& programFile)
         hooks.LocaliseEditorForms = [this] { LocalizeForm(mainForm_.get()); };
         hooks.FinishEditorStart = [this] {
             mainForm_->UpdateMainCaption();
-            mainForm_->show();
+            ReadIniSettings(*mainForm_);
         };
         StartProgram(hooks);
     } catch (...) {
@@ -47,6 +50,7 @@ void TEditorProgram::Stop()
 {
     StopAppServices();
     mainForm_.reset();
+    StopMapDrawModule();
     StopObjectModule();
     ClearGlobalGeoData();
     FinalizeSystemData();

@@ -4,6 +4,7 @@
 #include "core/app/HostedInStudio.h"
 #include "core/app/ProgramStart.h"
 #include "core/geodata/GeoData.h"
+#include "core/mapdraw/MapDrawModule.h"
 #include "core/objects/ObjectModule.h"
 #include "core/settings/Folders.h"
 #include "core/settings/LocalizeForm.h"
@@ -20,6 +21,7 @@ TStudioProgram::TStudioProgram(const std::string& programFile)
     // Inside the studio the map core's own windows exist before the studio's.
     StartObjectModule();
     try {
+        StartMapDrawModule();
         StartAppServices(std::make_unique<TQtMessageBoxes>(), std::make_unique<TQtProgressDisplay>());
         mainForm_ = std::make_unique<TOrmelindStudioForm>();
         mainForm_->UpdateCaption();
@@ -42,6 +44,7 @@ void TStudioProgram::Stop()
 {
     mainForm_.reset();
     StopAppServices();
+    StopMapDrawModule();
     StopObjectModule();
     ClearGlobalGeoData();
     FinalizeSystemData();

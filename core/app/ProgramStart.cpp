@@ -7,6 +7,7 @@
 #include "core/objects/ProcessManager.h"
 #include "core/settings/Folders.h"
 #include "core/settings/Localization.h"
+#include "core/settings/MapSettings.h"
 
 namespace {
 void Run(const std::function<void()>& step)
@@ -28,6 +29,15 @@ void LocaliseAllForms(const TProgramStartHooks& hooks)
     KartenZeichnenInfoFenster->Localise();
 }
 
+void ResetMapSizeToView(const TProgramStartHooks& hooks)
+{
+    TMapSettingsRec& rec = CurrentMapSettings().Rec;
+    rec.MapWidth = HostedMapWidth;
+    rec.MapHeight = HostedMapHeight;
+    if (!HostedInStudio && hooks.FittedMapViewSize)
+        hooks.FittedMapViewSize(rec.MapWidth, rec.MapHeight);
+}
+
 // No step is guarded: a file error while loading the folders, the localisation
 // table or the geodata ends the program before its message loop runs.
 void StartProgram(const TProgramStartHooks& hooks)
@@ -36,7 +46,9 @@ void StartProgram(const TProgramStartHooks& hooks)
     Run(hooks.PrepareEditorWindows);
     LocaliseAllForms(hooks);
     LoadGlobalGeoData();
+    ResetMapSettings(CurrentMapSettings());
     ClearObjectList();
+    ResetMapSizeToView(hooks);
     Run(hooks.FinishEditorStart);
     ProcessManager->StartupDone = 1;
 }

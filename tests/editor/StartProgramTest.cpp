@@ -8,6 +8,7 @@
 #include "core/geodata/GeoDataError.h"
 #include "core/objects/ObjectList.h"
 #include "core/settings/Folders.h"
+#include "core/settings/MapSettings.h"
 #include "tests/support/CoreFixture.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/TestObject.h"
@@ -21,6 +22,8 @@ protected:
         HostedInStudio = false;
         InitSystemData(folder.ProgramFile());
         MapObjects->AddCopy(*MakeTestObject());
+        CurrentMapSettings().Rec.Projection = 3;
+        CurrentMapSettings().Rec.MapWidth = 17;
     }
     void TearDown() override
     {
@@ -40,6 +43,11 @@ protected:
         hooks.LocaliseEditorForms = [this] {
             steps.push_back("localise editor");
             progressCaptionAtEditorLocalise = progress->Caption;
+        };
+        hooks.FittedMapViewSize = [this](int32_t& w, int32_t& h) {
+            steps.push_back("fit map size");
+            w = 800;
+            h = 450;
         };
         hooks.FinishEditorStart = [this] {
             steps.push_back("finish");
@@ -63,7 +71,11 @@ protected:
 TEST_F(EditorStartProgramTest, RunsTheCoreAndEditorStepsInOrder)
 {
     StartProgram(RecordingHooks());
-    EXPECT_EQ(steps, (std::vector<std::string>{"prepare", "localise editor", "finish"}));
+    EXPECT_EQ(steps, (std::vector<std::string>{"prepare", "localise editor", "fit map size",
+                                               "finish"}));
+    EXPECT_EQ(CurrentMapSettings().Rec.Projection, 0);  // settings reset for a new map
+    EXPECT_EQ(CurrentMapSettings().Rec.MapWidth, 800);
+    EXPECT_EQ(CurrentMapSettings().Rec.MapHeight, 450);
     EXPECT_TRUE(tableLoadedAtPrepare);
     EXPECT_TRUE(foldersAbsoluteAtPrepare);
     // The core's windows are localised after the editor's own.
@@ -85,6 +97,9 @@ TEST_F(EditorStartProgramTest, InsideTheStudioOnlyTheCoreStepsRun)
     StartProgram(RecordingHooks());
     EXPECT_TRUE(steps.empty());
     EXPECT_FALSE(LocaleTable.empty());
+    EXPECT_EQ(CurrentMapSettings().Rec.Projection, 0);
+    EXPECT_EQ(CurrentMapSettings().Rec.MapWidth, 600);
+    EXPECT_EQ(CurrentMapSettings().Rec.MapHeight, 300);
     EXPECT_EQ(progress->Caption, Translate("steGenerateMap"));
     EXPECT_EQ(MapObjects->Count(), 0);
     EXPECT_EQ(ProcessManager->StartupDone, 1);

@@ -1,0 +1,181 @@
+#include "core/mapdraw/MapCreation.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "core/app/Messages.h"
+#include "core/app/ProgressWindow.h"
+#include "core/graphics/RasterImage.h"
+#include "core/graphics/RasterResample.h"
+#include "core/mapdraw/Layer.h"
+#include "core/mapdraw/MapDrawModule.h"
+#include "core/mapdraw/MapViewHandOver.h"
+#include "core/mapdraw/TerrainPainter.h"
+#include "core/mapdraw/VectorLayerDriver.h"
+#include "core/objects/ObjectList.h"
+#include "core/objects/ProcessManager.h"
+#include "core/settings/Folders.h"
+#include "core/settings/MapSettings.h"
+#include "core/settings/RangeError.h"
+#include "platform/MessagePump.h"
+
+bool CreateMap(TMapViewHandOver& view, bool showProgress, bool allowCancel, bool preview,
+               bool prepareForFlatten, bool allowCrossFade, bool progressToHost)
+{
+    // The routines of the run must not change the cursor.
+    DisableBusyCursor();
+    bool result = false;
+    if (!ProcessManager->MapDrawing) {
+        TRG raster;
+        TObjectList generated;
+        try {
+            BeginMapDrawing(raster, generated, showProgress, allowCancel, preview, allowCrossFade,
+                            progressToHost);
+            FinishMapDrawing(view, raster, generated, preview, prepareForFlatten);
+            result = !ProcessManager->Cancelled;
+        } catch (...) {
+            // A layer left half drawn must be redrawn by the next run, not reused.
+            InvalidatePendingLayers();
+            ShowErrorMessage("steErrorDuringMapCreation");
+            result = false;
+        }
+        EndMapDrawing(preview);
+    }
+    EnableBusyCursor();
+    return result;
+}
+
+void BeginMapDrawing(TRG& raster, TObjectList& generated, bool showProgress, bool allowCancel,
+                     bool preview, bool allowCrossFade, bool progressToHost)
+{
+    ProcessManager->ShowProgress = showProgress ? 1 : 0;
+    ProcessManager->Cancelled = 0;
+    ProcessManager->MapDrawing = 1;
+    KartenZeichnenInfoFenster->Oeffnen(allowCancel, progressToHost);
+    // The moved rotation centre stays in the current settings even after a Cancel.
+    if (const auto& normalise = ExtractNormaliser())
+        normalise(CurrentMapSettings());
+    AssignMapSettings(DrawingSettings(), CurrentMapSettings());
+    DrawMapLayers(raster, generated, preview, allowCrossFade);
+}
+
+void DrawMapLayers(TRG& raster, TObjectList& generated, bool preview, bool allowCrossFade)
+{
+    TTerrainPainter* painter = TerrainPainter();
+    ResetVisibleBounds();
+    if (painter)
+        painter->BeginRun();
+
+    const TMapSettingsRec& settings = DrawingSettings().Rec;
+    raster.Allocate(settings.MapWidth, settings.MapHeight, rgkRGB);
+    ClearLayerChangeFlags();
+    ClearProgressSubRange();
+
+    TTopoLayer& topo = TopoLayer();
+    topo.SelectSlot(preview);
+    if (!topo.IsValid() && painter)
+        painter->RedrawTerrain(raster, allowCrossFade);
+
+    // A valid cached terrain restores exactly the state of the run that drew it.
+    if (topo.SlotValid()) {
+        topo.CopyRasterTo(raster);
+        topo.RestoreBounds();
+        if (painter)
+            painter->RestoreCoverage();
+    }
+
+    if (!ProcessManager->Cancelled)
+        if (TVectorLayerDriver* driver = VectorLayerDriver())
+            driver->DrawVectorLayers(raster, topo.GetMaskRaster(), generated, preview);
+}
+
+void FinishMapDrawing(TMapViewHandOver& view, TRG& raster, TObjectList& generated, bool preview,
+                      bool prepareForFlatten)
+{
+    if (ProcessManager->Cancelled) {
+        RestoreAllLayers();
+        if (TopoLayer().Changed)
+            if (TTerrainPainter* painter = TerrainPainter())
+                painter->RestoreBackupCoverage();
+        return;
+    }
+    const TMapSettingsRec& settings = DrawingSettings().Rec;
+    view.ShowRGWithMargin(raster, settings.MarginX, settings.MarginY, settings.BackgroundColor,
+                          settings.BackgroundTransparent != 0);
+    if (preview)
+        return;
+    UpdateMapThumbnail(raster);
+    view.AttachObjects(*MapObjects, generated, CurrentMapSettings().Rec.PixelAspect,
+                       prepareForFlatten);
+    // Carries back what the run changed in its snapshot (the tidied edit list).
+    AssignMapSettings(CurrentMapSettings(), DrawingSettings());
+}
+
+void EndMapDrawing(bool preview)
+{
+    KartenZeichnenInfoFenster->Schliessen();
+    if (!preview && !ProcessManager->Cancelled)
+        ProcessManager->MapDrawn();
+    ProcessManager->MapDrawing = 0;
+}
+
+void ReportDrawProgress(const std::string& text, double percent)
+{
+    TDrawProgress& progress = DrawProgress();
+    if (progress.SubRange && percent != -1)
+        percent = progress.From + percent * (progress.To - progress.From) / 100;
+    progress.Text = text;
+    progress.Percent = percent;
+    KartenZeichnenInfoFenster->FortschrittsAnzeige(text, percent);
+    ProcessPendingMessages();
+}
+
+void ReportLoadProgress(const std::string& text, double percent)
+{
+    ReportDrawProgress(text, percent);
+}
+
+void SetProgressSubRange(double from, double to)
+{
+    TDrawProgress& progress = DrawProgress();
+    progress.SubRange = true;
+    progress.From = from;
+    progress.To = to;
+}
+
+void ClearProgressSubRange()
+{
+    DrawProgress().SubRange = false;
+}
+
+void UpdateMapThumbnail(const TRG& raster)
+{
+    const int32_t w = raster.Width();
+    const int32_t h = raster.Height();
+    if (w <= 0 || h <= 0)
+        return;
+    constexpr double thumbAspect = double(MapThumbnailWidth) / MapThumbnailHeight;
+    const double aspect = double(w) / h;
+    int32_t srcW = w;
+    int32_t srcH = h;
+    if (thumbAspect > aspect)
+        srcH = std::max(1, checked::Round(h * aspect / thumbAspect));
+    else
+        srcW = std::max(1, checked::Round(w * thumbAspect / aspect));
+    StretchDrawRG(raster, 0, 0, MapThumbnailWidth, MapThumbnailHeight, 0, 0, srcW, srcH,
+                  MapThumbnail());
+}
+
+void ResetVisibleBounds()
+{
+    DrawnBounds() = TGeoBoundsRec{180, -180, 90, -90};
+}
+
+void ExtendVisibleBounds(double lon, double lat)
+{
+    TGeoBoundsRec& b = DrawnBounds();
+    b.LonMin = std::min(b.LonMin, lon);
+    b.LonMax = std::max(b.LonMax, lon);
+    b.LatMin = std::min(b.LatMin, lat);
+    b.LatMax = std::max(b.LatMax, lat);
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Map creation: turns the current map settings into a finished map in a map
+// view, in four steps in a fixed order: begin (flags, progress window, settings
+// snapshot), draw the layers, finish (show the raster, re-attach the objects,
+// copy the snapshot back) and end (close the progress window, report the map).
+#include <string>
+
+class TRG;
+class TObjectList;
+class TMapViewHandOver;
+
+// True when the run completed and was not cancelled; false when it was
+// cancelled, failed (the error box "steErrorDuringMapCreation" was shown) or
+// was refused because another run is in progress.
+//   showProgress       the progress window is shown and updated
+//   allowCancel        its Cancel button is enabled
+//   preview            all layers use the preview slot; no thumbnail, no object
+//                      merge, no copy-back of the settings, no "map drawn"
+//   prepareForFlatten  the document's objects are prepared for flattening
+//   allowCrossFade     the terrain may be cross-faded between two detail levels
+//   progressToHost     every progress report is forwarded to the host
+bool CreateMap(TMapViewHandOver& view, bool showProgress, bool allowCancel, bool preview,
+               bool prepareForFlatten, bool allowCrossFade, bool progressToHost);
+
+void BeginMapDrawing(TRG& raster, TObjectList& generated, bool showProgress, bool allowCancel,
+                     bool preview, bool allowCrossFade, bool progressToHost);
+void DrawMapLayers(TRG& raster, TObjectList& generated, bool preview, bool allowCrossFade);
+void FinishMapDrawing(TMapViewHandOver& view, TRG& raster, TObjectList& generated, bool preview,
+                      bool prepareForFlatten);
+void EndMapDrawing(bool preview);
+
+// The progress report of every drawing step (percent -1: text only). It lets
+// pending window messages run, so Cancel reaches the drawing.
+void ReportDrawProgress(const std::string& text, double percent);
+// The same for geodata and tile loading.
+void ReportLoadProgress(const std::string& text, double percent);
+// Later reports map 0..100 onto from..to, until cleared.
+void SetProgressSubRange(double from, double to);
+void ClearProgressSubRange();
+
+// The largest top-left part of the raster with the thumbnail's aspect, stretched
+// onto the whole thumbnail.
+void UpdateMapThumbnail(const TRG& raster);
+
+// DrawnBounds empty, and widened by each drawn position.
+void ResetVisibleBounds();
+void ExtendVisibleBounds(double lon, double lat);

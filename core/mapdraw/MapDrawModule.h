@@ -1,0 +1,63 @@
+#pragma once
+// The state of map drawing, owned by one object: the drawing settings snapshot,
+// the map thumbnail, the drawn bounds, the progress state, the five layers and
+// their slot selection, and the drawers the pipeline calls. Started once per
+// program (and per test), stopped in reverse.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/settings/GeoBounds.h"
+
+class TRG;
+struct TMapSettingsHolder;
+class TTopoLayer;
+class TWaterLayer;
+class TBorderLayer;
+class TGridLayer;
+class TCityLayer;
+class TTerrainPainter;
+class TVectorLayerDriver;
+
+void StartMapDrawModule();
+void StopMapDrawModule();
+bool MapDrawModuleStarted();
+
+// The snapshot one drawing works from: every layer and validity test reads it,
+// never the current map's settings.
+TMapSettingsHolder& DrawingSettings();
+// 600 x 400, refreshed after every main run; the style dialogs' preview background.
+TRG& MapThumbnail();
+inline constexpr int32_t MapThumbnailWidth = 600;
+inline constexpr int32_t MapThumbnailHeight = 400;
+// The area covered by the map's pixels, relative to the map rotation.
+TGeoBoundsRec& DrawnBounds();
+
+struct TDrawProgress {
+    std::string Text;
+    double Percent = 0;
+    // While set, every reported percentage p (not -1) maps to From + p x (To - From) / 100.
+    bool SubRange = false;
+    double From = 0;
+    double To = 100;
+};
+TDrawProgress& DrawProgress();
+
+TTopoLayer& TopoLayer();
+TWaterLayer& WaterLayer();
+TBorderLayer& BorderLayer();
+TGridLayer& GridLayer();
+TCityLayer& CityLayer();
+
+// Slot selection, for the layer code.
+void SetCurrentLayerSlot(int32_t slot);
+void SetMainLayerSlot(int32_t slot);
+
+// The drawers map creation calls; none installed means nothing is drawn there.
+void SetTerrainPainter(TTerrainPainter* painter);
+TTerrainPainter* TerrainPainter();
+void SetVectorLayerDriver(TVectorLayerDriver* driver);
+TVectorLayerDriver* VectorLayerDriver();
+// Moves the rotation centre of the current settings onto their extract before a drawing.
+void SetExtractNormaliser(std::function<void(TMapSettingsHolder&)> normaliser);
+const std::function<void(TMapSettingsHolder&)>& ExtractNormaliser();

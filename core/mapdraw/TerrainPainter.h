@@ -1,0 +1,20 @@
+#pragma once
+// What map creation asks of the terrain drawing: the terrain layer's redraw and
+// the run state that goes with it (the outline's edge coverage, the colour data).
+class TRG;
+
+class TTerrainPainter {
+public:
+    virtual ~TTerrainPainter() = default;
+    // At the start of every drawing: clear the edge coverage and load the
+    // vegetation or satellite colours when the drawing settings use them.
+    virtual void BeginRun() = 0;
+    // Redraws the terrain layer in its current slot from DrawingSettings: backs the
+    // slot up, draws the raster and the land mask (cross-faded between two levels
+    // when allowed), commits, and stores the drawn bounds and the edge coverage.
+    virtual void RedrawTerrain(TRG& runRaster, bool allowCrossFade) = 0;
+    // The edge coverage of the current slot becomes the run's (a reused terrain).
+    virtual void RestoreCoverage() = 0;
+    // Cancel: the current slot's edge coverage goes back to the backup slot's.
+    virtual void RestoreBackupCoverage() = 0;
+};

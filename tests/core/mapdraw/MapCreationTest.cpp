@@ -1,0 +1,253 @@
+#include "MapRunFixture.h"
+
+#include <utility>
+
+#include "core/settings/Folders.h"
+
+TEST_F(MapRunTest, PhasesRunInOrderWithTheirProgressReports)
+{
+    ASSERT_TRUE(DrawMainMap());
+    const std::vector<std::string> expected = {
+        "terrain begin run", "terrain redraw", "terrain coverage", "vector layers", "water redraw",
+        "border redraw",     "view show",      "view attach"};
+    EXPECT_EQ(log.Steps, expected);
+
+    EXPECT_EQ(progress->PercentHistory,
+              (std::vector<std::string>{"Progress: 0.0%", "Progress: 50.0%", "Progress: 90.0%",
+                                        "Progress: 100.0%"}));
+    EXPECT_EQ(progress->SegmentHistory,
+              (std::vector<std::string>{"ste(Segment)", "(Terrain)", "(Borders)", ""}));
+    EXPECT_EQ(progress->ShowCount, 1);
+    EXPECT_FALSE(progress->Visible);
+    EXPECT_EQ(DrawProgress().Text, "(Borders)");
+
+    EXPECT_EQ(view.Width, 30);
+    EXPECT_EQ(view.Height, 20);
+    EXPECT_EQ(view.Pixel, 0x008000);
+    EXPECT_EQ(MapObjects->Count(), 1);  // the generated town, handed to the document
+    EXPECT_EQ(MapThumbnail().GetPixelColor(599, 399), 0x008000);
+    const TGeoBoundsRec& bounds = DrawnBounds();
+    EXPECT_EQ(bounds.LonMin, -10);
+    EXPECT_EQ(bounds.LonMax, 10);
+    EXPECT_EQ(bounds.LatMin, -5);
+    EXPECT_EQ(bounds.LatMax, 5);
+
+    EXPECT_EQ(ProcessManager->MapWasDrawn, 1);
+    EXPECT_EQ(ProcessManager->MapDrawing, 0);
+    EXPECT_EQ(ProcessManager->Cancelled, 0);
+    EXPECT_EQ(BusyCursorEnabled, 1);
+    EXPECT_EQ(GetMainLayerSlot(), MainSlot);
+    EXPECT_TRUE(messages->Shown.empty());
+}
+
+TEST_F(MapRunTest, ProgressGoesToTheHostWithoutAWindowForTheStudio)
+{
+    std::vector<std::pair<std::string, double>> host;
+    KartenZeichnenInfoFenster->SetProgressListener(
+        [&](const std::string& t, double p) { host.emplace_back(t, p); });
+    ASSERT_TRUE(CreateMap(view, false, false, false, true, false, true));
+    const std::vector<std::pair<std::string, double>> expected = {
+        {"", 0}, {"(Terrain)", 50}, {"(Borders)", 90}, {"", 100}, {"", 0}};
+    EXPECT_EQ(host, expected);
+    EXPECT_EQ(progress->ShowCount, 0);
+    EXPECT_TRUE(view.PrepareForFlatten);
+}
+
+TEST_F(MapRunTest, ProgressSubRangeMapsReportsUntilCleared)
+{
+    std::vector<double> host;
+    KartenZeichnenInfoFenster->SetProgressListener([&](const std::string&, double p) { host.push_back(p); });
+    KartenZeichnenInfoFenster->Oeffnen(false, true);
+    SetProgressSubRange(75, 100);
+    ReportDrawProgress("(Terrain)", 40);
+    ReportDrawProgress("(Terrain)", -1);
+    ClearProgressSubRange();
+    ReportDrawProgress("(Terrain)", 40);
+    EXPECT_EQ(host, (std::vector<double>{0, 85, -1, 40}));
+}
+
+TEST_F(MapRunTest, ASecondRunDuringARunIsRefused)
+{
+    bool inner = true;
+    painter.ActAt = TAt::TerrainBegun;
+    painter.Action = [&] { inner = DrawMainMap(); };
+    EXPECT_TRUE(DrawMainMap());
+    EXPECT_FALSE(inner);
+    EXPECT_EQ(log.Count("terrain redraw"), 1);
+    EXPECT_EQ(log.Count("view show"), 1);
+    EXPECT_EQ(BusyCursorEnabled, 1);
+}
+
+TEST_F(MapRunTest, UnchangedLayersAreReusedAndOnlyChangedOnesRedrawn)
+{
+    ASSERT_TRUE(DrawMainMap());
+    ASSERT_TRUE(DrawMainMap());
+    EXPECT_EQ(log.Count("terrain redraw"), 1);
+    EXPECT_EQ(log.Count("water redraw"), 1);
+    EXPECT_EQ(view.Pixel, 0x008000);  // the cached terrain
+
+    CurrentMapSettings().Rec.RiversColor = MakeRGBRec(10, 20, 30);
+    ASSERT_TRUE(DrawMainMap());
+    EXPECT_EQ(log.Count("terrain redraw"), 1);
+    EXPECT_EQ(log.Count("water redraw"), 2);
+    EXPECT_EQ(log.Count("border redraw"), 1);
+}
+
+TEST_F(MapRunTest, CancelDuringTheTerrainPutsEveryTouchedLayerBack)
+{
+    ASSERT_TRUE(DrawMainMap());
+    TTopoLayer& topo = TopoLayer();
+    const TGeoBoundsRec boundsBefore = topo.BoundsOf(MainSlot);
+
+    SetLandColor(200, 0, 0);
+    painter.ActAt = TAt::TerrainBegun;
+    painter.Action = [&] { progress->PressCancel(); };
+    EXPECT_FALSE(DrawMainMap());
+    painter.ActAt = TAt::Nothing;
+
+    EXPECT_EQ(log.Count("view show"), 1);  // the view keeps the previous map
+    EXPECT_EQ(log.Count("terrain backup coverage"), 1);
+    EXPECT_TRUE(topo.ValidOf(MainSlot));
+    EXPECT_EQ(topo.RasterOf(MainSlot).GetPixelColor(0, 0), 0x008000);
+    EXPECT_EQ(topo.SettingsOf(MainSlot).Rec.LandColor.G, 128);
+    EXPECT_EQ(topo.BoundsOf(MainSlot).LonMin, boundsBefore.LonMin);
+    EXPECT_EQ(topo.MaskOf(MainSlot).Width(), 30);
+    EXPECT_EQ(MapThumbnail().GetPixelColor(0, 0), 0x008000);
+    EXPECT_EQ(MapObjects->Count(), 1);
+    EXPECT_EQ(ProcessManager->MapDrawing, 0);
+    // The cancelled run's settings are not copied over the current ones.
+    EXPECT_EQ(CurrentMapSettings().Rec.LandColor.R, 200);
+
+    SetLandColor(0, 128, 0);  // the previous settings reuse the restored layers
+    ASSERT_TRUE(DrawMainMap());
+    EXPECT_EQ(log.Count("terrain redraw"), 2);
+    SetLandColor(200, 0, 0);  // the cancelled run's settings draw anew
+    ASSERT_TRUE(DrawMainMap());
+    EXPECT_EQ(log.Count("terrain redraw"), 3);
+    EXPECT_EQ(view.Pixel, 0x0000C8);
+}
+
+TEST_F(MapRunTest, CancelAfterTheWatersLeavesTheUntouchedBorderLayerAlone)
+{
+    ASSERT_TRUE(DrawMainMap());
+    CurrentMapSettings().Rec.RiversColor = MakeRGBRec(10, 20, 30);
+    CurrentMapSettings().Rec.StateBorderColor = MakeRGBRec(1, 2, 3);
+    painter.ActAt = TAt::WaterDone;
+    painter.Action = [&] { progress->PressCancel(); };
+    EXPECT_FALSE(DrawMainMap());
+
+    EXPECT_EQ(log.Count("water redraw"), 2);
+    EXPECT_EQ(log.Count("border redraw"), 1);
+    EXPECT_TRUE(WaterLayer().ValidOf(MainSlot));
+    EXPECT_FALSE(SameRGBRec(WaterLayer().SettingsOf(MainSlot).Rec.RiversColor, MakeRGBRec(10, 20, 30)));
+    EXPECT_EQ(BorderLayer().Changed, 0);
+    EXPECT_TRUE(BorderLayer().ValidOf(MainSlot));
+}
+
+TEST_F(MapRunTest, AnErrorIsShownAndLeavesNoHalfDrawnLayerValid)
+{
+    ASSERT_TRUE(DrawMainMap());
+    SetLandColor(200, 0, 0);
+    painter.ActAt = TAt::TerrainBegun;
+    painter.Action = [] { throw RangeError("range check error: round"); };
+    EXPECT_FALSE(DrawMainMap());
+    painter.ActAt = TAt::Nothing;
+
+    ASSERT_EQ(messages->Shown.size(), 1u);
+    EXPECT_EQ(messages->Shown[0].Kind, TMessageKind::Error);
+    EXPECT_EQ(messages->Shown[0].Text, "Error while creating the map.");
+    EXPECT_FALSE(TopoLayer().ValidOf(MainSlot));
+    EXPECT_EQ(ProcessManager->MapDrawing, 0);
+    EXPECT_FALSE(progress->Visible);
+    EXPECT_EQ(BusyCursorEnabled, 1);
+
+    // Even with the settings of the last good drawing the terrain is drawn anew.
+    SetLandColor(0, 128, 0);
+    ASSERT_TRUE(DrawMainMap());
+    EXPECT_EQ(log.Count("terrain redraw"), 3);
+    EXPECT_EQ(view.Pixel, 0x008000);
+}
+
+TEST_F(MapRunTest, AnErrorKeepsTheLayersThatWereFinished)
+{
+    ASSERT_TRUE(DrawMainMap());
+    CurrentMapSettings().Rec.RiversColor = MakeRGBRec(10, 20, 30);
+    CurrentMapSettings().Rec.StateBorderColor = MakeRGBRec(1, 2, 3);
+    painter.ActAt = TAt::BorderBegun;
+    painter.Action = [] { throw std::bad_alloc(); };
+    EXPECT_FALSE(DrawMainMap());
+
+    EXPECT_TRUE(TopoLayer().ValidOf(MainSlot));
+    EXPECT_TRUE(WaterLayer().IsValid());   // committed before the failure
+    EXPECT_FALSE(BorderLayer().ValidOf(MainSlot));
+    EXPECT_EQ(messages->Shown.size(), 1u);
+}
+
+TEST_F(MapRunTest, APreviewUsesItsOwnSlotsAndLeavesTheDocumentAlone)
+{
+    EXPECT_EQ(GetMainLayerSlot(), BackupSlot);
+    ASSERT_TRUE(CreateMap(view, false, false, true, false, false, false));
+    EXPECT_EQ(ProcessManager->MapWasDrawn, 0);
+    EXPECT_EQ(GetMainLayerSlot(), BackupSlot);  // before the first main drawing
+    EXPECT_EQ(CurrentLayerSlot(), PreviewSlot);
+    EXPECT_EQ(log.Count("view attach"), 0);
+    EXPECT_EQ(MapObjects->Count(), 0);
+
+    ASSERT_TRUE(DrawMainMap());
+    SetLandColor(200, 0, 0);
+    ASSERT_TRUE(CreateMap(view, false, false, true, false, false, false));
+    EXPECT_EQ(view.Pixel, 0x0000C8);
+    EXPECT_EQ(MapThumbnail().GetPixelColor(0, 0), 0x008000);
+    EXPECT_EQ(MapObjects->Count(), 1);
+
+    SetLandColor(0, 128, 0);  // the main map's cached layers are still valid
+    const int redraws = log.Count("terrain redraw");
+    ASSERT_TRUE(DrawMainMap());
+    EXPECT_EQ(log.Count("terrain redraw"), redraws);
+}
+
+TEST_F(MapRunTest, WithoutDrawersTheRunStillCompletes)
+{
+    SetTerrainPainter(nullptr);
+    SetVectorLayerDriver(nullptr);
+    EXPECT_TRUE(DrawMainMap());
+    EXPECT_EQ(view.Width, 30);
+    EXPECT_EQ(view.Height, 20);
+}
+
+TEST_F(MapRunTest, TheExtractIsNormalisedBeforeTheSnapshotAndStaysAfterCancel)
+{
+    SetExtractNormaliser([](TMapSettingsHolder& s) { s.Rec.RotationLon = 20; });
+    painter.ActAt = TAt::TerrainBegun;
+    painter.Action = [&] {
+        EXPECT_EQ(DrawingSettings().Rec.RotationLon, 20);
+        progress->PressCancel();
+    };
+    EXPECT_FALSE(DrawMainMap());
+    EXPECT_EQ(CurrentMapSettings().Rec.RotationLon, 20);
+}
+
+TEST(MapThumbnail, ShowsTheLeftPartOfAWideMapAndTheTopOfATallOne)
+{
+    StartMapDrawModule();
+    TRG wide;
+    wide.Allocate(120, 40, rgkRGB);
+    wide.FillRectColor(0, 0, 60, 40, clRed);
+    wide.FillRectColor(60, 0, 120, 40, 0xFF0000);
+    UpdateMapThumbnail(wide);
+    EXPECT_EQ(MapThumbnail().GetPixelColor(0, 0), clRed);
+    EXPECT_EQ(MapThumbnail().GetPixelColor(599, 399), clRed);
+
+    TRG tall;
+    tall.Allocate(40, 120, rgkRGB);
+    tall.FillRectColor(0, 0, 40, 60, 0xFF0000);
+    tall.FillRectColor(0, 60, 40, 120, clRed);
+    UpdateMapThumbnail(tall);
+    EXPECT_EQ(MapThumbnail().GetPixelColor(0, 0), 0xFF0000);
+    EXPECT_EQ(MapThumbnail().GetPixelColor(599, 399), 0xFF0000);
+
+    TRG empty;
+    UpdateMapThumbnail(empty);  // nothing to show, nothing changes
+    EXPECT_EQ(MapThumbnail().GetPixelColor(0, 0), 0xFF0000);
+    StopMapDrawModule();
+}

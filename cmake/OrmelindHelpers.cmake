@@ -1,3 +1,20 @@
+# The moc step of a target only watches the files it saw at its last run, so a header
+# added by a merge would never be mocced in an existing build tree. When the target's
+# list of files changes, its moc stamp is removed so that the step runs again.
+function(ormelind_rerun_moc_on_new_files name)
+  set(_list_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_files.txt)
+  string(JOIN "\n" _content ${ARGN})
+  set(_old "")
+  if(EXISTS ${_list_file})
+    file(READ ${_list_file} _old)
+  endif()
+  if(NOT _old STREQUAL _content)
+    file(WRITE ${_list_file} "${_content}")
+    # Without its stamp the moc step runs again and sees the new files.
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp)
+  endif()
+endfunction()
+
 # ormelind_sources(VAR DIR): every .cpp under DIR (new files are picked up on the next build).
 function(ormelind_sources var dir)
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
@@ -11,6 +28,7 @@ function(ormelind_test name dir)
     return()
   endif()
   add_executable(${name} ${_srcs})
+  ormelind_rerun_moc_on_new_files(${name} ${_srcs})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARGN} ormelind_testsupport GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE
@@ -32,6 +50,7 @@ function(ormelind_library name dir)
   if(_srcs)
     file(GLOB_RECURSE _hdrs CONFIGURE_DEPENDS ${dir}/*.h)
     add_library(${name} STATIC ${_srcs} ${_hdrs})
+    ormelind_rerun_moc_on_new_files(${name} ${_srcs} ${_hdrs})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${A_LINK})
   else()

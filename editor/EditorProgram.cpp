@@ -8,6 +8,7 @@
 #include "core/objects/ObjectModule.h"
 #include "core/settings/Folders.h"
 #include "core/settings/LocalizeForm.h"
+#include "editor/EditorIni.h"
 #include "editor/MainForm.h"
 #include "platform/MessageBoxes.h"
 #include "platform/QtProgressDisplay.h"
@@ -31,7 +32,7 @@ TEditorProgram::TEditorProgram(const std::string& programFile)
         hooks.LocaliseEditorForms = [this] { LocalizeForm(mainForm_.get()); };
         hooks.FinishEditorStart = [this] {
             mainForm_->UpdateMainCaption();
-            mainForm_->show();
+            ReadIniSettings(*mainForm_);
         };
         StartProgram(hooks);
     } catch (...) {

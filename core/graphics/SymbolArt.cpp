@@ -1,8 +1,11 @@
 #include "core/graphics/SymbolArt.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "core/graphics/RasterFiles.h"
 #include "core/graphics/RasterImage.h"
+#include "core/settings/BinaryStream.h"
 #include "core/settings/RangeError.h"
 
 TSymbolPictures::TSymbolPictures() = default;
@@ -159,4 +162,74 @@ int64_t SymbolArtMemorySize(TConstSymbolArtRef art)
     if (art.HasMetafile())
         size += MetafileSize(*art.Pictures.Metafile) + 10000;
     return size;
+}
+
+TSymbolArtRec StoredSymbolArtRec(TConstSymbolArtRef art)
+{
+    TSymbolArtRec rec = art.Rec;
+    rec.HasRaster = art.HasRaster() ? 1 : 0;
+    rec.HasMetafile = art.HasMetafile() ? 1 : 0;
+    rec.RasterRef = 0;
+    rec.MetafileRef = 0;
+    return rec;
+}
+
+void WriteSymbolArtPictures(BinaryStream& stream, TConstSymbolArtRef art)
+{
+    if (art.HasRaster())
+        SaveRGToStream(*art.Pictures.Raster, stream);
+    if (art.HasMetafile())
+        WriteMetafileToStream(stream, *art.Pictures.Metafile);
+}
+
+void ReadSymbolArtPictures(BinaryStream& stream, TSymbolArtRef art)
+{
+    TSymbolPictures read;
+    if (art.Rec.HasRaster) {
+        read.Raster = std::make_unique<TRG>();
+        LoadRGFromStream(*read.Raster, stream);
+    }
+    if (art.Rec.HasMetafile) {
+        read.Metafile = std::make_unique<TMetafile>();
+        ReadMetafileFromStream(stream, *read.Metafile);
+    }
+    art.Pictures = std::move(read);
+    art.Rec.HasRaster = art.Pictures.Raster ? 1 : 0;
+    art.Rec.HasMetafile = art.Pictures.Metafile ? 1 : 0;
+    art.Rec.RasterRef = 0;
+    art.Rec.MetafileRef = 0;
+}
+
+void WriteSymbolArt(BinaryStream& stream, TConstSymbolArtRef art)
+{
+    stream.WriteRecord(StoredSymbolArtRec(art));
+    WriteSymbolArtPictures(stream, art);
+}
+
+void ReadSymbolArt(BinaryStream& stream, TSymbolArtRef art)
+{
+    TSymbolArtRec rec = art.Rec;
+    stream.ReadBytes(&rec, std::min<int64_t>(sizeof rec, stream.Remaining()));
+    TSymbolPictures pictures;
+    ReadSymbolArtPictures(stream, TSymbolArtRef(rec, pictures));
+    art.Rec = rec;
+    art.Pictures = std::move(pictures);
+}
+
+void SaveSymbolArtFile(const std::string& fileName, TConstSymbolArtRef art)
+{
+    BinaryStream stream(QByteArray(), QString::fromStdString(fileName));
+    WriteSymbolArt(stream, art);
+    stream.SaveToFile(QString::fromStdString(fileName));
+}
+
+bool LoadSymbolArtFile(const std::string& fileName, TSymbolArtRef art)
+{
+    try {
+        BinaryStream stream = BinaryStream::FromFile(QString::fromStdString(fileName));
+        ReadSymbolArt(stream, art);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }

@@ -11,12 +11,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <type_traits>
 
 #include "core/graphics/ColorHelpers.h"
 #include "core/graphics/Metafile.h"
 #include "core/settings/ShortString.h"
 
+class BinaryStream;
 class TRG;
 
 enum : uint8_t {
@@ -138,3 +140,28 @@ int32_t SymbolArtWidth(const TSymbolArtRec& rec);
 bool SameSymbolArt(TConstSymbolArtRef a, TConstSymbolArtRef b);
 // Bytes the style takes with its pictures. 64-bit: a large raster passes 2^31.
 int64_t SymbolArtMemorySize(TConstSymbolArtRef art);
+
+// The record as it is stored: picture flags set exactly for the pictures the
+// style has, reference slots 0.
+TSymbolArtRec StoredSymbolArtRec(TConstSymbolArtRef art);
+
+// The pictures behind a stored record: the raster in the raster stream form,
+// then the metafile as int32 length and bytes, each only when the style has it.
+void WriteSymbolArtPictures(BinaryStream& stream, TConstSymbolArtRef art);
+// Reads the pictures that the record's flags announce into new objects and
+// then replaces the style's pictures by them (those without a flag are
+// dropped). On an error nothing is replaced.
+void ReadSymbolArtPictures(BinaryStream& stream, TSymbolArtRef art);
+
+// The stored record and its pictures (the stored form in object streams and
+// symbol style files). Reading takes up to 128 bytes over a copy of the record
+// (a shorter stream fills only the beginning), then the pictures; the style
+// changes only when everything was read.
+void WriteSymbolArt(BinaryStream& stream, TConstSymbolArtRef art);
+void ReadSymbolArt(BinaryStream& stream, TSymbolArtRef art);
+
+// Symbol style file (".OSY"). Saving replaces the file only when all was
+// written and throws StreamError naming the file on failure; loading gives
+// false on any failure and then leaves the style unchanged.
+void SaveSymbolArtFile(const std::string& fileName, TConstSymbolArtRef art);
+bool LoadSymbolArtFile(const std::string& fileName, TSymbolArtRef art);

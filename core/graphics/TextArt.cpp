@@ -1,8 +1,11 @@
 #include "core/graphics/TextArt.h"
 
 #include <algorithm>
+#include <cstdlib>
 
+#include "core/graphics/Canvas.h"
 #include "core/graphics/FontInstalled.h"
+#include "core/graphics/FontSubstitution.h"
 #include "core/settings/BinaryStream.h"
 
 void InitTextArt(TTextArtRec& rec)
@@ -35,6 +38,21 @@ void InitTextArt(TTextArtRec& rec)
 uint8_t ToTextKind(int32_t index)
 {
     return index >= 1 && index <= 3 ? static_cast<uint8_t>(index) : uint8_t{TextKindPlain};
+}
+
+void ApplyTextArtFont(TCanvas& canvas, const TTextArtFontRec& font)
+{
+    QFont& f = canvas.Font();
+    f.setFamily(QString::fromStdString(SubstituteFontFamily(font.Name.str())));
+    canvas.SetFontColor(font.Color);
+    const int64_t points = std::abs(int64_t(font.Size));
+    const int64_t pixels = (points * 96 + 36) / 72;
+    f.setPixelSize(static_cast<int>(std::clamp<int64_t>(pixels, 1, 100000)));
+    f.setBold((font.Style & TextStyleBold) != 0);
+    f.setItalic((font.Style & TextStyleItalic) != 0);
+    f.setUnderline((font.Style & TextStyleUnderline) != 0);
+    f.setStrikeOut((font.Style & TextStyleStrikeOut) != 0);
+    canvas.SetBrushStyle(Qt::NoBrush);
 }
 
 bool SameTextArt(const TTextArtRec& a, const TTextArtRec& b)

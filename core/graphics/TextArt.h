@@ -11,6 +11,7 @@
 #include "core/settings/ShortString.h"
 
 class BinaryStream;
+class TCanvas;
 
 // Bits of TTextArtFontRec::Style.
 enum : uint8_t {
@@ -102,6 +103,12 @@ void InitTextArt(TTextArtRec& rec);
 
 // A dialog list index as a kind: 1..3 as they are, anything else plain.
 uint8_t ToTextKind(int32_t index);
+
+// Sets the canvas font's face (its stand-in here), colour, size and style from
+// the font part and clears the brush, so text is drawn without background. The
+// point size becomes a pixel height at 96 dots per inch, rounded as the
+// platform's MulDiv does (half away from zero), at least 1.
+void ApplyTextArtFont(TCanvas& canvas, const TTextArtFontRec& font);
 
 // Same look: font, pixel aspect, kind and the fields of that kind. The text
 // does not take part.

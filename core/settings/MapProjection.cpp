@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "core/geodata/WinkelTables.h"
+#include "core/settings/MapScale.h"
+#include "core/settings/MapSettingsRec.h"
 #include "core/settings/NumericHelpers.h"
 #include "core/settings/projections/Azimuthal.h"
 #include "core/settings/projections/EquidistantConic.h"
@@ -161,4 +163,33 @@ bool IsValidProjectedPoint(uint8_t projection, const TGeoBoundsRec& extract, dou
                orthographic::HorizonRadius(extract.LonMax - extract.LonMin,
                                            extract.LatMax - extract.LatMin);
     return lon >= -180 && lon <= 180 && lat >= -90 && lat <= 90;
+}
+
+bool IsValidProjectedPoint(const TMapSettingsRec& settings, double lon, double lat)
+{
+    return IsValidProjectedPoint(settings.Projection, settings.Extract, lon, lat);
+}
+
+namespace {
+
+void InverseOfSettings(const TMapSettingsRec& s, double& x, double& y)
+{
+    const TGeoBoundsRec& e = s.Extract;
+    InverseProjectPoint(x, y, s.Projection,
+                        TProjectionArgs{BoundsCentreLon(e), BoundsCentreLat(e), e.LonMax - e.LonMin,
+                                        e.LatMax - e.LatMin, s.RotationLat});
+}
+
+} // namespace
+
+double InverseProjectLon(const TMapSettingsRec& settings, double x, double y)
+{
+    InverseOfSettings(settings, x, y);
+    return x;
+}
+
+double InverseProjectLat(const TMapSettingsRec& settings, double x, double y)
+{
+    InverseOfSettings(settings, x, y);
+    return y;
 }

@@ -11,6 +11,8 @@
 #include "core/settings/GeoBounds.h"
 #include "core/settings/projections/ProjectionArgs.h"
 
+struct TMapSettingsRec;
+
 enum TProjectionKind : uint8_t {
     PlateCarreeProjection = 0,
     WinkelTripelProjection = 1,
@@ -33,6 +35,11 @@ void InverseProjectPoint(double& x, double& y, uint8_t projection, double lonC, 
                          double lonSpan, double latSpan, double rotLat);
 void InverseProjectPoint(double& x, double& y, uint8_t projection, const TProjectionArgs& a);
 
+// InverseProjectPoint of (x, y) with a map's projection, extract centre and spans and
+// rotation latitude; the relative longitude, respectively latitude.
+double InverseProjectLon(const TMapSettingsRec& settings, double x, double y);
+double InverseProjectLat(const TMapSettingsRec& settings, double x, double y);
+
 // The outline of the projected world near (x0, y0), for projections 1, 2 and 5;
 // false (and the bounds untouched) for the others. The globe's disc is relative to
 // the extract centre, the other outlines to the rotation centre.
@@ -54,6 +61,7 @@ void InverseProjectPixel(double& x, double& y, double& weight, double lonC, doub
 // inverse left behind).
 bool IsValidProjectedPoint(uint8_t projection, const TGeoBoundsRec& extract, double lon,
                            double lat);
+bool IsValidProjectedPoint(const TMapSettingsRec& settings, double lon, double lat);
 
 // The longitude on the other side of the centre meridian: 180 - x, or -180 - x.
 double MirrorLongitude(double x);

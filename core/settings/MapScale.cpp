@@ -14,6 +14,18 @@ double BoundsCentreLon(const TGeoBoundsRec& box) { return box.LonMin + (box.LonM
 
 double BoundsCentreLat(const TGeoBoundsRec& box) { return box.LatMin + (box.LatMax - box.LatMin) / 2; }
 
+void ClampGeoBounds(TGeoBoundsRec& box)
+{
+    if (box.LonMin < -180)
+        box.LonMin = -180;
+    if (box.LonMax > 180)
+        box.LonMax = 180;
+    if (box.LatMin < -90)
+        box.LatMin = -90;
+    if (box.LatMax > 90)
+        box.LatMax = 90;
+}
+
 double DegreesPerPixelFactor(const TGeoBoundsRec& extract, int32_t width, int32_t height)
 {
     const double lonSpan = extract.LonMax - extract.LonMin;

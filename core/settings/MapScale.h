@@ -13,6 +13,10 @@ void BoundsCentre(const TGeoBoundsRec& box, double& lon, double& lat);
 double BoundsCentreLon(const TGeoBoundsRec& box);
 double BoundsCentreLat(const TGeoBoundsRec& box);
 
+// Keeps a box inside the world: LonMin at least -180, LonMax at most 180, LatMin at
+// least -90, LatMax at most 90.
+void ClampGeoBounds(TGeoBoundsRec& box);
+
 // sqrt(lonSpan / width x latSpan / height) x 1.2: the pixel size, in projected
 // degrees, of a raster of width x height pixels over the extract.
 double DegreesPerPixelFactor(const TGeoBoundsRec& extract, int32_t width, int32_t height);

@@ -308,6 +308,35 @@ TRGBRec SeaSurfaceColor(const TMapSettingsRec& rec)
     }
 }
 
+TMapSettingsRec StoredMapSettingsRec(const TMapSettingsHolder& settings)
+{
+    TMapSettingsRec rec = settings.Rec;
+    for (int k = 1; k <= TownClassCount; ++k)
+        rec.TownClasses[k - 1].Symbol = StoredSymbolArtRec(settings.TownSymbol(k));
+    rec.GenEditListRef = 0;
+    return rec;
+}
+
+void WriteTownSymbolPictures(BinaryStream& stream, const TMapSettingsHolder& settings)
+{
+    for (int k = 1; k <= TownClassCount; ++k)
+        WriteSymbolArtPictures(stream, settings.TownSymbol(k));
+}
+
+void ReadTownSymbolPictures(BinaryStream& stream, TMapSettingsHolder& settings)
+{
+    std::array<TSymbolArtRec, TownClassCount> recs;
+    std::array<TSymbolPictures, TownClassCount> pictures;
+    for (size_t i = 0; i < recs.size(); ++i) {
+        recs[i] = settings.Rec.TownClasses[i].Symbol;
+        ReadSymbolArtPictures(stream, TSymbolArtRef(recs[i], pictures[i]));
+    }
+    for (size_t i = 0; i < recs.size(); ++i) {
+        settings.Rec.TownClasses[i].Symbol = recs[i];
+        settings.TownSymbolPictures[i] = std::move(pictures[i]);
+    }
+}
+
 TMapSettingsHolder& CurrentMapSettings()
 {
     static TMapSettingsHolder current = [] {

@@ -15,6 +15,8 @@
 #include "core/objects/ObjectListGenEdit.h"
 #include "core/settings/MapSettingsRec.h"
 
+class BinaryStream;
+
 struct TMapSettingsHolder {
     TMapSettingsRec Rec{};
     TObjectListGenEdit GenEditList;
@@ -56,6 +58,15 @@ int64_t MapSettingsMemorySize(const TMapSettingsHolder& settings, bool withPictu
 
 // Colour of the sea surface at depth 0, as the sea source shows it.
 TRGBRec SeaSurfaceColor(const TMapSettingsRec& rec);
+
+// The record as documents store it: the town symbols' picture flags set exactly
+// for the pictures the holder has, every reference slot 0.
+TMapSettingsRec StoredMapSettingsRec(const TMapSettingsHolder& settings);
+// The pictures of town classes 1..6 in order, as they follow the stored record.
+void WriteTownSymbolPictures(BinaryStream& stream, const TMapSettingsHolder& settings);
+// Reads the pictures that the record's flags announce (after the record was
+// read raw); the holder's pictures are replaced only when all six were read.
+void ReadTownSymbolPictures(BinaryStream& stream, TMapSettingsHolder& settings);
 
 // The settings of the current map, made ready on first use and released when
 // the program ends.

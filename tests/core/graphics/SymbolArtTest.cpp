@@ -4,6 +4,9 @@
 #include "RasterFixtures.h"
 #include "core/settings/BinaryStream.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -259,4 +262,92 @@ TEST(Metafile, EnhancedMetafileSizeFromItsHeader)
     SetMetafileBytes(mf, {1, 2, 3});
     EXPECT_EQ(mf.Format, TMetafileFormat::Unknown);
     EXPECT_EQ(mf.Width, 0);
+}
+
+namespace {
+
+std::string FileBytes(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll().toStdString();
+}
+
+} // namespace
+
+TEST(SymbolArtFile, AShapeSymbolIsItsRecordAlone)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Circle.OSY");
+    TSymbolArt art = DefaultSymbol();
+    art.Rec.Name.set("Kreis");
+    art.Rec.RasterRef = 0xDEADBEEF;   // in-memory slots are never stored
+    art.Rec.HasMetafile = 1;          // a flag without a picture is no picture
+    SaveSymbolArtFile(path.toStdString(), art);
+    const std::string bytes = FileBytes(path);
+    ASSERT_EQ(bytes.size(), 128u);
+    TSymbolArtRec stored;
+    std::memcpy(&stored, bytes.data(), 128);
+    EXPECT_EQ(stored.RasterRef, 0u);
+    EXPECT_EQ(stored.HasMetafile, 0);
+    EXPECT_EQ(stored.Name.str(), "Kreis");
+
+    TSymbolArt loaded = PictureSymbol();
+    ASSERT_TRUE(LoadSymbolArtFile(path.toStdString(), loaded));
+    EXPECT_EQ(std::memcmp(&loaded.Rec, &stored, 128), 0);
+    EXPECT_FALSE(loaded.Pictures.Raster);   // pictures the file does not announce are gone
+    EXPECT_FALSE(loaded.Pictures.Metafile);
+}
+
+TEST(SymbolArtFile, RasterThenMetafileRoundTrip)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Picture.OSY");
+    TSymbolArt art = PictureSymbol();
+    art.Pictures.Raster->SetPixelColor(1, 2, clBlack);
+    SaveSymbolArtFile(path.toStdString(), art);
+    const std::string bytes = FileBytes(path);
+    ASSERT_GT(bytes.size(), 140u);
+    EXPECT_EQ(bytes.substr(128, 5), std::string("TIFF\0", 5));
+    const std::string svg = "<svg width='2' height='2'/>";
+    EXPECT_EQ(bytes.substr(bytes.size() - svg.size()), svg);
+
+    TSymbolArt loaded = DefaultSymbol();
+    ASSERT_TRUE(LoadSymbolArtFile(path.toStdString(), loaded));
+    EXPECT_TRUE(loaded.Pictures.Raster && loaded.Pictures.Metafile);
+    EXPECT_TRUE(SameRG(*loaded.Pictures.Raster, *art.Pictures.Raster));
+    EXPECT_TRUE(SameMetafile(*loaded.Pictures.Metafile, *art.Pictures.Metafile));
+    EXPECT_TRUE(SameSymbolArt(loaded, art));
+}
+
+TEST(SymbolArtFile, DamagedOrMissingFilesLeaveTheStyleAlone)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Picture.OSY");
+    SaveSymbolArtFile(path.toStdString(), PictureSymbol());
+    const std::string whole = FileBytes(path);
+
+    const TSymbolArt before = DefaultSymbol();
+    for (size_t cut : {size_t(130), size_t(200), whole.size() - 3}) {
+        const QString damaged = dir.filePath(QString("Cut%1.OSY").arg(cut));
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(whole.data(), static_cast<qint64>(cut));
+        f.close();
+        TSymbolArt art = DefaultSymbol();
+        EXPECT_FALSE(LoadSymbolArtFile(damaged.toStdString(), art)) << cut;
+        EXPECT_EQ(std::memcmp(&art.Rec, &before.Rec, 128), 0) << cut;
+    }
+    TSymbolArt art = DefaultSymbol();
+    EXPECT_FALSE(LoadSymbolArtFile(dir.filePath("Missing.OSY").toStdString(), art));
+
+    // A file shorter than the record fills its beginning and is no error.
+    const QString shortFile = dir.filePath("Short.OSY");
+    QFile f(shortFile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\x04", 1);
+    f.close();
+    ASSERT_TRUE(LoadSymbolArtFile(shortFile.toStdString(), art));
+    EXPECT_EQ(art.Rec.Kind, SymbolKindStar);
+    EXPECT_EQ(art.Rec.Size, 12);
 }

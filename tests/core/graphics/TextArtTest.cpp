@@ -1,5 +1,6 @@
 #include "core/graphics/TextArt.h"
 
+#include "core/graphics/Canvas.h"
 #include "core/graphics/FontInstalled.h"
 #include "core/graphics/FontSubstitution.h"
 
@@ -230,4 +231,37 @@ TEST(FontSubstitution, StandInsForTheFacesStylesName)
     EXPECT_TRUE(FontInstalled("Arial Narrow"));
     EXPECT_FALSE(FontInstalled("No Such Face 123"));
     EXPECT_FALSE(FontInstalled(""));
+}
+
+TEST(TextArt, FontPartOntoACanvas)
+{
+    TTextArtFontRec font{};
+    font.Name.set("Arial");
+    font.Color = 0x0000FF;
+    font.Style = TextStyleBold | TextStyleStrikeOut;
+    struct Case {
+        int32_t points;
+        int pixels;
+    };
+    for (const Case c : {Case{12, 16}, Case{8, 11}, Case{9, 12}, Case{3, 4}, Case{0, 1}}) {
+        font.Size = c.points;
+        TCanvas canvas;
+        ApplyTextArtFont(canvas, font);
+        EXPECT_EQ(canvas.Font().pixelSize(), c.pixels) << c.points;
+        EXPECT_EQ(canvas.Font().family(), "Liberation Sans");
+        EXPECT_TRUE(canvas.Font().bold());
+        EXPECT_FALSE(canvas.Font().italic());
+        EXPECT_FALSE(canvas.Font().underline());
+        EXPECT_TRUE(canvas.Font().strikeOut());
+        EXPECT_EQ(canvas.FontColor(), 0x0000FF);
+        EXPECT_EQ(canvas.BrushStyle(), Qt::NoBrush);
+    }
+    font.Style = TextStyleItalic | TextStyleUnderline;
+    font.Name.set("Some Face");
+    TCanvas canvas;
+    ApplyTextArtFont(canvas, font);
+    EXPECT_EQ(canvas.Font().family(), "Some Face");
+    EXPECT_FALSE(canvas.Font().bold());
+    EXPECT_TRUE(canvas.Font().italic());
+    EXPECT_TRUE(canvas.Font().underline());
 }

@@ -476,3 +476,34 @@ TEST(MapSettings, CurrentSettingsAreReadyOnFirstUse)
     EXPECT_EQ(&CurrentGenEditList(), &current.GenEditList);
     EXPECT_EQ(&CurrentMapSettings(), &current);
 }
+
+TEST(MapSettings, StoredRecordAndTownPicturesRoundTrip)
+{
+    TMapSettingsHolder s = Initialised();
+    GivePictures(s);
+    s.Rec.TownClasses[4].Symbol.HasRaster = 1;   // claimed but not held: stored as absent
+    s.Rec.GenEditListRef = 77;
+    BinaryStream out;
+    out.WriteRecord(StoredMapSettingsRec(s));
+    WriteTownSymbolPictures(out, s);
+
+    BinaryStream in(out.Data(), "Karte.OLR");
+    TMapSettingsHolder read = Initialised();
+    in.ReadRecord(read.Rec);
+    EXPECT_EQ(read.Rec.GenEditListRef, 0u);
+    EXPECT_EQ(read.Rec.TownClasses[4].Symbol.HasRaster, 0);
+    ReadTownSymbolPictures(in, read);
+    EXPECT_TRUE(in.AtEnd());
+    EXPECT_TRUE(SameTownSymbols(read, s));
+    EXPECT_TRUE(read.TownSymbol(1).HasRaster());
+    EXPECT_TRUE(read.TownSymbol(2).HasMetafile());
+
+    // Cut inside the pictures: an error naming the file, and no picture replaced.
+    BinaryStream cut(out.Data().left(out.Size() - 10), "Karte.OLR");
+    TMapSettingsHolder damaged = Initialised();
+    cut.ReadRecord(damaged.Rec);
+    damaged.TownSymbolPictures[0].Raster = MakeFilled(1, 1, clWhite);
+    const TRG* kept = damaged.TownSymbolPictures[0].Raster.get();
+    EXPECT_THROW(ReadTownSymbolPictures(cut, damaged), StreamError);
+    EXPECT_EQ(damaged.TownSymbolPictures[0].Raster.get(), kept);
+}

@@ -1,0 +1,81 @@
+#include "editor/EditorIni.h"
+
+#include <QApplication>
+
+#include <array>
+#include <utility>
+
+#include "core/app/AppServices.h"
+#include "core/app/Messages.h"
+#include "core/objects/ProcessManager.h"
+#include "core/settings/Folders.h"
+#include "editor/MainForm.h"
+#include "platform/IniFile.h"
+#include "platform/MessageBoxes.h"
+
+namespace {
+
+// The user folders of section "Path", in the order they are read and written.
+std::array<std::pair<const char*, std::string*>, 8> PathFolders()
+{
+    return {{{"Maps", &MapsFolder},
+             {"PicturesSymbol", &SymbolPicturesFolder},
+             {"PicturesPhoto", &PicturesFolder},
+             {"Settings", &MapTypeTemplatesFolder},
+             {"Text", &TextTemplatesFolder},
+             {"Symbols", &SymbolTemplatesFolder},
+             {"Import", &ImportFolder},
+             {"Export", &ExportFolder}}};
+}
+
+} // namespace
+
+void ReadIniSettings(TOrmelindMainForm& mainForm)
+{
+    const platform::IniFile ini(IniFileName);
+
+    // Placement is that of the window's client area, read and written the same way,
+    // so a stored placement comes back exactly.
+    QRect bounds(20, 30, 750, 515);
+    bounds.moveLeft(ini.ReadInteger("MainWindow", "Left", bounds.left()));
+    bounds.moveTop(ini.ReadInteger("MainWindow", "Top", bounds.top()));
+    bounds.setWidth(ini.ReadInteger("MainWindow", "Width", bounds.width()));
+    bounds.setHeight(ini.ReadInteger("MainWindow", "Height", bounds.height()));
+    mainForm.setGeometry(bounds);
+    mainForm.TrackNormalBounds();
+    if (ini.ReadBool("MainWindow", "Maximized", true))
+        mainForm.showMaximized();
+    else
+        mainForm.showNormal();
+
+    for (const auto& [key, folder] : PathFolders()) {
+        *folder = ini.ReadString("Path", key, *folder);
+        if (folder == &MapsFolder)
+            CheckMapsFolder();
+    }
+
+    ProcessManager->ShowGeoDataDialog = ini.ReadBool("Dialogs", "GeoData", true) ? 1 : 0;
+    ProcessManager->ShowNoGeoDataDialog = ini.ReadBool("Dialogs", "NoGeoData", true) ? 1 : 0;
+}
+
+void ShutDownProgram(TOrmelindMainForm& mainForm)
+{
+    platform::IniFile ini(IniFileName);
+    ini.WriteBool("MainWindow", "Maximized", mainForm.isMaximized());
+    ini.WriteInteger("MainWindow", "Left", NormalBounds.Left);
+    ini.WriteInteger("MainWindow", "Top", NormalBounds.Top);
+    ini.WriteInteger("MainWindow", "Width", NormalBounds.Width);
+    ini.WriteInteger("MainWindow", "Height", NormalBounds.Height);
+    for (const auto& [key, folder] : PathFolders())
+        ini.WriteString("Path", key, *folder);
+    ini.WriteBool("Dialogs", "GeoData", ProcessManager->ShowGeoDataDialog != 0);
+    ini.WriteBool("Dialogs", "NoGeoData", ProcessManager->ShowNoGeoDataDialog != 0);
+    try {
+        ini.UpdateFile();
+    } catch (const platform::IniFileError& e) {
+        // The settings are lost for the next start, but the program still ends.
+        AppServices().MessageBoxes().Show(TMessageKind::Error, MessageBoxCaption, e.what());
+    }
+    ProcessManager->StartupDone = 0;
+    QApplication::quit();
+}

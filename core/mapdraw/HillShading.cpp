@@ -7,42 +7,11 @@
 #include "core/settings/NumericHelpers.h"
 #include "core/settings/RangeError.h"
 
-namespace {
-
-// Mixed coast cells carry no height; land below sea level is decoded.
-inline int32_t ShadingHeight(int32_t v)
-{
-    if (v >= 10000)
-        return 0;
-    if (v < -15000)
-        return v + 15000;
-    return v;
-}
-
-} // namespace
 
 TSlopeShader::TSlopeShader(double lonDegreesPerPixel, double latDegreesPerPixel)
     : EastWestRoot(std::pow(lonDegreesPerPixel * 7.5, 0.25)),
       NorthSouthRoot(std::pow(latDegreesPerPixel * 7.5, 0.5))
 {
-}
-
-TShade TSlopeShader::FromSums(int32_t eastWest, int32_t northSouth) const
-{
-    double e = double(eastWest) / 3 / EastWestRoot * 7.5;
-    double n = double(northSouth) / 3 / NorthSouthRoot * 7.5;
-    // A zero pixel size gives infinities, or 0/0 where the ground is level that
-    // way; clamping before rounding gives the same shade for every finite value
-    // and keeps the others in range.
-    if (std::isnan(e))
-        e = 0;
-    if (std::isnan(n))
-        n = 0;
-    double s = (e + n) / 200;
-    if (std::isnan(s))
-        s = 0;
-    s = std::clamp(s, -double(MaxShade), double(MaxShade));
-    return static_cast<TShade>(checked::Round(s));
 }
 
 TShade TSlopeShader::Shade(const TShadeNeighbourhood& m) const
@@ -51,16 +20,6 @@ TShade TSlopeShader::Shade(const TShadeNeighbourhood& m) const
     const int32_t ew = h(1, -1) + h(1, 0) + h(1, 1) - h(-1, -1) - h(-1, 0) - h(-1, 1);
     const int32_t ns = h(-1, 1) + h(0, 1) + h(1, 1) - h(-1, -1) - h(0, -1) - h(1, -1);
     return FromSums(ew, ns);
-}
-
-TShade TSlopeShader::ShadeAt(const int16_t* cell, std::ptrdiff_t stride) const
-{
-    const int16_t* up = cell - stride;
-    const int16_t* down = cell + stride;
-    const int32_t nw = ShadingHeight(up[-1]), n = ShadingHeight(up[0]), ne = ShadingHeight(up[1]);
-    const int32_t w = ShadingHeight(cell[-1]), e = ShadingHeight(cell[1]);
-    const int32_t sw = ShadingHeight(down[-1]), s = ShadingHeight(down[0]), se = ShadingHeight(down[1]);
-    return FromSums(ne + e + se - nw - w - sw, sw + s + se - nw - n - ne);
 }
 
 TShade SlopeShade(const TShadeNeighbourhood& m, double lonDegreesPerPixel, double latDegreesPerPixel)

@@ -74,30 +74,6 @@ void ResetVisibleBounds(TGeoBoundsRec& b)
     b.LatMax = -90;
 }
 
-void ExtendVisibleBounds(TGeoBoundsRec& b, double lon, double lat)
-{
-    if (lon < b.LonMin)
-        b.LonMin = lon;
-    if (lon > b.LonMax)
-        b.LonMax = lon;
-    if (lat < b.LatMin)
-        b.LatMin = lat;
-    if (lat > b.LatMax)
-        b.LatMax = lat;
-    if (b.LonMin < -180) {
-        b.LonMax = std::max(b.LonMax, b.LonMin + 360);
-        b.LonMin = -180;
-    }
-    if (b.LonMax > 180) {
-        b.LonMin = std::min(b.LonMin, b.LonMax - 360);
-        b.LonMax = 180;
-    }
-    if (b.LatMin < -90)
-        b.LatMin = -90;
-    if (b.LatMax > 90)
-        b.LatMax = 90;
-}
-
 namespace {
 
 struct TGridShift {
@@ -166,8 +142,26 @@ struct TWorldGrid {
     double CellSize;  // degrees
 };
 
+// The columns a sample reads at one longitude: the two cells around it moved by
+// the rotation, each in the three forms the pole can turn it into (crossed no
+// times, once, twice), and the weight of the second.
+struct TColumnSample {
+    int32_t Cells[2][3];
+    double Weight;
+};
+
+// The rows at one latitude: the two cells moved by the rotation and mirrored at
+// the poles, how often each crossed a pole, and the weight of the second.
+struct TRowSample {
+    int32_t Cells[2];
+    int32_t Flips[2];
+    double Weight;
+};
+
 // Samples one world grid bilinearly at a position (degrees relative to the
-// rotation), with the rotation applied to the grid cells.
+// rotation), with the rotation applied to the grid cells. The column part of the
+// addressing depends on the longitude alone and the row part on the latitude
+// alone, so a map without projection works them out once per column and row.
 template <typename HeightGrid, typename ColourGrid>
 class TGridSampler {
 public:
@@ -180,30 +174,69 @@ public:
     {
     }
 
-    int16_t Sample(double lon, double lat, TVegCell& cell) const
+    TColumnSample ColumnAt(double lon) const
     {
         double fx = (lon + 180) / 360 * N;
-        double fy = (lat + 90) / 180 * M;
-        const int32_t column = checked::Trunc(fx) + 1;
-        const int32_t row = checked::Trunc(fy) + 1;
-        int32_t c1, c2, r1, r2;
-        SplitCellPosition(fx, column, c1, c2);
-        SplitCellPosition(fy, row, r1, r2);
-        int32_t col[4] = {c1, c2, c1, c2};
-        int32_t rw[4] = {r1, r1, r2, r2};
-        for (int i = 0; i < 4; ++i) {
-            WrapShifted(col[i], rw[i], N, M, Shift);
-            Grid.WrapColumn(col[i]);
-            Grid.ClampRow(rw[i]);
+        TColumnSample c;
+        int32_t cells[2];
+        SplitCellPosition(fx, checked::Trunc(fx) + 1, cells[0], cells[1]);
+        c.Weight = fx;
+        for (int i = 0; i < 2; ++i) {
+            int32_t column = cells[i] + Shift.Columns;
+            if (column > N)
+                column -= N;
+            if (column < 1)
+                column += N;
+            for (int flips = 0; flips < 3; ++flips) {
+                int32_t wrapped = column;
+                Grid.WrapColumn(wrapped);
+                c.Cells[i][flips] = wrapped;
+                column = column <= N / 2 ? column + N / 2 : column - N / 2;
+            }
         }
-        const int16_t v = InterpolateHeight(HeightOf(Grid.Heights(rw[0], col[0])), HeightOf(Grid.Heights(rw[1], col[1])),
-                                            HeightOf(Grid.Heights(rw[2], col[2])), HeightOf(Grid.Heights(rw[3], col[3])),
-                                            fx, fy, Detail, Grid.CellSize);
+        return c;
+    }
+
+    TRowSample RowAt(double lat) const
+    {
+        double fy = (lat + 90) / 180 * M;
+        TRowSample r;
+        int32_t cells[2];
+        SplitCellPosition(fy, checked::Trunc(fy) + 1, cells[0], cells[1]);
+        r.Weight = fy;
+        for (int i = 0; i < 2; ++i) {
+            int32_t row = cells[i] + Shift.Rows;
+            int32_t flips = 0;
+            if (row > M) {
+                row = 2 * M + 1 - row;
+                ++flips;
+            }
+            if (row < 1) {
+                row = 1 - row;
+                ++flips;
+            }
+            Grid.ClampRow(row);
+            r.Cells[i] = row;
+            r.Flips[i] = flips;
+        }
+        return r;
+    }
+
+    int16_t Sample(const TColumnSample& c, const TRowSample& r, TVegCell& cell) const
+    {
+        const int32_t r1 = r.Cells[0], r2 = r.Cells[1];
+        const int32_t c11 = c.Cells[0][r.Flips[0]], c21 = c.Cells[1][r.Flips[0]];
+        const int32_t c12 = c.Cells[0][r.Flips[1]], c22 = c.Cells[1][r.Flips[1]];
+        const int16_t v = InterpolateHeight(HeightOf(Grid.Heights(r1, c11)), HeightOf(Grid.Heights(r1, c21)),
+                                            HeightOf(Grid.Heights(r2, c12)), HeightOf(Grid.Heights(r2, c22)),
+                                            c.Weight, r.Weight, Detail, Grid.CellSize);
         if (Colours)
-            BlendCells(Grid.Colours(rw[0], col[0]), Grid.Colours(rw[1], col[1]), Grid.Colours(rw[2], col[2]),
-                       Grid.Colours(rw[3], col[3]), fx, fy, cell);
+            BlendCells(Grid.Colours(r1, c11), Grid.Colours(r1, c21), Grid.Colours(r2, c12), Grid.Colours(r2, c22),
+                       c.Weight, r.Weight, cell);
         return v;
     }
+
+    int16_t Sample(double lon, double lat, TVegCell& cell) const { return Sample(ColumnAt(lon), RowAt(lat), cell); }
 
 private:
     const TWorldGrid<HeightGrid, ColourGrid>& Grid;
@@ -274,10 +307,17 @@ void DrawTerrainFromGrid(const TTerrainDrawing& d, TRG& raster, TRG& mask,
     const uint8_t projection = s.Projection;
     const TGridSampler<HeightGrid, ColourGrid> sampler(grid, s, detail, colours.ColorTilesNeeded);
 
-    // The pixel centres before projection depend on the column or the row alone.
+    // The pixel centres before projection depend on the column or the row alone;
+    // without projection so does the grid addressing.
     std::vector<double> columnLon(std::size_t(w) + 2);
     for (int32_t x = -1; x <= w; ++x)
         columnLon[std::size_t(x + 1)] = s.Extract.LonMin + (x + 0.5) / w * lonSpan;
+    std::vector<TColumnSample> columnCells;
+    if (projection == 0) {
+        columnCells.resize(std::size_t(w) + 2);
+        for (int32_t x = -1; x <= w; ++x)
+            columnCells[std::size_t(x + 1)] = sampler.ColumnAt(columnLon[std::size_t(x + 1)]);
+    }
 
     TVegCell cell{};
     TGeoBoundsRec& bounds = d.DrawnBounds;
@@ -291,11 +331,22 @@ void DrawTerrainFromGrid(const TTerrainDrawing& d, TRG& raster, TRG& mask,
         uint8_t* maskRow = rowInside ? mask.Row8(y) : nullptr;
         const int32_t xFirst = shading ? -1 : 0;
         const int32_t xLast = shading ? w : w - 1;
+        TRowSample rowCells{};
+        if (projection == 0) {
+            rowCells = sampler.RowAt(rowLat);
+            // The longitudes of a row rise from its first pixel to its last: those two
+            // widen the bounds as much as all of them.
+            ExtendVisibleBounds(bounds, columnLon[std::size_t(xFirst + 1)], rowLat);
+            ExtendVisibleBounds(bounds, columnLon[std::size_t(xLast + 1)], rowLat);
+        }
         for (int32_t x = xFirst; x <= xLast; ++x) {
-            double lon = columnLon[std::size_t(x + 1)];
-            double lat = rowLat;
             double coverage = 1;
-            if (projection != 0) {
+            int16_t v;
+            if (projection == 0) {
+                v = sampler.Sample(columnCells[std::size_t(x + 1)], rowCells, cell);
+            } else {
+                double lon = columnLon[std::size_t(x + 1)];
+                double lat = rowLat;
                 InverseProjectPixel(lon, lat, coverage, lonC, latC, lonSpan, latSpan, detail, true, s.RotationLat,
                                     projection);
                 // A pixel whose inverse has no finite position is off the world.
@@ -304,15 +355,17 @@ void DrawTerrainFromGrid(const TTerrainDrawing& d, TRG& raster, TRG& mask,
                     lat = 0;
                     coverage = 0;
                 }
+                if (!(coverage >= 0))
+                    coverage = 0;
+                ExtendVisibleBounds(bounds, lon, lat);
+                v = sampler.Sample(lon, lat, cell);
             }
-            ExtendVisibleBounds(bounds, lon, lat);
-            const int16_t v = sampler.Sample(lon, lat, cell);
             const bool inside = rowInside && x >= 0 && x < w;
             if (shading) {
                 elevation.WriteElevation(x, y, v);
                 colours.StoreVegetationCell(x, y, cell);
                 if (inside)
-                    row[x] = 0xFF000000u | uint32_t(checked::Round(coverage * 255));
+                    row[x] = 0xFF000000u | uint32_t(RoundHalfEvenSmall(coverage * 255));
             } else {
                 row[x] = ToPixel(palette.ShadedTerrainColor(v, 0, cell, coverage, w, h, x, y));
             }

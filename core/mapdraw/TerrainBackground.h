@@ -32,7 +32,29 @@ TTerrainLevel ChooseTerrainLevel(const TMapSettingsRec& settings);
 // Empty bounds, and their widening by one drawn position (relative to the map
 // rotation); a box that runs past the date line covers all longitudes.
 void ResetVisibleBounds(TGeoBoundsRec& bounds);
-void ExtendVisibleBounds(TGeoBoundsRec& bounds, double lon, double lat);
+inline void ExtendVisibleBounds(TGeoBoundsRec& b, double lon, double lat)
+{
+    if (lon < b.LonMin)
+        b.LonMin = lon;
+    if (lon > b.LonMax)
+        b.LonMax = lon;
+    if (lat < b.LatMin)
+        b.LatMin = lat;
+    if (lat > b.LatMax)
+        b.LatMax = lat;
+    if (b.LonMin < -180) {
+        b.LonMax = std::max(b.LonMax, b.LonMin + 360);
+        b.LonMin = -180;
+    }
+    if (b.LonMax > 180) {
+        b.LonMin = std::min(b.LonMin, b.LonMax - 360);
+        b.LonMax = 180;
+    }
+    if (b.LatMin < -90)
+        b.LatMin = -90;
+    if (b.LatMax > 90)
+        b.LatMax = 90;
+}
 
 // A grid cell moved by the map rotation: the column by the rotation longitude
 // (once round the world), the row by the rotation latitude, mirrored at the

@@ -23,6 +23,14 @@ TTerrainPalette::TTerrainPalette(const TMapSettingsRec& settings, int64_t pixelC
       GlobeExponent(GlobeLightingExponent(settings.Extract.LonMax - settings.Extract.LonMin,
                                           settings.Extract.LatMax - settings.Extract.LatMin))
 {
+    for (int32_t shade = -MaxShade; shade <= MaxShade; ++shade) {
+        LandShadeTable[shade + MaxShade] = ScaleLandShade(shade, LandLevel);
+        SeaShadeTable[shade + MaxShade] = ScaleSeaShade(shade, SeaLevel);
+    }
+    if (LandLevel != 0)
+        LandShades = LandShadeTable;
+    if (SeaLevel != 0)
+        SeaShades = SeaShadeTable;
     const bool landImage = settings.LandSource == 2 || settings.LandSource == 3;
     const bool seaImage = settings.SeaSource == 2;
     if (!landImage && !seaImage && pixelCount > 65536) {
@@ -69,21 +77,9 @@ TColor TTerrainPalette::ComputeTerrainColor(int16_t v, const TVegCell& cell) con
     return IsLandHeight(v) ? LandColorOf(v, cell) : SeaColorOf(v, cell);
 }
 
-TColor TTerrainPalette::ShadedTerrainColor(int16_t v, int32_t shade, const TVegCell& cell, double coverage,
-                                           int32_t width, int32_t height, int32_t x, int32_t y) const
+TColor TTerrainPalette::OutlineColor(TColor colour, double coverage, int32_t width, int32_t height, int32_t x,
+                                     int32_t y) const
 {
-    TColor colour = TerrainColor(v, cell);
-    // A zero shade leaves every colour as it is, which most sea pixels have.
-    if (shade != 0) {
-        if (IsLandHeight(v)) {
-            if (LandLevel != 0)
-                colour = ApplyShade(colour, ScaleLandShade(shade, LandLevel));
-        } else if (SeaLevel != 0) {
-            colour = ApplyShade(colour, ScaleSeaShade(shade, SeaLevel));
-        }
-    }
-    if (Projection == 0)
-        return colour;
     if (Projection == 5)
         colour = GlobeLighting(width, height, x, y, colour, coverage, GlobeExponent);
     return MixColorWithRGB(colour, Background, coverage);

@@ -8,6 +8,7 @@
 
 #include "core/geodata/GeoDataRecords.h"
 #include "core/graphics/ColorHelpers.h"
+#include "core/mapdraw/HillShading.h"
 #include "core/settings/MapSettingsRec.h"
 
 // 0 sea .. 255 land; coast cells by their land fraction.
@@ -22,6 +23,9 @@ inline double CoastLandFraction(int32_t v) { return (double(v - 15000) / 5000 + 
 class TTerrainPalette {
 public:
     TTerrainPalette(const TMapSettingsRec& settings, int64_t pixelCount);
+    // The shade tables point into the palette itself.
+    TTerrainPalette(const TTerrainPalette&) = delete;
+    TTerrainPalette& operator=(const TTerrainPalette&) = delete;
 
     TColor TerrainColor(int16_t v, const TVegCell& cell) const
     {
@@ -33,13 +37,30 @@ public:
     // coverage: the share of the pixel inside the projected world; (x, y) in a
     // raster of width x height for the globe lighting.
     TColor ShadedTerrainColor(int16_t v, int32_t shade, const TVegCell& cell, double coverage, int32_t width,
-                              int32_t height, int32_t x, int32_t y) const;
+                              int32_t height, int32_t x, int32_t y) const
+    {
+        TColor colour = TerrainColor(v, cell);
+        // A zero shade leaves every colour as it is, which most sea pixels have.
+        if (shade != 0) {
+            const int32_t* scaled = v >= 0 || v < -15000 ? LandShades : SeaShades;
+            if (scaled)
+                colour = ApplyShadeFast(colour, scaled[ShadeIndex(shade)]);
+        }
+        if (Projection == 0)
+            return colour;
+        return OutlineColor(colour, coverage, width, height, x, y);
+    }
 
     bool LandShadingOn() const { return LandLevel != 0; }
     bool SeaShadingOn() const { return SeaLevel != 0; }
     bool ShadingOn() const { return LandShadingOn() || SeaShadingOn(); }
 
 private:
+    TColor OutlineColor(TColor colour, double coverage, int32_t width, int32_t height, int32_t x, int32_t y) const;
+    static std::size_t ShadeIndex(int32_t shade)
+    {
+        return std::size_t((shade < -MaxShade ? -MaxShade : shade > MaxShade ? MaxShade : shade) + MaxShade);
+    }
     TColor LandColorOf(int32_t height, const TVegCell& cell) const;
     TColor SeaColorOf(int32_t depth, const TVegCell& cell) const;
 
@@ -50,6 +71,12 @@ private:
     TRGBRec Background;
     double GlobeExponent;
     std::vector<TColor> Table;
+    // The shade as the shading level of land and sea scales it, for every shade
+    // -128..128; null where the level switches shading off.
+    int32_t LandShadeTable[2 * MaxShade + 1];
+    int32_t SeaShadeTable[2 * MaxShade + 1];
+    const int32_t* LandShades = nullptr;
+    const int32_t* SeaShades = nullptr;
 };
 
 // The three by the map's settings.

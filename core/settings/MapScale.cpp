@@ -48,20 +48,3 @@ double PixelsPerWorldGridCell(const TGeoBoundsRec& extract, int32_t mapWidth, in
     return std::fmax(x, y);
 }
 
-void SplitCellPosition(double& p, int32_t c, int32_t& c0, int32_t& c1)
-{
-    if (p < 0)
-        --c;
-    double f = p - std::trunc(p);
-    if (f < 0)
-        f += 1;
-    if (f > 0.5) {
-        c0 = c;
-        c1 = c + 1;
-        p = f - 0.5;
-    } else {
-        c0 = c - 1;
-        c1 = c;
-        p = f + 0.5;
-    }
-}

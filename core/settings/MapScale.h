@@ -4,6 +4,7 @@
 // 2700 x 1350 world grid, the pixel size handed to the inverse projections, and
 // the pair of cells (with the weight between their centres) that a bilinear
 // sample reads.
+#include <cmath>
 #include <cstdint>
 
 #include "core/settings/GeoBounds.h"
@@ -28,4 +29,21 @@ double PixelsPerWorldGridCell(const TGeoBoundsRec& extract, int32_t mapWidth, in
 // p is a position in cell units and c the index of the cell that holds it when p
 // is not negative (the caller's trunc(p) plus its index base). On return c0 and c1
 // are the two cells whose centres enclose p and p is the weight of c1.
-void SplitCellPosition(double& p, int32_t c, int32_t& c0, int32_t& c1);
+inline void SplitCellPosition(double& p, int32_t c, int32_t& c0, int32_t& c1)
+{
+    if (p < 0)
+        --c;
+    double f = p - std::trunc(p);
+    if (f < 0)
+        f += 1;
+    if (f > 0.5) {
+        c0 = c;
+        c1 = c + 1;
+        p = f - 0.5;
+    } else {
+        c0 = c - 1;
+        c1 = c;
+        p = f + 0.5;
+    }
+}
+

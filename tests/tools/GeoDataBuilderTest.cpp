@@ -92,7 +92,14 @@ void CheckDataFolderConsistency(const std::string& data, int minVectors)
             }
         }
         EXPECT_NEAR(sys.Size, size, 1e-6 * size) << s;
-        EXPECT_TRUE(sys.ParentSystem >= 0 && sys.ParentSystem <= kRiverSystemRecords);
+        ASSERT_TRUE(sys.ParentSystem >= 0 && sys.ParentSystem <= kRiverSystemRecords);
+        EXPECT_GE(sys.InflowSize, 0);
+        if (sys.ParentSystem > 0) {
+            // A section of a longer river is tested as the whole river.
+            const TRiverSystemRec& whole = RiverSystemTable[sys.ParentSystem];
+            EXPECT_EQ(whole.ParentSystem, 0);
+            EXPECT_GE(whole.Size + whole.InflowSize, sys.Size + sys.InflowSize - 1e-9);
+        }
     }
     int32_t previous = INT32_MAX;
     for (int32_t t = 1; t <= kCityRecords && CityTable[t].Number != 0; ++t) {
@@ -173,4 +180,48 @@ TEST(GeoDataBuilder, RealDataIsDeterministicAndConsistent)
     EXPECT_GT(ha.size(), 10000u);
     EXPECT_EQ(ha, HashFolder(b.path()));
     CheckDataFolderConsistency(a.path().toStdString(), 400);
+}
+
+namespace {
+TBuiltRiver Line(std::vector<TAscPoint> pts, double size)
+{
+    TBuiltRiver r;
+    r.Points = std::move(pts);
+    r.Rec.Size = size;
+    return r;
+}
+TRiverSystemRec System(std::initializer_list<int32_t> members, double size)
+{
+    TRiverSystemRec s{};
+    int k = 0;
+    for (int32_t m : members)
+        s.Members[k++] = m;
+    s.Size = size;
+    return s;
+}
+} // namespace
+
+TEST(LinkContinuedSystems, SectionsOfOneRiverAddUpAndShareTheLastSectionsScale)
+{
+    // Three sections of one river, upstream to downstream: 1 -> 2 -> 3, listed out of order,
+    // a tributary (4) joining section 2 midway, and two sections that flow into each other.
+    const std::vector<TBuiltRiver> rivers = {
+        Line({{0, 0}, {1, 0}}, 1),  Line({{1, 0}, {2, 0}, {3, 0}}, 2), Line({{3, 0}, {4, 0}}, 4),
+        Line({{2, 5}, {2, 0}}, 5),  Line({{9, 9}, {8, 8}}, 1),         Line({{8, 8}, {9, 9}}, 1),
+    };
+    std::vector<TRiverSystemRec> systems = {System({3}, 4), System({1}, 1), System({2}, 2), System({4}, 5),
+                                            System({5}, 1), System({6}, 1)};
+    LinkContinuedSystems(systems, rivers);
+    EXPECT_DOUBLE_EQ(systems[0].InflowSize, 3);  // sections 1 and 2 flow into 3
+    EXPECT_DOUBLE_EQ(systems[2].InflowSize, 1);
+    EXPECT_DOUBLE_EQ(systems[1].InflowSize, 0);
+    EXPECT_EQ(systems[0].ParentSystem, 0);
+    EXPECT_EQ(systems[1].ParentSystem, 1);  // tested as the whole river, whose last section is system 1
+    EXPECT_EQ(systems[2].ParentSystem, 1);
+    EXPECT_EQ(systems[3].ParentSystem, 0);  // a tributary keeps its own scale
+    EXPECT_DOUBLE_EQ(systems[3].InflowSize, 0);
+    for (int i : {4, 5}) {  // a loop in the source data is cut, not followed forever
+        EXPECT_TRUE(systems[size_t(i)].ParentSystem == 0 || systems[size_t(i)].ParentSystem == 10 - i);
+        EXPECT_LE(systems[size_t(i)].InflowSize, 1);
+    }
 }

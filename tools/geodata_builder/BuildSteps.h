@@ -32,6 +32,9 @@ void BuildHeights(TGeoDataSet& data, const TEtopoGrid& etopo, const TLandMask& l
 void BuildColours(TGeoDataSet& data, const TSourcePaths& src);
 void BuildLakes(TGeoDataSet& data, const std::vector<TShoreRing>& rings);
 void BuildRivers(TGeoDataSet& data, const TSourcePaths& src, const TEtopoGrid& etopo);
+// Systems whose mouth is another system's source continue in it: the downstream
+// one gets their sizes as inflow, and they get the last section as parent system.
+void LinkContinuedSystems(std::vector<TRiverSystemRec>& systems, const std::vector<TBuiltRiver>& rivers);
 void BuildBorders(TGeoDataSet& data, const TSourcePaths& src);
 void BuildTowns(TGeoDataSet& data, const TSourcePaths& src);
 

@@ -4,12 +4,18 @@
 // every part is turned to flow towards it along the network, and the members are
 // listed from the farthest upstream to the mouth. Parts off that network run
 // from their higher end, by the height source, to their lower one.
+//
+// The source numbers some rivers in sections: a system whose mouth is the source
+// of another continues in it. The downstream system then starts with the width
+// of all its upstream sections (its inflow), and the upstream sections are
+// tested for scale as the whole river (their parent system is the last section).
 #include "BuildSteps.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 
 namespace {
@@ -133,7 +139,73 @@ void OrientSystem(std::vector<Part*>& parts, const Terrain& terrain)
         p->EndHeight = terrain.Height(p->Points.back());
 }
 
+const TAscPoint& SourceOf(const TRiverSystemRec& s, const std::vector<TBuiltRiver>& rivers)
+{
+    return rivers[size_t(s.Members[0] - 1)].Points.front();
+}
+
+const TAscPoint& MouthOf(const TRiverSystemRec& s, const std::vector<TBuiltRiver>& rivers)
+{
+    int32_t last = s.Members[0];
+    for (int32_t m : s.Members)
+        if (m > 0)
+            last = m;
+    return rivers[size_t(last - 1)].Points.back();
+}
+
 } // namespace
+
+void LinkContinuedSystems(std::vector<TRiverSystemRec>& systems, const std::vector<TBuiltRiver>& rivers)
+{
+    const size_t n = systems.size();
+    std::map<Key, size_t> bySource;
+    for (size_t i = 0; i < n; ++i) {
+        const TAscPoint& p = SourceOf(systems[i], rivers);
+        bySource.emplace(KeyOf({p.X, p.Y}), i);  // the first (largest) system wins a shared source
+    }
+    std::vector<long> next(n, -1);  // the system each one continues in
+    for (size_t i = 0; i < n; ++i) {
+        const TAscPoint& m = MouthOf(systems[i], rivers);
+        if (auto it = bySource.find(KeyOf({m.X, m.Y})); it != bySource.end() && it->second != i)
+            next[i] = static_cast<long>(it->second);
+    }
+    // Follow the chains; a chain that loops back is cut where it closes.
+    std::vector<int> state(n, 0);  // 0 new, 1 on the current path, 2 done
+    std::vector<double> total(n, 0);  // Size + InflowSize
+    std::vector<size_t> last(n);
+    for (size_t i = 0; i < n; ++i) {
+        last[i] = i;
+        total[i] = systems[i].Size;
+    }
+    // Inflow: sums over upstream sections, upstream first.
+    std::vector<size_t> order;
+    std::function<void(size_t)> visit = [&](size_t i) {
+        state[i] = 1;
+        if (next[i] >= 0) {
+            const size_t j = size_t(next[i]);
+            if (state[j] == 1)
+                next[i] = -1;  // a loop: the source data joined a river to itself
+            else if (state[j] == 0)
+                visit(j);
+        }
+        state[i] = 2;
+        order.push_back(i);
+    };
+    for (size_t i = 0; i < n; ++i)
+        if (state[i] == 0)
+            visit(i);
+    // `order` has downstream systems before their upstream ones; walk it backwards.
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        if (next[*it] >= 0) {
+            systems[size_t(next[*it])].InflowSize += total[*it];
+            total[size_t(next[*it])] += total[*it];
+        }
+    for (auto it = order.begin(); it != order.end(); ++it)
+        if (next[*it] >= 0)
+            last[*it] = last[size_t(next[*it])];
+    for (size_t i = 0; i < n; ++i)
+        systems[i].ParentSystem = last[i] == i ? 0 : static_cast<int32_t>(last[i] + 1);
+}
 
 void BuildRivers(TGeoDataSet& data, const TSourcePaths& src, const TEtopoGrid& etopo)
 {
@@ -206,5 +278,6 @@ void BuildRivers(TGeoDataSet& data, const TSourcePaths& src, const TEtopoGrid& e
                      [](const TRiverSystemRec& a, const TRiverSystemRec& b) { return a.Size > b.Size; });
     if (systems.size() > size_t(kRiverSystemRecords))
         systems.resize(size_t(kRiverSystemRecords));
+    LinkContinuedSystems(systems, data.Rivers);
     data.RiverSystems = std::move(systems);
 }

@@ -227,6 +227,25 @@ TEST_F(RealGeoData, BigRiversRunToTheirMouths)
     }
 }
 
+TEST_F(RealGeoData, UpperSectionsOfARiverShowWithTheWholeRiver)
+{
+    // The source numbers the Danube above and below Bratislava apart.
+    int32_t lower = 0, upper = 0;
+    for (int32_t s = 1; s <= kRiverSystemRecords; ++s) {
+        const TRiverSystemRec& sys = RiverSystemTable[s];
+        if (sys.Members[0] == -1)
+            continue;
+        if (Holds(sys.Box, 20.5, 44.8) && Holds(sys.Box, 28.5, 45.2))  // Belgrade to the delta
+            lower = s;
+        if (Holds(sys.Box, 12.1, 49.0) && Holds(sys.Box, 16.4, 48.2))  // Regensburg to Vienna
+            upper = s;
+    }
+    ASSERT_GT(lower, 0);
+    ASSERT_GT(upper, 0);
+    EXPECT_EQ(RiverSystemTable[upper].ParentSystem, lower);
+    EXPECT_GE(RiverSystemTable[lower].InflowSize, RiverSystemTable[upper].Size);
+}
+
 TEST_F(RealGeoData, StateBordersCoverTheContinents)
 {
     int europe = 0, africa = 0;

@@ -265,3 +265,59 @@ TEST_F(HalfLandWorld, CrossFadeMixesTheLevelWithTheCoarserOne)
     for (int x = 0; x < 1350; x += 7)
         EXPECT_EQ(raster.GetPixelColor(x, 50), fine.GetPixelColor(x, 50)) << x;
 }
+
+#include "core/geodata/HeightInterpolation.h"
+#include "core/mapdraw/TerrainColors.h"
+#include "core/settings/MapScale.h"
+
+namespace {
+
+// The sampling rule written out step by step for one pixel of the 900 grid: grid
+// position, cell split, rotation wrap of each corner, the grid's index rules, the
+// interpolation with the pixel size as mode value.
+int16_t ReferenceSample900(const TMapSettingsRec& s, int32_t w, int32_t h, int32_t x, int32_t y)
+{
+    const double lon = s.Extract.LonMin + (x + 0.5) / w * (s.Extract.LonMax - s.Extract.LonMin);
+    const double lat = s.Extract.LatMin + (y + 0.5) / h * (s.Extract.LatMax - s.Extract.LatMin);
+    double fx = (lon + 180) / 360 * 900, fy = (lat + 90) / 180 * 450;
+    int32_t c1, c2, r1, r2;
+    SplitCellPosition(fx, int32_t(std::trunc(fx)) + 1, c1, c2);
+    SplitCellPosition(fy, int32_t(std::trunc(fy)) + 1, r1, r2);
+    int32_t cs[4] = {c1, c2, c1, c2}, rs[4] = {r1, r1, r2, r2};
+    int16_t v[4];
+    for (int i = 0; i < 4; ++i) {
+        WrapGridCell900(cs[i], rs[i], s);
+        WrapMediumGridColumn(cs[i]);
+        ClampMediumGridRow(rs[i]);
+        v[i] = TopoGridMedium(rs[i], cs[i]);
+    }
+    return InterpolateHeight(v[0], v[1], v[2], v[3], fx, fy, DegreesPerPixelFactor(s.Extract, w, h), 0.4);
+}
+
+} // namespace
+
+TEST_F(HalfLandWorld, RotatedMapsSampleAcrossThePoles)
+{
+    for (int32_t r = 1; r <= 1350; ++r)
+        for (int32_t c = 1; c <= 2700; ++c)
+            TopoGrid(r, c).Height = int16_t((c * 7 + r * 13) % 4000 - 1500);
+    ReduceTopoGrid3x(TopoGrid, TopoGridMedium);
+    Rec().MapWidth = 90;
+    Rec().MapHeight = 60;
+    Rec().LandSource = 1;
+    Rec().SeaSource = 1;
+    Rec().LandShading = 0;
+    Rec().SeaShading = 0;
+    Rec().RotationLon = 37;
+    Rec().RotationLat = -65;  // the top rows reach over the north pole
+    Rec().Extract = TGeoBoundsRec{-100, 80, -60, 60};
+    Allocate();
+    DrawTerrainFromGrid900(Drawing(), raster, mask);
+    const TTerrainPalette palette(Rec(), 1);
+    for (int32_t y = 0; y < 60; y += 3)
+        for (int32_t x = 0; x < 90; x += 7) {
+            const int16_t v = ReferenceSample900(Rec(), 90, 60, x, y);
+            EXPECT_EQ(raster.GetPixelColor(x, y), palette.TerrainColor(v, TVegCell{})) << x << "," << y;
+            EXPECT_EQ(mask.GetPixel8(x, y), LandFractionByte(v)) << x << "," << y;
+        }
+}

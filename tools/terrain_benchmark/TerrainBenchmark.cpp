@@ -1,0 +1,111 @@
+// The terrain pass of a 1920 x 1080 world map, single-threaded, per projection:
+// land by height with hill shading and sea by depth, and land by vegetation.
+// Reads the Data folder beside the program when it holds the world grids, else
+// draws a synthetic world of the same size (the pass does the same work per
+// pixel either way). Reports ns per output pixel as "ns/px".
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "core/geodata/GeoData.h"
+#include "core/geodata/GridReduction.h"
+#include "core/geodata/WinkelTableMaker.h"
+#include "core/geodata/WinkelTables.h"
+#include "core/graphics/RasterImage.h"
+#include "core/mapdraw/TerrainBackground.h"
+#include "core/mapdraw/VegetationBuffer.h"
+#include "core/settings/MapSettings.h"
+
+namespace {
+
+constexpr int32_t kWidth = 1920;
+constexpr int32_t kHeight = 1080;
+
+std::string DataFolderBesideProgram()
+{
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string("Data/") : (exe.parent_path() / "Data").string() + "/";
+}
+
+void SyntheticWorld()
+{
+    for (int32_t r = 1; r <= 1350; ++r)
+        for (int32_t c = 1; c <= 2700; ++c) {
+            const double lon = -180 + (c - 0.5) * 2 / 15.0, lat = 90 - (r - 0.5) * 2 / 15.0;
+            const double h = 3000 * std::sin(lon / 17) * std::cos(lat / 11) + 1500 * std::sin(lon / 3 + lat / 5);
+            TopoGrid(r, c).Height = int16_t(std::lround(h > 0 ? h : h * 2));
+            VegGrid(r, c) = TVegCell{uint8_t(c % 256), uint8_t(r % 256), 90, 40, 80, uint8_t((r + c) % 256)};
+        }
+    ReduceTopoGrid3x(TopoGrid, TopoGridMedium);
+    ReduceTopoGrid3x(TopoGridMedium, TopoGridSmall);
+    ReduceVegGrid3x(VegGrid, VegGridMedium);
+    ReduceVegGrid3x(VegGridMedium, VegGridSmall);
+    ComputeWinkelInverseTable(WinkelInverseTable());
+    ComputeWinkelOutlineTable(WinkelOutlineTable());
+}
+
+void LoadWorld()
+{
+    static bool loaded = false;
+    if (loaded)
+        return;
+    loaded = true;
+    const std::string data = DataFolderBesideProgram();
+    if (std::filesystem::exists(data + "Topo/TopoArr.bin") && std::filesystem::exists(data + "Math/WK.dat")) {
+        LoadTopoGrid(data);
+        LoadVegGrid(data);
+        LoadWinkelInverseTable(data);
+        LoadWinkelOutlineTable(data);
+    } else {
+        SyntheticWorld();
+    }
+}
+
+void DrawWorld(benchmark::State& state, uint8_t projection, bool vegetation)
+{
+    LoadWorld();
+    TMapSettingsHolder settings;
+    InitMapSettings(settings);
+    TMapSettingsRec& s = settings.Rec;
+    s.MapWidth = kWidth;
+    s.MapHeight = kHeight;
+    s.Projection = projection;
+    // The globe and the azimuthal map show one hemisphere's span at most.
+    if (projection == 4 || projection == 5)
+        s.Extract = TGeoBoundsRec{-160, 160, -90, 90};
+    s.LandSource = vegetation ? 2 : 1;
+    s.SeaSource = 1;
+    s.LandShading = 3;
+    s.SeaShading = 3;
+    EnsureVegetationData(s);
+    TRG raster, mask;
+    raster.Allocate(kWidth, kHeight, rgkRGB);
+    mask.Allocate(kWidth, kHeight, rgkGrey8);
+    TGeoBoundsRec bounds{};
+    const TTerrainDrawing d{s, bounds, {}, {}, {}, {}};
+    const double pixels = double(kWidth) * kHeight;
+    double nsPerPixel = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        ResetVisibleBounds(bounds);
+        DrawTerrainLevels(d, raster, mask, false);
+        benchmark::DoNotOptimize(raster.Bits());
+        nsPerPixel += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / pixels;
+    }
+    state.counters["ns/px"] = benchmark::Counter(nsPerPixel, benchmark::Counter::kAvgIterations);
+    DoneMapSettings(settings);
+}
+
+void HeightsShaded(benchmark::State& state) { DrawWorld(state, uint8_t(state.range(0)), false); }
+void Vegetation(benchmark::State& state) { DrawWorld(state, uint8_t(state.range(0)), true); }
+
+} // namespace
+
+BENCHMARK(HeightsShaded)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(Vegetation)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+BENCHMARK_MAIN();

@@ -37,6 +37,7 @@ struct TMapDrawState {
     std::unique_ptr<TCityLayer> city;
     TTerrainPainter* terrainPainter = nullptr;
     TVectorLayerDriver* vectorDriver = nullptr;
+    TMapObjectsHandOver* objectsHandOver = nullptr;
     std::function<void(TMapSettingsHolder&)> normaliser;
 };
 
@@ -108,6 +109,9 @@ void SetTerrainPainter(TTerrainPainter* painter) { State().terrainPainter = pain
 TTerrainPainter* TerrainPainter() { return State().terrainPainter; }
 void SetVectorLayerDriver(TVectorLayerDriver* driver) { State().vectorDriver = driver; }
 TVectorLayerDriver* VectorLayerDriver() { return State().vectorDriver; }
+
+void SetObjectsHandOver(TMapObjectsHandOver* handOver) { State().objectsHandOver = handOver; }
+TMapObjectsHandOver* ObjectsHandOver() { return State().objectsHandOver; }
 
 void SetExtractNormaliser(std::function<void(TMapSettingsHolder&)> normaliser)
 {

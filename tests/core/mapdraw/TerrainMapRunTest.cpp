@@ -17,7 +17,7 @@
 #include "core/mapdraw/Layer.h"
 #include "core/mapdraw/MapCreation.h"
 #include "core/mapdraw/MapDrawModule.h"
-#include "core/mapdraw/MapViewHandOver.h"
+#include "core/graphics/MapView.h"
 #include "core/mapdraw/TerrainLayerPainter.h"
 #include "core/objects/ObjectList.h"
 #include "core/objects/ObjectModule.h"
@@ -43,22 +43,6 @@ public:
         }
     }
     std::string CancelOn;
-};
-
-// Keeps a copy of what the run shows.
-class TRasterView : public TMapViewHandOver {
-public:
-    void ShowRGWithMargin(TRG& raster, int32_t, int32_t, const TRGBRec&, bool) override
-    {
-        AssignRG(Shown, raster);
-        ++Shows;
-    }
-    void AttachObjects(TObjectList& documentObjects, TObjectList& generated, double, bool) override
-    {
-        documentObjects.AddCopies(generated);
-    }
-    TRG Shown;
-    int Shows = 0;
 };
 
 bool HasGeoData(const std::string& folder)
@@ -119,7 +103,12 @@ protected:
 
     static TMapSettingsRec& Rec() { return CurrentMapSettings().Rec; }
 
-    bool Draw(bool allowCancel = false) { return CreateMap(view, true, allowCancel, false, false, false, false); }
+    bool Draw(bool allowCancel = false, bool allowCrossFade = false)
+    {
+        const bool drawn = CreateMap(image, true, allowCancel, false, false, allowCrossFade, false);
+        AssignRG(view.Shown, image.Bitmap());
+        return drawn;
+    }
 
     // The pixel of a true position (north positive) on the map just drawn.
     static void PixelOf(double lon, double latNorth, int32_t& x, int32_t& y)
@@ -155,7 +144,10 @@ protected:
 
     THeadlessMessageBoxes* messages = nullptr;
     TCancellingDisplay* display = nullptr;
-    TRasterView view;
+    TRGImage image;
+    struct {
+        TRG Shown;
+    } view;
 };
 
 } // namespace
@@ -166,7 +158,6 @@ TEST_F(TerrainRunTest, FixtureWorldByHeightAndDepth)
     Rec().LandSource = 1;
     Rec().SeaSource = 1;
     ASSERT_TRUE(Draw());
-    ASSERT_EQ(view.Shows, 1);
     ASSERT_EQ(view.Shown.Width(), 720);
     // Flat ground takes no shade: the gradient colours themselves.
     EXPECT_EQ(ColourAt(110, -20), LandGradientColor(Rec(), 500));     // the southern continent
@@ -243,7 +234,7 @@ TEST_F(TerrainRunTest, CancelDuringTheTerrainPassRestoresTheLayer)
     Rec().LandStops[1].Color = MakeRGBRec(255, 0, 0);
     display->CancelOn = "(" + Translate("steTerrain");
     EXPECT_FALSE(Draw(true));
-    EXPECT_EQ(view.Shows, 1);  // the view keeps the previous map
+    EXPECT_TRUE(SameRG(view.Shown, raster));  // the view keeps the previous map
     EXPECT_TRUE(SameRG(TopoLayer().GetRaster(), raster));
     EXPECT_TRUE(SameRG(TopoLayer().GetMaskRaster(), mask));
     EXPECT_EQ(std::memcmp(&TopoLayer().BoundsOf(MainSlot), &bounds, sizeof bounds), 0);
@@ -267,7 +258,7 @@ TEST_F(TerrainRunTest, CrossFadedRunsReportTwoProgressRanges)
     Rec().MapHeight = 675;
     Rec().LandShading = 0;
     Rec().SeaShading = 0;
-    ASSERT_TRUE(CreateMap(view, true, false, false, false, true, false));
+    ASSERT_TRUE(Draw(false, true));
     bool sawUpperRange = false;
     for (const std::string& p : display->PercentHistory)
         sawUpperRange = sawUpperRange || p.find(" 9") != std::string::npos;

@@ -2,6 +2,7 @@
 
 #include "core/geodata/GeoData.h"
 #include "core/mapdraw/MapDrawModule.h"
+#include "core/mapdraw/TerrainLayerPainter.h"
 #include "core/objects/ObjectModule.h"
 #include "core/settings/Folders.h"
 
@@ -14,6 +15,7 @@ void StartCoreState(const std::string& programFile)
     StartObjectModule();
     try {
         StartMapDrawModule();
+        StartTerrainBackground();
     } catch (...) {
         StopCoreState();
         throw;
@@ -22,6 +24,8 @@ void StartCoreState(const std::string& programFile)
 
 void StopCoreState()
 {
+    if (MapDrawModuleStarted())
+        StopTerrainBackground();
     StopMapDrawModule();
     StopObjectModule();
     ClearGlobalGeoData();

@@ -24,8 +24,7 @@ void StartCoreState(const std::string& programFile)
 
 void StopCoreState()
 {
-    if (MapDrawModuleStarted())
-        StopTerrainBackground();
+    StopTerrainBackground();
     StopMapDrawModule();
     StopObjectModule();
     ClearGlobalGeoData();

@@ -255,6 +255,28 @@ TEST_F(MapProjection, EquidistantConicPinnedValuesAndItsTrueMeridian)
     }
 }
 
+TEST_F(MapProjection, EquidistantConicCentredOnTheEquator)
+{
+    // A map centred on the equator (the world at rotation 0) is the limit of the cone,
+    // a cylinder: latitudes keep their distances (less the reduction D) and come back.
+    const double d = 1 - CosDeg(90.0 / 4);
+    for (const TProjectionArgs a : {TProjectionArgs{0, 0, 180, 90, 0}, TProjectionArgs{0, -10, 180, 90, 10},
+                                    TProjectionArgs{0, 0, 180, 90, -0.00001}}) {
+        for (double lat : {-80.0, -30.0, 0.0, 45.0, 89.0}) {
+            double x = 0, y = lat - a.RotLat;
+            ProjectGeoPoint(x, y, 3, a);
+            EXPECT_NEAR(y + a.RotLat, lat * (1 - d), 1e-4) << lat;
+            double lx = 70, ly = lat - a.RotLat;
+            ProjectGeoPoint(lx, ly, 3, a);
+            EXPECT_NEAR(ly, y, 1e-3) << lat; // a parallel is (nearly) a straight line
+            EXPECT_NEAR(lx, 70 * (1 - d), 1e-3) << lat;
+            InverseProjectPoint(lx, ly, 3, a);
+            EXPECT_NEAR(lx, 70, 1e-6) << lat;
+            EXPECT_NEAR(ly + a.RotLat, lat, 1e-6) << lat;
+        }
+    }
+}
+
 TEST_F(MapProjection, AzimuthalScaleKeepsHalfTheSpan)
 {
     // A point at angular distance M / 2 from the centre lies at projected distance M / 2.

@@ -709,3 +709,28 @@ void TRGImage::ScrolledVertically()
     if (OnScrollVert)
         OnScrollVert(*this);
 }
+
+namespace {
+TRGImage* g_mainMapImage = nullptr;
+}
+
+TRGImage* MainMapImage() { return g_mainMapImage; }
+void SetMainMapImage(TRGImage* view) { g_mainMapImage = view; }
+
+TRGImage& RasterIOView()
+{
+    static TRGImage view;
+    return view;
+}
+
+TRGImage& PictureLoaderView()
+{
+    static TRGImage view;
+    return view;
+}
+
+TRGImage& ResamplerView()
+{
+    static TRGImage view;
+    return view;
+}

@@ -239,3 +239,15 @@ private:
     int32_t dragHandle_ = -1;
     std::vector<int32_t> dragMoved_;
 };
+
+// The editor's main map view, registered by its main window when it is made
+// (and cleared when it goes); nullptr in programs without one.
+TRGImage* MainMapImage();
+void SetMainMapImage(TRGImage* view);
+
+// The three hidden work views of the raster code, never shown, made on first
+// use: raster transfers, the picture loader and the resampler. The film loop
+// of the studio renders through one of them.
+TRGImage& RasterIOView();
+TRGImage& PictureLoaderView();
+TRGImage& ResamplerView();

@@ -5,11 +5,12 @@
 
 #include "core/app/Messages.h"
 #include "core/app/ProgressWindow.h"
+#include "core/graphics/MapView.h"
 #include "core/graphics/RasterImage.h"
 #include "core/graphics/RasterResample.h"
 #include "core/mapdraw/Layer.h"
 #include "core/mapdraw/MapDrawModule.h"
-#include "core/mapdraw/MapViewHandOver.h"
+#include "core/mapdraw/MapObjectsHandOver.h"
 #include "core/mapdraw/TerrainPainter.h"
 #include "core/mapdraw/VectorLayerDriver.h"
 #include "core/objects/ObjectList.h"
@@ -19,7 +20,7 @@
 #include "core/settings/RangeError.h"
 #include "platform/MessagePump.h"
 
-bool CreateMap(TMapViewHandOver& view, bool showProgress, bool allowCancel, bool preview,
+bool CreateMap(TRGImage& view, bool showProgress, bool allowCancel, bool preview,
                bool prepareForFlatten, bool allowCrossFade, bool progressToHost)
 {
     // The routines of the run must not change the cursor.
@@ -89,7 +90,7 @@ void DrawMapLayers(TRG& raster, TObjectList& generated, bool preview, bool allow
             driver->DrawVectorLayers(raster, topo.GetMaskRaster(), generated, preview);
 }
 
-void FinishMapDrawing(TMapViewHandOver& view, TRG& raster, TObjectList& generated, bool preview,
+void FinishMapDrawing(TRGImage& view, TRG& raster, TObjectList& generated, bool preview,
                       bool prepareForFlatten)
 {
     if (ProcessManager->Cancelled) {
@@ -100,13 +101,14 @@ void FinishMapDrawing(TMapViewHandOver& view, TRG& raster, TObjectList& generate
         return;
     }
     const TMapSettingsRec& settings = DrawingSettings().Rec;
-    view.ShowRGWithMargin(raster, settings.MarginX, settings.MarginY, settings.BackgroundColor,
-                          settings.BackgroundTransparent != 0);
+    view.ShowRGWithMargin(raster, settings.MarginX, settings.MarginY,
+                          RGBRecToColor(settings.BackgroundColor), settings.BackgroundTransparent != 0);
     if (preview)
         return;
     UpdateMapThumbnail(raster);
-    view.AttachObjects(*MapObjects, generated, CurrentMapSettings().Rec.PixelAspect,
-                       prepareForFlatten);
+    if (TMapObjectsHandOver* handOver = ObjectsHandOver())
+        handOver->AttachObjects(view, *MapObjects, generated, CurrentMapSettings().Rec.PixelAspect,
+                                prepareForFlatten);
     // Carries back what the run changed in its snapshot (the tidied edit list).
     AssignMapSettings(CurrentMapSettings(), DrawingSettings());
 }

@@ -7,7 +7,7 @@
 
 class TRG;
 class TObjectList;
-class TMapViewHandOver;
+class TRGImage;
 
 // True when the run completed and was not cancelled; false when it was
 // cancelled, failed (the error box "steErrorDuringMapCreation" was shown) or
@@ -19,13 +19,13 @@ class TMapViewHandOver;
 //   prepareForFlatten  the document's objects are prepared for flattening
 //   allowCrossFade     the terrain may be cross-faded between two detail levels
 //   progressToHost     every progress report is forwarded to the host
-bool CreateMap(TMapViewHandOver& view, bool showProgress, bool allowCancel, bool preview,
+bool CreateMap(TRGImage& view, bool showProgress, bool allowCancel, bool preview,
                bool prepareForFlatten, bool allowCrossFade, bool progressToHost);
 
 void BeginMapDrawing(TRG& raster, TObjectList& generated, bool showProgress, bool allowCancel,
                      bool preview, bool allowCrossFade, bool progressToHost);
 void DrawMapLayers(TRG& raster, TObjectList& generated, bool preview, bool allowCrossFade);
-void FinishMapDrawing(TMapViewHandOver& view, TRG& raster, TObjectList& generated, bool preview,
+void FinishMapDrawing(TRGImage& view, TRG& raster, TObjectList& generated, bool preview,
                       bool prepareForFlatten);
 void EndMapDrawing(bool preview);
 

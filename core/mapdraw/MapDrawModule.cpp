@@ -36,6 +36,7 @@ struct TMapDrawState {
     std::unique_ptr<TCityLayer> city;
     TTerrainPainter* terrainPainter = nullptr;
     TVectorLayerDriver* vectorDriver = nullptr;
+    TMapObjectsHandOver* objectsHandOver = nullptr;
     std::function<void(TMapSettingsHolder&)> normaliser;
 };
 
@@ -105,6 +106,9 @@ void SetTerrainPainter(TTerrainPainter* painter) { State().terrainPainter = pain
 TTerrainPainter* TerrainPainter() { return State().terrainPainter; }
 void SetVectorLayerDriver(TVectorLayerDriver* driver) { State().vectorDriver = driver; }
 TVectorLayerDriver* VectorLayerDriver() { return State().vectorDriver; }
+
+void SetObjectsHandOver(TMapObjectsHandOver* handOver) { State().objectsHandOver = handOver; }
+TMapObjectsHandOver* ObjectsHandOver() { return State().objectsHandOver; }
 
 void SetExtractNormaliser(std::function<void(TMapSettingsHolder&)> normaliser)
 {

@@ -18,6 +18,7 @@ class TGridLayer;
 class TCityLayer;
 class TTerrainPainter;
 class TVectorLayerDriver;
+class TMapObjectsHandOver;
 
 void StartMapDrawModule();
 void StopMapDrawModule();
@@ -58,6 +59,8 @@ void SetTerrainPainter(TTerrainPainter* painter);
 TTerrainPainter* TerrainPainter();
 void SetVectorLayerDriver(TVectorLayerDriver* driver);
 TVectorLayerDriver* VectorLayerDriver();
+void SetObjectsHandOver(TMapObjectsHandOver* handOver);
+TMapObjectsHandOver* ObjectsHandOver();
 // Moves the rotation centre of the current settings onto their extract before a drawing.
 void SetExtractNormaliser(std::function<void(TMapSettingsHolder&)> normaliser);
 const std::function<void(TMapSettingsHolder&)>& ExtractNormaliser();

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/graphics/RasterBlend.h"
 #include "core/settings/RangeError.h"
 
 namespace {
@@ -65,14 +66,43 @@ uint8_t TypeCodeToKind(int32_t code)
     return code >= 2 && code <= 5 ? static_cast<uint8_t>(code - 1) : KindText;
 }
 
-TVectorObject::TVectorObject(const TObjectInitRec& init)
-    : Header(init.Header), OriginalPos(init.OriginalPos), CurrentPos(init.CurrentPos),
+TVectorObject::TVectorObject(const TRG& bitmap, const TObjectInitRec& init)
+    : Bitmap(CloneRG(bitmap)), Header(init.Header), OriginalPos(init.OriginalPos), CurrentPos(init.CurrentPos),
       Movable(init.Movable), Resizable(init.Resizable)
 {
     Header.Id = NewObjectId();
     Header.ViewIndex = NoViewItem;
     Header.ZOrder = -1;
     Header.Unused[0] = Header.Unused[1] = 0;
+}
+
+TVectorObject::TVectorObject(const TVectorObject& other)
+    : Bitmap(CloneRG(*other.Bitmap)), Header(other.Header), OriginalPos(other.OriginalPos),
+      CurrentPos(other.CurrentPos), Kind(other.Kind), KindKey(other.KindKey),
+      Visible(other.Visible), Movable(other.Movable), Resizable(other.Resizable),
+      Opacity(other.Opacity), DisplayState(other.DisplayState), HasFollower(other.HasFollower),
+      FollowsPartner(other.FollowsPartner), PartnerOffsetX(other.PartnerOffsetX),
+      PartnerOffsetY(other.PartnerOffsetY), PartnerId(other.PartnerId)
+{
+}
+
+int32_t TVectorObject::GetLeft() const
+{
+    return CurrentPos.X - (Bitmap->Width() - 1) / 2;
+}
+
+int32_t TVectorObject::GetTop() const
+{
+    return CurrentPos.Y - (Bitmap->Height() - 1) / 2;
+}
+
+void TVectorObject::DrawOnBitmap(TRG& target, int32_t marginWidth, int32_t marginHeight,
+                                 int32_t offsetX, int32_t offsetY)
+{
+    if (!Visible)
+        return;
+    BlendRGAt(*Bitmap, GetLeft() + marginWidth / 2 - offsetX, GetTop() + marginHeight / 2 - offsetY,
+              Opacity, target);
 }
 
 void TVectorObject::GetInitRec(TObjectInitRec& init) const

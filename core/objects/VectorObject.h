@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/graphics/RasterImage.h"
 #include "core/objects/ObjectPosition.h"
 #include "core/settings/ShortString.h"
 
@@ -76,8 +77,9 @@ uint8_t TypeCodeToKind(int32_t code);
 
 class TVectorObject {
 public:
-    // Takes the record's header and then a fresh ID, no view item and no z order yet.
-    explicit TVectorObject(const TObjectInitRec& init);
+    // Keeps its own copy of the rendered raster; takes the record's header and
+    // then a fresh ID, no view item and no z order yet.
+    TVectorObject(const TRG& bitmap, const TObjectInitRec& init);
     virtual ~TVectorObject() = default;
 
     // A new object of the same class with the same state (ID, view index and z
@@ -100,6 +102,16 @@ public:
     void SetVisible(bool visible) { Visible = visible; }
     void SetMovable(bool movable) { Movable = movable; }
     void SetOpacity(int32_t opacity) { Opacity = opacity; }
+
+    // The rendered look, centred on the current position.
+    TRG& GetBitmap() { return *Bitmap; }
+    const TRG& GetBitmap() const { return *Bitmap; }
+    int32_t GetLeft() const;
+    int32_t GetTop() const;
+    // Blends the look onto a raster with the object's opacity, when visible; the
+    // margins are those of the raster, the offset that of a crop of it.
+    void DrawOnBitmap(TRG& target, int32_t marginWidth, int32_t marginHeight, int32_t offsetX,
+                      int32_t offsetY);
 
     TObjectHeaderRec GetHeader() const { return Header; }
     TObjectPositionRec GetPosition() const { return CurrentPos; }
@@ -128,6 +140,7 @@ public:
     static int32_t GetMarkerSize() { return 7; }
     void ResetDisplayState() { DisplayState = -1; }
 
+    std::unique_ptr<TRG> Bitmap;
     TObjectHeaderRec Header;
     TObjectPositionRec OriginalPos;
     TObjectPositionRec CurrentPos;
@@ -145,6 +158,7 @@ public:
     int32_t PartnerId = -1;
 
 protected:
-    TVectorObject(const TVectorObject&) = default;
-    TVectorObject& operator=(const TVectorObject&) = default;
+    // A copy has its own copy of the raster.
+    TVectorObject(const TVectorObject& other);
+    TVectorObject& operator=(const TVectorObject&) = delete;
 };

@@ -7,7 +7,8 @@
 
 class TTestObject : public TVectorObject {
 public:
-    explicit TTestObject(const TObjectInitRec& init) : TVectorObject(init) { ++Alive; }
+    explicit TTestObject(const TObjectInitRec& init) : TVectorObject(SmallRaster(), init) { ++Alive; }
+    TTestObject(const TRG& bitmap, const TObjectInitRec& init) : TVectorObject(bitmap, init) { ++Alive; }
     TTestObject(const TTestObject& other) : TVectorObject(other) { ++Alive; }
     ~TTestObject() override { --Alive; }
 
@@ -21,6 +22,17 @@ public:
     }
 
     static inline int Alive = 0;
+
+private:
+    static const TRG& SmallRaster()
+    {
+        static const std::unique_ptr<TRG> raster = [] {
+            auto r = std::make_unique<TRG>();
+            r->Allocate(3, 3, rgkRGB);
+            return r;
+        }();
+        return *raster;
+    }
 };
 
 inline std::unique_ptr<TTestObject> MakeTestObject(uint8_t genKind = GenKindUser,

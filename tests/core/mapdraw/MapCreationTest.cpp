@@ -9,7 +9,7 @@ TEST_F(MapRunTest, PhasesRunInOrderWithTheirProgressReports)
     ASSERT_TRUE(DrawMainMap());
     const std::vector<std::string> expected = {
         "terrain begin run", "terrain redraw", "terrain coverage", "vector layers", "water redraw",
-        "border redraw",     "view show",      "view attach"};
+        "border redraw",     "objects attach"};
     EXPECT_EQ(log.Steps, expected);
 
     EXPECT_EQ(progress->PercentHistory,
@@ -21,9 +21,9 @@ TEST_F(MapRunTest, PhasesRunInOrderWithTheirProgressReports)
     EXPECT_FALSE(progress->Visible);
     EXPECT_EQ(DrawProgress().Text, "(Borders)");
 
-    EXPECT_EQ(view.Width, 30);
-    EXPECT_EQ(view.Height, 20);
-    EXPECT_EQ(view.Pixel, 0x008000);
+    EXPECT_EQ(view.BitmapWidth(), 30);
+    EXPECT_EQ(view.BitmapHeight(), 20);
+    EXPECT_EQ(ShownPixel(), 0x008000);
     EXPECT_EQ(MapObjects->Count(), 1);  // the generated town, handed to the document
     EXPECT_EQ(MapThumbnail().GetPixelColor(599, 399), 0x008000);
     const TGeoBoundsRec& bounds = DrawnBounds();
@@ -50,7 +50,7 @@ TEST_F(MapRunTest, ProgressGoesToTheHostWithoutAWindowForTheStudio)
         {"", 0}, {"(Terrain)", 50}, {"(Borders)", 90}, {"", 100}, {"", 0}};
     EXPECT_EQ(host, expected);
     EXPECT_EQ(progress->ShowCount, 0);
-    EXPECT_TRUE(view.PrepareForFlatten);
+    EXPECT_TRUE(objects.PrepareForFlatten);
 }
 
 TEST_F(MapRunTest, ProgressSubRangeMapsReportsUntilCleared)
@@ -74,7 +74,7 @@ TEST_F(MapRunTest, ASecondRunDuringARunIsRefused)
     EXPECT_TRUE(DrawMainMap());
     EXPECT_FALSE(inner);
     EXPECT_EQ(log.Count("terrain redraw"), 1);
-    EXPECT_EQ(log.Count("view show"), 1);
+    EXPECT_EQ(log.Count("objects attach"), 1);
     EXPECT_EQ(BusyCursorEnabled, 1);
 }
 
@@ -84,7 +84,7 @@ TEST_F(MapRunTest, UnchangedLayersAreReusedAndOnlyChangedOnesRedrawn)
     ASSERT_TRUE(DrawMainMap());
     EXPECT_EQ(log.Count("terrain redraw"), 1);
     EXPECT_EQ(log.Count("water redraw"), 1);
-    EXPECT_EQ(view.Pixel, 0x008000);  // the cached terrain
+    EXPECT_EQ(ShownPixel(), 0x008000);  // the cached terrain
 
     CurrentMapSettings().Rec.RiversColor = MakeRGBRec(10, 20, 30);
     ASSERT_TRUE(DrawMainMap());
@@ -105,7 +105,8 @@ TEST_F(MapRunTest, CancelDuringTheTerrainPutsEveryTouchedLayerBack)
     EXPECT_FALSE(DrawMainMap());
     painter.ActAt = TAt::Nothing;
 
-    EXPECT_EQ(log.Count("view show"), 1);  // the view keeps the previous map
+    EXPECT_EQ(ShownPixel(), 0x008000);  // the view keeps the previous map
+    EXPECT_EQ(log.Count("objects attach"), 1);
     EXPECT_EQ(log.Count("terrain backup coverage"), 1);
     EXPECT_TRUE(topo.ValidOf(MainSlot));
     EXPECT_EQ(topo.RasterOf(MainSlot).GetPixelColor(0, 0), 0x008000);
@@ -124,7 +125,7 @@ TEST_F(MapRunTest, CancelDuringTheTerrainPutsEveryTouchedLayerBack)
     SetLandColor(200, 0, 0);  // the cancelled run's settings draw anew
     ASSERT_TRUE(DrawMainMap());
     EXPECT_EQ(log.Count("terrain redraw"), 3);
-    EXPECT_EQ(view.Pixel, 0x0000C8);
+    EXPECT_EQ(ShownPixel(), 0x0000C8);
 }
 
 TEST_F(MapRunTest, CancelAfterTheWatersLeavesTheUntouchedBorderLayerAlone)
@@ -165,7 +166,7 @@ TEST_F(MapRunTest, AnErrorIsShownAndLeavesNoHalfDrawnLayerValid)
     SetLandColor(0, 128, 0);
     ASSERT_TRUE(DrawMainMap());
     EXPECT_EQ(log.Count("terrain redraw"), 3);
-    EXPECT_EQ(view.Pixel, 0x008000);
+    EXPECT_EQ(ShownPixel(), 0x008000);
 }
 
 TEST_F(MapRunTest, AnErrorKeepsTheLayersThatWereFinished)
@@ -190,13 +191,13 @@ TEST_F(MapRunTest, APreviewUsesItsOwnSlotsAndLeavesTheDocumentAlone)
     EXPECT_EQ(ProcessManager->MapWasDrawn, 0);
     EXPECT_EQ(GetMainLayerSlot(), BackupSlot);  // before the first main drawing
     EXPECT_EQ(CurrentLayerSlot(), PreviewSlot);
-    EXPECT_EQ(log.Count("view attach"), 0);
+    EXPECT_EQ(log.Count("objects attach"), 0);
     EXPECT_EQ(MapObjects->Count(), 0);
 
     ASSERT_TRUE(DrawMainMap());
     SetLandColor(200, 0, 0);
     ASSERT_TRUE(CreateMap(view, false, false, true, false, false, false));
-    EXPECT_EQ(view.Pixel, 0x0000C8);
+    EXPECT_EQ(ShownPixel(), 0x0000C8);
     EXPECT_EQ(MapThumbnail().GetPixelColor(0, 0), 0x008000);
     EXPECT_EQ(MapObjects->Count(), 1);
 
@@ -211,8 +212,24 @@ TEST_F(MapRunTest, WithoutDrawersTheRunStillCompletes)
     SetTerrainPainter(nullptr);
     SetVectorLayerDriver(nullptr);
     EXPECT_TRUE(DrawMainMap());
-    EXPECT_EQ(view.Width, 30);
-    EXPECT_EQ(view.Height, 20);
+    EXPECT_EQ(view.BitmapWidth(), 30);
+    EXPECT_EQ(view.BitmapHeight(), 20);
+}
+
+TEST_F(MapRunTest, TheViewShowsTheMapInsideItsMargins)
+{
+    TMapSettingsRec& rec = CurrentMapSettings().Rec;
+    rec.MarginX = 10;
+    rec.MarginY = 4;
+    rec.BackgroundColor = MakeRGBRec(0, 0, 255);
+    rec.BackgroundTransparent = 0;
+    ASSERT_TRUE(DrawMainMap());
+    EXPECT_EQ(view.BitmapWidth(), 40);
+    EXPECT_EQ(view.BitmapHeight(), 24);
+    EXPECT_EQ(view.Bitmap().GetPixelColor(0, 0), 0xFF0000);    // the margin
+    EXPECT_EQ(view.Bitmap().GetPixelColor(5, 2), 0x008000);    // the map at (5, 2)
+    EXPECT_EQ(view.Bitmap().GetPixelColor(34, 21), 0x008000);
+    EXPECT_EQ(view.Bitmap().GetPixelColor(35, 21), 0xFF0000);
 }
 
 TEST_F(MapRunTest, TheExtractIsNormalisedBeforeTheSnapshotAndStaysAfterCancel)

@@ -10,7 +10,8 @@
 #include "core/mapdraw/Layer.h"
 #include "core/mapdraw/MapCreation.h"
 #include "core/mapdraw/MapDrawModule.h"
-#include "core/mapdraw/MapViewHandOver.h"
+#include "core/graphics/MapView.h"
+#include "core/mapdraw/MapObjectsHandOver.h"
 #include "core/mapdraw/TerrainPainter.h"
 #include "core/mapdraw/VectorLayerDriver.h"
 #include "core/settings/MapSettings.h"
@@ -112,33 +113,18 @@ private:
     TTestTerrainPainter& actions_;
 };
 
-class TTestView : public TMapViewHandOver {
+class TTestObjectsHandOver : public TMapObjectsHandOver {
 public:
-    explicit TTestView(TLog& log) : log_(log) {}
+    explicit TTestObjectsHandOver(TLog& log) : log_(log) {}
 
-    void ShowRGWithMargin(TRG& raster, int32_t marginX, int32_t marginY, const TRGBRec& background,
-                          bool transparent) override
+    void AttachObjects(TRGImage& view, TObjectList& documentObjects, TObjectList& generated,
+                       double pixelAspect, bool prepareForFlatten) override
     {
-        log_.Add("view show");
-        Width = raster.Width();
-        Height = raster.Height();
-        Pixel = raster.GetPixelColor(0, 0);
-        MarginX = marginX;
-        MarginY = marginY;
-    }
-
-    void AttachObjects(TObjectList& documentObjects, TObjectList& generated, double pixelAspect,
-                       bool prepareForFlatten) override
-    {
-        log_.Add("view attach");
-        GeneratedCount = generated.Count();
+        log_.Add("objects attach");
         documentObjects.AddCopies(generated);
         PrepareForFlatten = prepareForFlatten;
     }
 
-    int32_t Width = -1, Height = -1, MarginX = -1, MarginY = -1;
-    TColor Pixel = -1;
-    int32_t GeneratedCount = -1;
     bool PrepareForFlatten = false;
 
 private:
@@ -156,6 +142,7 @@ protected:
         StartMapDrawModule();
         SetTerrainPainter(&painter);
         SetVectorLayerDriver(&driver);
+        SetObjectsHandOver(&objects);
         TMapSettingsHolder& current = CurrentMapSettings();
         ResetMapSettings(current);
         current.Rec.MapWidth = 30;
@@ -184,5 +171,11 @@ protected:
     TLog log;
     TTestTerrainPainter painter{log};
     TTestVectorDriver driver{log, painter};
-    TTestView view{log};
+    TTestObjectsHandOver objects{log};
+    TRGImage view;
+    // What the view shows: its size and the colour of its first pixel; -1 for nothing.
+    TColor ShownPixel() const
+    {
+        return view.Bitmap().IsEmpty() ? -1 : view.Bitmap().GetPixelColor(0, 0);
+    }
 };

@@ -130,3 +130,39 @@ TEST(VectorObject, PartnerLinks)
     EXPECT_FALSE(symbol->HasFollower);
     EXPECT_EQ(symbol->GetPartnerId(), -1);
 }
+
+TEST(VectorObject, TheLookIsCentredOnThePositionAndOwnedByEachCopy)
+{
+    TRG look;
+    look.Allocate(10, 11, rgkRGB);
+    TTestObject wide(look, MakeObjectInitRec(100, 100, GenKindUser, NoGeoPosition, 0, "noID", true, false));
+    EXPECT_EQ(wide.GetLeft(), 96);
+    EXPECT_EQ(wide.GetTop(), 95);
+    look.Fill(clRed);
+    EXPECT_EQ(wide.GetBitmap().GetPixelColor(0, 0), 0);  // it keeps its own copy
+
+    auto copy = wide.Clone();
+    copy->GetBitmap().Fill(clWhite);
+    EXPECT_EQ(wide.GetBitmap().GetPixelColor(0, 0), 0);
+    EXPECT_EQ(copy->GetId(), wide.GetId());
+}
+
+TEST(VectorObject, DrawOnBitmapBlendsWithOpacityInsideTheMargins)
+{
+    TRG look;
+    look.Allocate(1, 1, rgkRGB);
+    look.Fill(0x0000FF);
+    TTestObject dot(look, MakeObjectInitRec(2, 3, GenKindUser, NoGeoPosition, 0, "noID", true, false));
+    TRG target;
+    target.Allocate(10, 10, rgkRGB);
+    dot.DrawOnBitmap(target, 4, 2, 0, 0);  // margins 4 x 2: the map starts at (2, 1)
+    EXPECT_EQ(target.GetPixelColor(4, 4), 0x0000FF);
+    dot.SetOpacity(0);
+    target.Fill(0);
+    dot.DrawOnBitmap(target, 4, 2, 0, 0);
+    EXPECT_EQ(target.GetPixelColor(4, 4), 0);
+    dot.SetOpacity(100);
+    dot.SetVisible(false);
+    dot.DrawOnBitmap(target, 4, 2, 1, 1);
+    EXPECT_EQ(target.GetPixelColor(3, 3), 0);
+}

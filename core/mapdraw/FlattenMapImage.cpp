@@ -1,0 +1,39 @@
+#include "core/mapdraw/FlattenMapImage.h"
+
+#include "core/graphics/MapView.h"
+#include "core/graphics/RasterBlend.h"
+#include "core/graphics/RasterImage.h"
+#include "core/objects/ObjectList.h"
+#include "core/settings/MapSettingsRec.h"
+
+namespace {
+constexpr uint8_t ProjectionWinkelTripel = 1;
+constexpr uint8_t ProjectionOrthographic = 5;
+}
+
+void FlattenMapImage(const TRGImage& source, TRGImage& target, const TObjectList& objects,
+                     const TMapSettingsRec& settings)
+{
+    const bool curvedOutline = settings.Projection == ProjectionWinkelTripel ||
+                               settings.Projection == ProjectionOrthographic;
+    if (!settings.BackgroundTransparent || !curvedOutline) {
+        target.AssignFlattened(source);
+        return;
+    }
+    try {
+        TRG copy;
+        source.CopyBitmapTo(copy);
+        for (int32_t i = 0; i < source.ObjectCount(); ++i) {
+            const int32_t handle = source.ObjectAt(i);
+            TVectorObject* object = nullptr;
+            if (!objects.FindByViewIndex(object, handle))
+                continue;
+            const TViewObject& item = source.Object(handle);
+            // Raises the copy's alpha where the object covers the transparent outside.
+            BlendRGAtWithAlpha(object->GetBitmap(), item.Left, item.Top, object->GetOpacity(), copy);
+        }
+        target.ShowRG(copy);
+    } catch (...) {
+        target.AssignFlattened(source);
+    }
+}

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/graphics/MapView.h"
+#include "core/graphics/RasterImage.h"
+#include "core/mapdraw/FlattenMapImage.h"
+#include "core/objects/ObjectList.h"
+#include "core/settings/MapSettingsRec.h"
+#include "tests/support/TestObject.h"
+
+namespace {
+// A transparent 20 x 10 map with one red 3 x 3 object item at (2, 3).
+class FlattenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TRG map;
+        map.Allocate(20, 10, rgkRGB);
+        map.Fill(0x00FF00);
+        map.ClearAlpha();
+        source.ShowRG(map);
+
+        TRG look;
+        look.Allocate(3, 3, rgkRGB);
+        look.Fill(clRed);
+        TVectorObject& object =
+            objects.AddCopy(TTestObject(look, MakeObjectInitRec(3, 4, GenKindUser, NoGeoPosition, 0,
+                                                                "noID", true, false)));
+        TViewObject item;
+        item.Kind = vokBitmap;
+        item.Left = 2;
+        item.Top = 3;
+        item.Width = 3;
+        item.Height = 3;
+        item.Tag = object.GetId();
+        item.Bitmap = CloneRG(look);
+        object.Header.ViewIndex = source.AddObject(item);
+        settings = TMapSettingsRec{};
+        settings.BackgroundTransparent = 1;
+    }
+
+    TRGImage source;
+    TRGImage target;
+    TObjectList objects;
+    TMapSettingsRec settings;
+};
+} // namespace
+
+TEST_F(FlattenTest, ACurvedOutlineKeepsTheOutsideTransparent)
+{
+    for (uint8_t projection : {1, 5}) {
+        settings.Projection = projection;
+        FlattenMapImage(source, target, objects, settings);
+        TRG result;
+        target.CopyBitmapTo(result);
+        EXPECT_EQ(result.GetPixelColor(3, 4), clRed) << int(projection);
+        EXPECT_EQ(result.GetAlpha(3, 4), 255);
+        EXPECT_EQ(result.GetAlpha(15, 8), 0);  // outside the object: still transparent
+        EXPECT_EQ(result.GetPixelColor(15, 8), 0x00FF00);
+    }
+}
+
+TEST_F(FlattenTest, OtherwiseItIsTheViewsOwnFlattening)
+{
+    TRGImage own;
+    own.AssignFlattened(source);
+    TRG expected;
+    own.CopyBitmapTo(expected);
+    for (uint8_t projection : {0, 2, 3, 4}) {
+        settings.Projection = projection;
+        FlattenMapImage(source, target, objects, settings);
+        TRG result;
+        target.CopyBitmapTo(result);
+        ASSERT_EQ(result.Width(), expected.Width());
+        for (int32_t y = 0; y < result.Height(); ++y)
+            for (int32_t x = 0; x < result.Width(); ++x) {
+                ASSERT_EQ(result.GetPixelColor(x, y), expected.GetPixelColor(x, y)) << x << "," << y;
+                ASSERT_EQ(result.GetAlpha(x, y), expected.GetAlpha(x, y)) << x << "," << y;
+            }
+    }
+    settings.Projection = 1;
+    settings.BackgroundTransparent = 0;
+    FlattenMapImage(source, target, objects, settings);
+    TRG opaque;
+    target.CopyBitmapTo(opaque);
+    EXPECT_EQ(opaque.GetAlpha(15, 8), expected.GetAlpha(15, 8));
+}

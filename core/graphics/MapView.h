@@ -200,6 +200,9 @@ public:
     // MapViewSurface
     QSize ContentSize() const override;
     double ZoomFactor() const override { return zoom_; }
+    // The zoom in percent (100 = one bitmap pixel per screen pixel).
+    double ZoomPercent() const { return zoom_ * 100.0; }
+    void SetZoomPercent(double percent) { SetZoomFactor(percent / 100.0); }
     void SetZoomFactor(double zoom) override;
     void PaintContent(QPainter& painter, const QTransform& bitmapToWidget) override;
     void MousePress(QPointF bitmapPos, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) override;

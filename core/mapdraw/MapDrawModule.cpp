@@ -5,6 +5,7 @@
 
 #include "core/graphics/RasterImage.h"
 #include "core/mapdraw/Layer.h"
+#include "core/settings/MapExtract.h"
 #include "core/settings/MapSettings.h"
 #include "core/settings/RangeError.h"
 
@@ -61,6 +62,8 @@ void StartMapDrawModule()
     state->border = std::make_unique<TBorderLayer>();
     state->grid = std::make_unique<TGridLayer>();
     state->city = std::make_unique<TCityLayer>();
+    // Every drawing first moves the rotation centre onto the extract.
+    state->normaliser = [](TMapSettingsHolder& s) { NormalizeExtractRotation(s.Rec); };
 }
 
 void StopMapDrawModule()

@@ -347,3 +347,38 @@ TEST(RasterClipboard, CopyAndPasteKeepPixelsAndAlpha)
     EXPECT_EQ(target.Width(), 0);
     SetClipboardService(nullptr);
 }
+
+TEST(RasterFiles, APictureThatClaimsAHugeSizeIsRefusedBeforeAllocation)
+{
+    // A hand-made TIFF directory: 200000 x 100000 RGB pixels in one strip of 12 bytes.
+    BinaryStream s;
+    s.WriteBytes("II*\0", 4);
+    s.WriteUInt32(8);
+    const struct {
+        uint16_t tag, type;
+        uint32_t count, value;
+    } entries[] = {
+        {256, 4, 1, 200000}, {257, 4, 1, 100000}, {258, 3, 1, 8}, {259, 3, 1, 1}, {262, 3, 1, 2},
+        {273, 4, 1, 200},    {277, 3, 1, 3},      {278, 4, 1, 100000}, {279, 4, 1, 12},
+    };
+    s.WriteUInt16(static_cast<uint16_t>(std::size(entries)));
+    for (const auto& e : entries) {
+        s.WriteUInt16(e.tag);
+        s.WriteUInt16(e.type);
+        s.WriteUInt32(e.count);
+        s.WriteUInt32(e.value);
+    }
+    s.WriteUInt32(0);
+    while (s.Size() < 212)
+        s.WriteUInt8(0x55);
+    EXPECT_THROW(DecodeTiff(s.Data(), "huge.tif"), PictureError);
+
+    // The same claim inside a document's raster stream is a stream error.
+    BinaryStream doc;
+    doc.WriteBytes("TIFF\0\0\0\0", 8);
+    doc.WriteInt32(static_cast<int32_t>(s.Size()));
+    doc.WriteByteArray(s.Data());
+    BinaryStream r(doc.Data(), "map.OLR");
+    TRG target;
+    EXPECT_THROW(LoadRGFromStream(target, r), StreamError);
+}

@@ -5,6 +5,7 @@
 #include "core/app/ProgramStart.h"
 #include "core/geodata/GeoData.h"
 #include "core/mapdraw/MapDrawModule.h"
+#include "core/mapdraw/TerrainLayerPainter.h"
 #include "core/objects/ObjectModule.h"
 #include "core/settings/Folders.h"
 #include "core/settings/LocalizeForm.h"
@@ -24,6 +25,7 @@ TEditorProgram::TEditorProgram(const std::string& programFile)
     StartObjectModule();
     try {
         StartMapDrawModule();
+        StartTerrainBackground();
         mainForm_ = std::make_unique<TOrmelindMainForm>();
         StartAppServices(std::make_unique<TQtMessageBoxes>(), std::make_unique<TQtProgressDisplay>());
 
@@ -50,6 +52,7 @@ void TEditorProgram::Stop()
 {
     StopAppServices();
     mainForm_.reset();
+    StopTerrainBackground();
     StopMapDrawModule();
     StopObjectModule();
     ClearGlobalGeoData();

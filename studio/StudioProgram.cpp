@@ -5,6 +5,7 @@
 #include "core/app/ProgramStart.h"
 #include "core/geodata/GeoData.h"
 #include "core/mapdraw/MapDrawModule.h"
+#include "core/mapdraw/TerrainLayerPainter.h"
 #include "core/objects/ObjectModule.h"
 #include "core/settings/Folders.h"
 #include "core/settings/LocalizeForm.h"
@@ -22,6 +23,7 @@ TStudioProgram::TStudioProgram(const std::string& programFile)
     StartObjectModule();
     try {
         StartMapDrawModule();
+        StartTerrainBackground();
         StartAppServices(std::make_unique<TQtMessageBoxes>(), std::make_unique<TQtProgressDisplay>());
         mainForm_ = std::make_unique<TOrmelindStudioForm>();
         mainForm_->UpdateCaption();
@@ -44,6 +46,7 @@ void TStudioProgram::Stop()
 {
     mainForm_.reset();
     StopAppServices();
+    StopTerrainBackground();
     StopMapDrawModule();
     StopObjectModule();
     ClearGlobalGeoData();

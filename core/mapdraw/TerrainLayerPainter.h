@@ -1,0 +1,30 @@
+#pragma once
+// The terrain layer's redraw as map creation calls it: the layer protocol around
+// the terrain passes (backup, mask, commit, bounds) and the outline coverage kept
+// per layer slot, so that a reused or restored terrain brings its own table back.
+#include <array>
+#include <memory>
+
+#include "core/mapdraw/EdgeCoverage.h"
+#include "core/mapdraw/Layer.h"
+#include "core/mapdraw/TerrainPainter.h"
+
+class TTerrainLayerPainter final : public TTerrainPainter {
+public:
+    TTerrainLayerPainter();
+
+    void BeginRun() override;
+    void RedrawTerrain(TRG& runRaster, bool allowCrossFade) override;
+    void RestoreCoverage() override;
+    void RestoreBackupCoverage() override;
+
+    TEdgeCoverageTable& CoverageOf(int32_t slot);
+
+private:
+    std::array<std::unique_ptr<TEdgeCoverageTable>, LayerSlotCount> Coverage;
+};
+
+// Installs the terrain painter in map drawing (after StartMapDrawModule), and
+// takes it out again (before StopMapDrawModule).
+void StartTerrainBackground();
+void StopTerrainBackground();

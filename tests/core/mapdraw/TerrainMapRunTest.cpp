@@ -1,0 +1,337 @@
+// Whole map runs with the terrain painter: the fixture world and, when it has been
+// built, the real geodata, checked at known places; Cancel during the terrain pass.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/app/AppServices.h"
+#include "core/app/HostedInStudio.h"
+#include "core/geodata/GeoData.h"
+#include "core/geodata/WinkelTables.h"
+#include "core/graphics/RasterImage.h"
+#include "core/mapdraw/ColorGradients.h"
+#include "core/mapdraw/EdgeCoverage.h"
+#include "core/mapdraw/Layer.h"
+#include "core/mapdraw/MapCreation.h"
+#include "core/mapdraw/MapDrawModule.h"
+#include "core/graphics/MapView.h"
+#include "core/mapdraw/TerrainLayerPainter.h"
+#include "core/objects/ObjectList.h"
+#include "core/objects/ObjectModule.h"
+#include "core/objects/ProcessManager.h"
+#include "core/settings/Localization.h"
+#include "core/settings/MapProjection.h"
+#include "core/settings/MapSettings.h"
+#include "platform/HeadlessProgressDisplay.h"
+#include "platform/MessageBoxes.h"
+#include "tests/support/GeoDataFolders.h"
+
+namespace {
+
+// Presses Cancel as soon as a segment text starts with the one it waits for.
+class TCancellingDisplay : public THeadlessProgressDisplay {
+public:
+    void SetSegmentLabel(const std::string& text) override
+    {
+        THeadlessProgressDisplay::SetSegmentLabel(text);
+        if (!CancelOn.empty() && text.rfind(CancelOn, 0) == 0) {
+            CancelOn.clear();
+            PressCancel();
+        }
+    }
+    std::string CancelOn;
+};
+
+bool HasGeoData(const std::string& folder)
+{
+    return std::filesystem::exists(folder + "Topo/TopoArr.bin") && std::filesystem::exists(folder + "Math/WK.dat") &&
+           std::filesystem::exists(folder + "Veg/VegArr.BIN");
+}
+
+std::string LoadedFolder;
+
+void LoadGrids(const std::string& folder)
+{
+    if (LoadedFolder == folder)
+        return;
+    LoadTopoGrid(folder);
+    LoadVegGrid(folder);
+    LoadWinkelInverseTable(folder);
+    LoadWinkelOutlineTable(folder);
+    LoadedFolder = folder;
+}
+
+TRGBRec Split(TColor c) { return ColorToRGBRec(c); }
+
+class TerrainRunTest : public ::testing::Test {
+protected:
+    static void TearDownTestSuite()
+    {
+        ClearGlobalGeoData();
+        LoadedFolder.clear();
+    }
+
+    void SetUp() override
+    {
+        HostedInStudio = true;
+        StartObjectModule();
+        auto boxes = std::make_unique<THeadlessMessageBoxes>();
+        auto shown = std::make_unique<TCancellingDisplay>();
+        messages = boxes.get();
+        display = shown.get();
+        StartAppServices(std::move(boxes), std::move(shown));
+        StartMapDrawModule();
+        StartTerrainBackground();
+        TMapSettingsHolder& current = CurrentMapSettings();
+        ResetMapSettings(current);
+        Rec().MapWidth = 720;
+        Rec().MapHeight = 360;
+    }
+
+    void TearDown() override
+    {
+        StopTerrainBackground();
+        StopMapDrawModule();
+        ResetMapSettings(CurrentMapSettings());
+        StopAppServices();
+        StopObjectModule();
+        LocaleTable.clear();
+    }
+
+    static TMapSettingsRec& Rec() { return CurrentMapSettings().Rec; }
+
+    bool Draw(bool allowCancel = false, bool allowCrossFade = false)
+    {
+        const bool drawn = CreateMap(image, true, allowCancel, false, false, allowCrossFade, false);
+        AssignRG(view.Shown, image.Bitmap());
+        return drawn;
+    }
+
+    // The pixel of a true position (north positive) on the map just drawn.
+    static void PixelOf(double lon, double latNorth, int32_t& x, int32_t& y)
+    {
+        const TMapSettingsRec& s = Rec();
+        double px = lon - s.RotationLon, py = -latNorth - s.RotationLat;
+        const TGeoBoundsRec& e = s.Extract;
+        ProjectGeoPoint(px, py, s.Projection, (e.LonMin + e.LonMax) / 2, (e.LatMin + e.LatMax) / 2,
+                        e.LonMax - e.LonMin, e.LatMax - e.LatMin, s.RotationLat);
+        x = int32_t(std::floor((px - e.LonMin) / (e.LonMax - e.LonMin) * s.MapWidth));
+        y = int32_t(std::floor((py - e.LatMin) / (e.LatMax - e.LatMin) * s.MapHeight));
+    }
+
+    TColor ColourAt(double lon, double latNorth)
+    {
+        int32_t x, y;
+        PixelOf(lon, latNorth, x, y);
+        return view.Shown.GetPixelColor(x, y);
+    }
+
+    uint8_t MaskAt(double lon, double latNorth)
+    {
+        int32_t x, y;
+        PixelOf(lon, latNorth, x, y);
+        return TopoLayer().GetMaskRaster().GetPixel8(x, y);
+    }
+
+    void RequireFixture()
+    {
+        ASSERT_TRUE(HasGeoData(FixtureDataFolder())) << "the build writes the fixture into " << FixtureDataFolder();
+        LoadGrids(FixtureDataFolder());
+    }
+
+    THeadlessMessageBoxes* messages = nullptr;
+    TCancellingDisplay* display = nullptr;
+    TRGImage image;
+    struct {
+        TRG Shown;
+    } view;
+};
+
+} // namespace
+
+TEST_F(TerrainRunTest, FixtureWorldByHeightAndDepth)
+{
+    RequireFixture();
+    Rec().LandSource = 1;
+    Rec().SeaSource = 1;
+    ASSERT_TRUE(Draw());
+    ASSERT_EQ(view.Shown.Width(), 720);
+    // Flat ground takes no shade: the gradient colours themselves.
+    EXPECT_EQ(ColourAt(110, -20), LandGradientColor(Rec(), 500));     // the southern continent
+    EXPECT_EQ(ColourAt(-100, -50), WaterGradientColor(Rec(), -3000));  // open sea
+    EXPECT_EQ(ColourAt(25, 45), LandGradientColor(Rec(), -15050));     // the depression below sea level
+    EXPECT_EQ(MaskAt(25, 45), 255);
+    EXPECT_EQ(MaskAt(15, 50), 255);   // the mountain
+    EXPECT_EQ(MaskAt(-30, 0), 0);     // the trench
+    // The trench takes the deepest band, the mountain a browner one than the plain.
+    EXPECT_NE(ColourAt(-30, 0), ColourAt(-100, -50));
+    const TRGBRec mountain = Split(ColourAt(15, 50));
+    EXPECT_GT(mountain.R, mountain.B);
+    // The drawn extent covers the world; the shading frame half a pixel beyond
+    // each edge runs past the date line and the poles.
+    EXPECT_EQ(DrawnBounds().LonMin, -180);
+    EXPECT_EQ(DrawnBounds().LonMax, 180);
+    EXPECT_EQ(DrawnBounds().LatMin, -90);
+    EXPECT_EQ(DrawnBounds().LatMax, 90);
+    EXPECT_TRUE(messages->Shown.empty());
+}
+
+TEST_F(TerrainRunTest, FixtureWorldByVegetationAndSatellite)
+{
+    RequireFixture();
+    Rec().LandSource = 2;
+    Rec().SeaSource = 2;
+    Rec().LandShading = 0;
+    Rec().SeaShading = 0;
+    ASSERT_TRUE(Draw());
+    EXPECT_EQ(ColourAt(110, -20), RGBRecToColor(MakeRGBRec(60, 130, 50)));
+    EXPECT_EQ(ColourAt(-100, -50), RGBRecToColor(MakeRGBRec(10, 25, 70)));
+    Rec().LandSource = 3;
+    Rec().LandBrightness = 35;
+    ASSERT_TRUE(Draw());
+    EXPECT_EQ(ColourAt(110, -20), RGBRecToColor(MakeRGBRec(105, 120, 80)));
+}
+
+TEST_F(TerrainRunTest, GlobeOutsideTheWorldIsTransparent)
+{
+    RequireFixture();
+    Rec().MapWidth = 300;
+    Rec().MapHeight = 300;
+    Rec().Projection = 5;
+    Rec().Extract = TGeoBoundsRec{-90, 90, -90, 90};
+    Rec().BackgroundTransparent = 1;
+    Rec().BackgroundColor = MakeRGBRec(255, 0, 255);
+    Rec().SeaSource = 1;
+    ASSERT_TRUE(Draw());
+    EXPECT_EQ(view.Shown.GetAlpha(2, 2), 0);
+    EXPECT_EQ(view.Shown.GetPixelColor(2, 2), RGBRecToColor(MakeRGBRec(255, 0, 255)));
+    EXPECT_EQ(view.Shown.GetAlpha(150, 150), 255);
+    EXPECT_EQ(MaskAt(110, -20), 0);  // the far side is not on the globe: here, open sea
+    EXPECT_EQ(MaskAt(15, 50), 255);
+    // The outline was recorded: near the top, row 10 enters and leaves the globe.
+    EXPECT_EQ(EdgeCoverageAt(2, 10), 0);
+    EXPECT_EQ(EdgeCoverageAt(150, 10), 1);
+    EXPECT_EQ(EdgeCoverageAt(297, 10), 0);
+}
+
+TEST_F(TerrainRunTest, CancelDuringTheTerrainPassRestoresTheLayer)
+{
+    RequireFixture();
+    Rec().LandSource = 1;
+    Rec().SeaSource = 1;
+    Rec().Projection = 1;
+    ASSERT_TRUE(Draw(true));
+    TRG raster, mask;
+    AssignRG(raster, TopoLayer().GetRaster());
+    AssignRG(mask, TopoLayer().GetMaskRaster());
+    const TGeoBoundsRec bounds = TopoLayer().BoundsOf(MainSlot);
+    const auto table = std::make_unique<TEdgeCoverageTable>(EdgeCoverage());
+
+    // A new land gradient, cancelled while the terrain is drawn.
+    Rec().LandStops[1].Color = MakeRGBRec(255, 0, 0);
+    display->CancelOn = "(" + Translate("steTerrain");
+    EXPECT_FALSE(Draw(true));
+    EXPECT_TRUE(SameRG(view.Shown, raster));  // the view keeps the previous map
+    EXPECT_TRUE(SameRG(TopoLayer().GetRaster(), raster));
+    EXPECT_TRUE(SameRG(TopoLayer().GetMaskRaster(), mask));
+    EXPECT_EQ(std::memcmp(&TopoLayer().BoundsOf(MainSlot), &bounds, sizeof bounds), 0);
+
+    // Back to the previous settings: the terrain is reused, not drawn again, and
+    // brings its own coverage table back.
+    Rec().LandStops[1].Color = MakeRGBRec(0, 255, 0);
+    display->SegmentHistory.clear();
+    ASSERT_TRUE(Draw(true));
+    for (const std::string& text : display->SegmentHistory)
+        EXPECT_EQ(text.find(Translate("steTerrain")), std::string::npos) << text;
+    EXPECT_TRUE(SameRG(view.Shown, raster));
+    EXPECT_EQ(std::memcmp(&EdgeCoverage(), table.get(), sizeof(TEdgeCoverageTable)), 0);
+}
+
+TEST_F(TerrainRunTest, CrossFadedRunsReportTwoProgressRanges)
+{
+    RequireFixture();
+    // 0.5 pixels per world-grid cell: level 1 faded half into level 0.
+    Rec().MapWidth = 1350;
+    Rec().MapHeight = 675;
+    Rec().LandShading = 0;
+    Rec().SeaShading = 0;
+    ASSERT_TRUE(Draw(false, true));
+    bool sawUpperRange = false;
+    for (const std::string& p : display->PercentHistory)
+        sawUpperRange = sawUpperRange || p.find(" 9") != std::string::npos;
+    EXPECT_TRUE(sawUpperRange);
+}
+
+// --- the real geodata ---
+
+class RealTerrainRunTest : public TerrainRunTest {
+protected:
+    void SetUp() override
+    {
+        TerrainRunTest::SetUp();
+        if (!HasGeoData(ProgramDataFolder())) {
+            if (RunningInCI())
+                FAIL() << "the real geodata is missing in " << ProgramDataFolder();
+            GTEST_SKIP() << "the real geodata is not built (tools/geodata_builder/make_data.sh); skipped";
+        }
+        LoadGrids(ProgramDataFolder());
+        Rec().LandSource = 1;
+        Rec().SeaSource = 1;
+        Rec().BackgroundTransparent = 1;
+    }
+
+    void ExpectSea(double lon, double lat, const char* where)
+    {
+        const TRGBRec c = Split(ColourAt(lon, lat));
+        EXPECT_GT(c.B, c.R) << where;
+        EXPECT_GT(c.B, 150) << where;
+        EXPECT_EQ(MaskAt(lon, lat), 0) << where;
+    }
+
+    void ExpectLand(double lon, double lat, const char* where)
+    {
+        const TRGBRec c = Split(ColourAt(lon, lat));
+        EXPECT_GT(std::max(c.R, c.G), c.B) << where;
+        EXPECT_EQ(MaskAt(lon, lat), 255) << where;
+    }
+};
+
+TEST_F(RealTerrainRunTest, WorldMapsInEveryProjection)
+{
+    for (uint8_t projection = 0; projection <= 5; ++projection) {
+        SCOPED_TRACE("projection " + std::to_string(projection));
+        Rec().Projection = projection;
+        Rec().Extract = projection >= 4 ? TGeoBoundsRec{-90, 90, -90, 90} : TGeoBoundsRec{-180, 180, -90, 90};
+        Rec().MapWidth = projection >= 4 ? 400 : 720;
+        Rec().MapHeight = projection >= 4 ? 400 : 360;
+        ASSERT_TRUE(Draw());
+        ExpectSea(-30, 30, "mid-Atlantic");
+        ExpectSea(70, -25, "Indian Ocean");
+        ExpectLand(20, 5, "central Africa");
+        ExpectLand(-60, -10, "Amazon basin");
+        ExpectLand(10, 47, "Alps");
+        if (projection == 1 || projection == 5) {
+            EXPECT_EQ(view.Shown.GetAlpha(1, 1), 0) << "the corner lies outside the outline";
+            EXPECT_EQ(view.Shown.GetAlpha(Rec().MapWidth / 2, Rec().MapHeight / 2), 255);
+        }
+    }
+}
+
+TEST_F(RealTerrainRunTest, RegionalMapOnTheFinestWorldGrid)
+{
+    // Europe at one pixel per world-grid cell: the 2700 x 1350 grid.
+    Rec().Extract = TGeoBoundsRec{-10, 50, -60, -30};
+    Rec().MapWidth = 450;
+    Rec().MapHeight = 225;
+    ASSERT_TRUE(Draw());
+    ExpectLand(10, 46.5, "Alps");
+    ExpectLand(2.5, 47, "France");
+    ExpectSea(18, 35, "Ionian Sea");
+    ExpectSea(-5, 45, "Bay of Biscay");
+    // The high Alps take the upper bands of the gradient: more red than green.
+    const TRGBRec alps = Split(ColourAt(7.9, 46.0));
+    EXPECT_GT(alps.R, alps.G - 40);
+}

@@ -1,5 +1,6 @@
 #include "core/mapdraw/EdgeCoverage.h"
 
+#include <limits>
 #include <memory>
 
 #include "core/graphics/RasterImage.h"
@@ -12,6 +13,9 @@ struct TEdgeCoverageState {
     std::unique_ptr<TEdgeCoverageTable> Table = std::make_unique<TEdgeCoverageTable>();
     double LastCoverage = 0.0;
     int32_t LastRow = TEdgeCoverageTable::EmptyColumn;
+    // The first pixel of the current row, told only once the row changes.
+    int32_t RowStartX = 0;
+    double RowStartCoverage = 0.0;
 
     TEdgeCoverageState() { Clear(); }
     void Clear()
@@ -30,6 +34,16 @@ TEdgeCoverageState& State()
     return state;
 }
 
+// Into the first empty entry; when all eight are used the change is not recorded.
+void AddEntry(TEdgeCoverageEntry* row, int32_t x, double coverage)
+{
+    for (int n = 0; n < TEdgeCoverageTable::EntriesPerRow; ++n)
+        if (row[n].X == TEdgeCoverageTable::EmptyColumn) {
+            row[n] = {x, float(coverage)};
+            return;
+        }
+}
+
 } // namespace
 
 TEdgeCoverageTable& EdgeCoverage() { return *State().Table; }
@@ -44,14 +58,17 @@ void StoreEdgeCoverage(TRG& raster, int32_t x, int32_t y, uint8_t projection, do
     if (backgroundTransparent)
         raster.SetAlpha(x, y, checked::Round(coverage * 255));
     TEdgeCoverageState& s = State();
-    // The first pixel of a row is never recorded: only changes from the left neighbour.
-    if (coverage != s.LastCoverage && y == s.LastRow) {
+    if (y != s.LastRow) {
+        s.RowStartX = x;
+        s.RowStartCoverage = coverage;
+    } else if (coverage != s.LastCoverage) {
+        // Changes from the left neighbour are recorded. A row that starts on the world
+        // (the map's edge cuts the outline) also records where it started, once it
+        // changes, so that its left part does not read as off the map.
         TEdgeCoverageEntry* row = s.Table->Row(y);
-        for (int n = 0; n < TEdgeCoverageTable::EntriesPerRow; ++n)
-            if (row[n].X == TEdgeCoverageTable::EmptyColumn) {
-                row[n] = {x, float(coverage)};
-                break;
-            }
+        if (row[0].X == TEdgeCoverageTable::EmptyColumn && s.RowStartCoverage != 0.0)
+            AddEntry(row, s.RowStartX, s.RowStartCoverage);
+        AddEntry(row, x, coverage);
     }
     s.LastCoverage = coverage;
     s.LastRow = y;
@@ -66,14 +83,19 @@ double EdgeCoverageAt(int32_t x, int32_t y)
         return 1.0; // no change in this row: entirely inside
     const int32_t first = row[0].X;
     int32_t last = TEdgeCoverageTable::EmptyColumn;
+    bool leaves = false;
     for (int n = 1; n < TEdgeCoverageTable::EntriesPerRow; ++n) {
         if (row[n].Coverage == 0.0f && row[n].X != TEdgeCoverageTable::EmptyColumn) {
             last = row[n].X;
+            leaves = true;
             break;
         }
         if (row[n].X > last)
             last = row[n].X;
     }
+    // A complete row that never falls back to 0 runs on the world to the map's edge.
+    if (!leaves && row[TEdgeCoverageTable::EntriesPerRow - 1].X == TEdgeCoverageTable::EmptyColumn)
+        last = std::numeric_limits<int32_t>::max();
     for (int n = 0; n < TEdgeCoverageTable::EntriesPerRow; ++n)
         if (row[n].X == x)
             return row[n].Coverage;

@@ -138,7 +138,9 @@ void FitMapSize(const TMapViewGeometry& view, TMapSettingsRec& s)
 void ResetMapSizeToView()
 {
     TMapSettingsRec& s = CurrentMapSettings().Rec;
-    if (HostedInStudio) {
+    // Without a map view of its own (the studio, or an editor whose window is not
+    // there yet) a map starts at the studio's size.
+    if (HostedInStudio || !HasMainMapView()) {
         s.MapWidth = StudioStartMapWidth;
         s.MapHeight = StudioStartMapHeight;
         return;

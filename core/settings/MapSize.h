@@ -34,6 +34,6 @@ void UpdateMapMargins(const TMapViewGeometry& view, TMapSettingsRec& settings);
 // The map size for the view: fitted to the extract, or the stored size scaled into
 // the available area with its margins.
 void FitMapSize(const TMapViewGeometry& view, TMapSettingsRec& settings);
-// The current map's size at start-up: 600 x 300 in the studio, else fitted to the
-// editor's main map view.
+// The current map's size at start-up: 600 x 300 in the studio (and wherever no main
+// map view is installed), else fitted to the editor's main map view.
 void ResetMapSizeToView();

@@ -10,6 +10,8 @@ std::function<TMapViewGeometry()>& Source()
 
 void SetMainMapViewGeometry(std::function<TMapViewGeometry()> source) { Source() = std::move(source); }
 
+bool HasMainMapView() { return bool(Source()); }
+
 TMapViewGeometry MainMapViewGeometry()
 {
     return Source() ? Source()() : TMapViewGeometry{};

@@ -13,6 +13,7 @@ struct TMapViewGeometry {
 };
 
 // The editor's main map view, for the operations that have no view argument. The
-// editor installs it when its main window exists; empty until then.
+// editor installs it when its main window exists; until then there is none.
 void SetMainMapViewGeometry(std::function<TMapViewGeometry()> source);
+bool HasMainMapView();
 TMapViewGeometry MainMapViewGeometry();

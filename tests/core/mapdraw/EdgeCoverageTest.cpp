@@ -124,3 +124,27 @@ TEST_F(EdgeCoverageTest, ClearingForgetsTheLastPixel)
     StoreEdgeCoverage(raster, 2, 7, 5, 0.75, false);
     EXPECT_EQ(EdgeCoverage().Row(7)[0].X, -999);
 }
+
+TEST_F(EdgeCoverageTest, RowsCutByTheMapEdgeReadAsOnTheWorldWhereTheyAre)
+{
+    // A globe larger than the map: this row starts on the globe and leaves it.
+    Row(2, {1, 1, 1, 1, 0.5, 0, 0});
+    const double leaving[] = {1, 1, 1, 1, 0.5, 0, 0};
+    for (int32_t x = 0; x < 7; ++x)
+        EXPECT_EQ(EdgeCoverageAt(x, 2), leaving[x]) << x;
+    // This one enters the globe and runs on it to the map's right edge.
+    Row(3, {0, 0, 0.5, 1, 1, 1, 1});
+    const double entering[] = {0, 0, 0.5, 1, 1, 1, 1};
+    for (int32_t x = 0; x < 7; ++x)
+        EXPECT_EQ(EdgeCoverageAt(x, 3), entering[x]) << x;
+    // Starting on a partly covered pixel.
+    Row(4, {0.5, 1, 1, 0.25, 0});
+    EXPECT_EQ(EdgeCoverageAt(0, 4), 0.5);
+    EXPECT_EQ(EdgeCoverageAt(2, 4), 1.0);
+    EXPECT_EQ(EdgeCoverageAt(4, 4), 0.0);
+    // Labels find room on the cut rows.
+    for (int32_t y = 5; y < 9; ++y)
+        Row(y, {1, 1, 1, 1, 0.5, 0, 0});
+    EXPECT_TRUE(IsRectInsideMap(0, 5, 3, 8, raster, 5));
+    EXPECT_FALSE(IsRectInsideMap(0, 5, 4, 8, raster, 5));
+}

@@ -141,6 +141,9 @@ TEST(MapSize, StartSizeInTheStudioAndInTheEditor)
     EXPECT_EQ(s.MapHeight, 300);
 
     HostedInStudio = false;
+    s.MapWidth = 1;
+    ResetMapSizeToView(); // no map view yet
+    EXPECT_EQ(s.MapWidth, 600);
     SetMainMapViewGeometry([] { return View(204, 204); });
     ResetMapSizeToView();
     EXPECT_EQ(s.MapWidth, 200);

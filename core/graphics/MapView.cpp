@@ -490,7 +490,7 @@ void TRGImage::DrawOne(QPainter& p, const QTransform& t, int32_t handle, const T
     case vokBitmap:
         if (o.Bitmap && o.Bitmap->Width() > 0 && o.Bitmap->Height() > 0) {
             p.setOpacity(o.Transparency / 255.0);
-            p.drawImage(QRectF(o.Left, o.Top, o.Width, o.Height), RasterToQImage(*o.Bitmap));
+            p.drawImage(QRectF(o.Left, o.Top, o.Width, o.Height), ItemImage(o.Bitmap));
         }
         break;
     case vokPolyline: {
@@ -520,10 +520,23 @@ void TRGImage::DrawOne(QPainter& p, const QTransform& t, int32_t handle, const T
     p.restore();
 }
 
+const QImage& TRGImage::ItemImage(const std::shared_ptr<const TRG>& raster) const
+{
+    // A new raster at the address of a freed one fails the lock comparison.
+    CachedItemImage& entry = itemImages_[raster.get()];
+    if (entry.Raster.lock() != raster) {
+        entry.Raster = raster;
+        entry.Image = RasterToQImage(*raster);
+    }
+    return entry.Image;
+}
+
 void TRGImage::DrawObjects(QPainter& painter, const QTransform& bitmapToDevice, bool antialias) const
 {
     painter.setRenderHint(QPainter::Antialiasing, antialias);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, antialias);
+    for (auto it = itemImages_.begin(); it != itemImages_.end();)
+        it = it->second.Raster.expired() ? itemImages_.erase(it) : std::next(it);
     for (int32_t h : order_) {
         const TViewObject& o = objects_.at(h);
         if (o.Style & vosVisible)

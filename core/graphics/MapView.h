@@ -224,6 +224,13 @@ private:
     std::unique_ptr<TRG> bitmap_;
     mutable QImage shown_;          // the bitmap as painted on screen, made on demand
     mutable bool shownValid_ = false;
+    // Item rasters as Qt pictures, kept while the raster lives.
+    struct CachedItemImage {
+        std::weak_ptr<const TRG> Raster;
+        QImage Image;
+    };
+    mutable std::map<const TRG*, CachedItemImage> itemImages_;
+    const QImage& ItemImage(const std::shared_ptr<const TRG>& raster) const;
     int32_t marginX_ = 0;
     int32_t marginY_ = 0;
     std::unique_ptr<TGDIPlusPathList> pathList_;

@@ -401,3 +401,18 @@ TEST(MapViewWidget, PaintsTheBitmapWithItsMarginsOffscreen)
     EXPECT_GT(scrolled, 0);
     widget.SetSurface(nullptr);
 }
+
+TEST(MapView, AnUpdatedItemShowsItsNewRaster)
+{
+    TRGImage view;
+    view.ShowRG(*Filled(20, 20, clWhite));
+    const int32_t h = AddBitmapObject(view, *Filled(4, 4, clRed), 5, 5, 1, 100, false, false);
+    for (TColor c : {clRed, TColor(0x00FF00), TColor(0xFF0000), clBlack}) {
+        UpdateBitmapObject(view, h, *Filled(4, 4, c), 5, 5, 100, false, false, true);
+        TRGImage flat;
+        flat.AssignFlattened(view);
+        TRG out;
+        flat.CopyBitmapTo(out);
+        EXPECT_EQ(out.GetPixelColor(6, 6), c);
+    }
+}

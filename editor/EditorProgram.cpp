@@ -1,13 +1,9 @@
 #include "editor/EditorProgram.h"
 
 #include "core/app/AppServices.h"
+#include "core/app/CoreState.h"
 #include "core/app/HostedInStudio.h"
 #include "core/app/ProgramStart.h"
-#include "core/geodata/GeoData.h"
-#include "core/mapdraw/MapDrawModule.h"
-#include "core/mapdraw/TerrainLayerPainter.h"
-#include "core/objects/ObjectModule.h"
-#include "core/settings/Folders.h"
 #include "core/settings/LocalizeForm.h"
 #include "editor/EditorIni.h"
 #include "editor/MainForm.h"
@@ -16,16 +12,10 @@
 
 TEditorProgram::TEditorProgram(const std::string& programFile)
 {
-    if (programFile.empty())
-        InitSystemData();
-    else
-        InitSystemData(programFile);
     // The process state exists before the first window; the main window comes
     // first of the windows, so it is the application's main window.
-    StartObjectModule();
+    StartCoreState(programFile);
     try {
-        StartMapDrawModule();
-        StartTerrainBackground();
         mainForm_ = std::make_unique<TOrmelindMainForm>();
         StartAppServices(std::make_unique<TQtMessageBoxes>(), std::make_unique<TQtProgressDisplay>());
 
@@ -52,9 +42,5 @@ void TEditorProgram::Stop()
 {
     StopAppServices();
     mainForm_.reset();
-    StopTerrainBackground();
-    StopMapDrawModule();
-    StopObjectModule();
-    ClearGlobalGeoData();
-    FinalizeSystemData();
+    StopCoreState();
 }

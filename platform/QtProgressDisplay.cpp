@@ -1,5 +1,6 @@
 #include "platform/QtProgressDisplay.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
@@ -85,11 +86,11 @@ void TQtProgressDisplay::SetDownloadPosition(int percent) { downloadBar_->setVal
 
 void TQtProgressDisplay::ShowWindow()
 {
-    if (parentWidget()) {
-        const QRect host = parentWidget()->window()->geometry();
-        adjustSize();
-        move(host.center() - rect().center());
-    }
+    // Centred on the window the drawing runs for.
+    adjustSize();
+    const QWidget* host = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
+    if (host && host != this)
+        move(host->geometry().center() - rect().center());
     show();
 }
 

@@ -1,13 +1,9 @@
 #include "studio/StudioProgram.h"
 
 #include "core/app/AppServices.h"
+#include "core/app/CoreState.h"
 #include "core/app/HostedInStudio.h"
 #include "core/app/ProgramStart.h"
-#include "core/geodata/GeoData.h"
-#include "core/mapdraw/MapDrawModule.h"
-#include "core/mapdraw/TerrainLayerPainter.h"
-#include "core/objects/ObjectModule.h"
-#include "core/settings/Folders.h"
 #include "core/settings/LocalizeForm.h"
 #include "platform/MessageBoxes.h"
 #include "platform/QtProgressDisplay.h"
@@ -15,15 +11,9 @@
 
 TStudioProgram::TStudioProgram(const std::string& programFile)
 {
-    if (programFile.empty())
-        InitSystemData();
-    else
-        InitSystemData(programFile);
     // Inside the studio the map core's own windows exist before the studio's.
-    StartObjectModule();
+    StartCoreState(programFile);
     try {
-        StartMapDrawModule();
-        StartTerrainBackground();
         StartAppServices(std::make_unique<TQtMessageBoxes>(), std::make_unique<TQtProgressDisplay>());
         mainForm_ = std::make_unique<TOrmelindStudioForm>();
         mainForm_->UpdateCaption();
@@ -46,9 +36,5 @@ void TStudioProgram::Stop()
 {
     mainForm_.reset();
     StopAppServices();
-    StopTerrainBackground();
-    StopMapDrawModule();
-    StopObjectModule();
-    ClearGlobalGeoData();
-    FinalizeSystemData();
+    StopCoreState();
 }

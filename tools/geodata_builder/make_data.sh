@@ -19,24 +19,33 @@ BUILDER="$BUILD_DIR/tools/geodata_builder/geodata_builder"
 
 bash tools/geodata_builder/fetch_sources.sh "$CACHE"
 
-# The geodata depends only on the sources (fixed once fetched) and the builder.
+# The geodata depends only on the sources (fixed once fetched) and the builder, so each
+# builder gets its own folder: clones with different builders never write into the
+# folder another one reads, and one lock keeps two runs of the same builder apart.
 stamp=$(sha256sum < "$BUILDER" | cut -c1-16)
-if [ "$(cat "$CACHE/Data/.stamp" 2>/dev/null)" != "$stamp" ]; then
-  echo "make_data: building the geodata into $CACHE/Data"
+built="$CACHE/Data-$stamp"
+exec 9> "$CACHE/.lock"
+flock 9
+if [ ! -f "$built/.stamp" ]; then
+  echo "make_data: building the geodata into $built"
   start=$(date +%s)
-  mkdir -p "$CACHE/Data"
-  rm -f "$CACHE/Data/.stamp"
-  "$BUILDER" --sources "$CACHE/sources" "$CACHE/Data"
-  echo "$stamp" > "$CACHE/Data/.stamp"
+  rm -rf "$built"
+  mkdir -p "$built"
+  "$BUILDER" --sources "$CACHE/sources" "$built"
+  echo "$stamp" > "$built/.stamp"
   echo "make_data: geodata built in $(( $(date +%s) - start )) s"
+  # Keep the three most recent builds.
+  ls -1dt "$CACHE"/Data-* 2>/dev/null | tail -n +4 | while read -r old; do rm -rf "$old"; done
 else
-  echo "make_data: geodata up to date in $CACHE/Data"
+  echo "make_data: geodata up to date in $built"
 fi
+touch "$built"
+flock -u 9
 
 data="$BUILD_DIR/bin/Data"
 mkdir -p "$data"
-for sub in $(cd "$CACHE/Data" && ls -d */); do
+for sub in $(cd "$built" && ls -d */); do
   sub=${sub%/}
   if [ -e "$data/$sub" ] && [ ! -L "$data/$sub" ]; then rm -rf "${data:?}/$sub"; fi
-  ln -sfn "$(cd "$CACHE/Data/$sub" && pwd)" "$data/$sub"
+  ln -sfn "$(cd "$built/$sub" && pwd)" "$data/$sub"
 done

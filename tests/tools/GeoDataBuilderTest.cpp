@@ -3,6 +3,7 @@
 #include "BuildSteps.h"
 #include "DataFolderSwap.h"
 #include "FixtureData.h"
+#include "NameCodePage.h"
 
 #include "core/geodata/AscFile.h"
 #include "core/geodata/GeoData.h"
@@ -224,4 +225,13 @@ TEST(LinkContinuedSystems, SectionsOfOneRiverAddUpAndShareTheLastSectionsScale)
         EXPECT_TRUE(systems[size_t(i)].ParentSystem == 0 || systems[size_t(i)].ParentSystem == 10 - i);
         EXPECT_LE(systems[size_t(i)].InflowSize, 1);
     }
+}
+
+TEST(ToCodePage, KeepsWhatFitsAndStripsAccentsOtherwise)
+{
+    EXPECT_EQ(ToCodePage("K\xC3\xB6ln"), "K\xF6ln");                 // in the code page
+    EXPECT_EQ(ToCodePage("\xC5\x8Csaka"), "Osaka");                  // O with macron
+    EXPECT_EQ(ToCodePage("\xC5\x81\xC3\xB3" "d\xC5\xBA"), "?\xF3" "dz");  // L with stroke has no base letter
+    EXPECT_EQ(ToCodePage("\xD0\x9C\xD0\xBE"), "??");                 // another script
+    EXPECT_EQ(ToCodePage("\xF0\x9F\x8C\x8D" "x"), "?x");             // outside the basic plane
 }

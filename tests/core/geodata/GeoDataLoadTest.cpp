@@ -5,6 +5,7 @@
 #include "core/geodata/GeoDataFileNames.h"
 #include "core/geodata/GeoFileIO.h"
 #include "core/geodata/TownTableFiles.h"
+#include "core/settings/Folders.h"
 #include "core/settings/Localization.h"
 #include "core/settings/RangeError.h"
 #include "tests/support/GeoDataFolders.h"
@@ -76,6 +77,16 @@ TEST_F(GeoDataLoad, LoadsEveryStartUpTable)
     EXPECT_EQ(BorderTable[2].Id, 2);
     EXPECT_EQ(BorderTable[3].Id, -1);
     EXPECT_THROW(LakeTable[20001], RangeError);
+}
+
+TEST_F(GeoDataLoad, StartUpReadsFromTheProgramsDataFolder)
+{
+    const std::string saved = DataFolder;
+    DataFolder = data_;
+    LoadGlobalGeoData();
+    DataFolder = saved;
+    EXPECT_EQ(CityTable[1].Name, "Ormstad");
+    EXPECT_EQ(TopoGrid(338, 1538).Height, -15050);
 }
 
 TEST_F(GeoDataLoad, TownsTakeTheirPlaceCoordinatesAndNames)

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QScrollBar>
 
 #include "core/settings/RangeError.h"
@@ -415,4 +416,33 @@ TEST(MapView, AnUpdatedItemShowsItsNewRaster)
         flat.CopyBitmapTo(out);
         EXPECT_EQ(out.GetPixelColor(6, 6), c);
     }
+}
+
+TEST(MapViewWidget, HandsTheMouseToTheOwnerInBitmapPixels)
+{
+    TRGImage view;
+    view.ShowRG(*Filled(40, 30, clWhite));
+    view.ObjectInteraction = false;
+    std::vector<QPointF> downs, ups;
+    view.OnMouseDown = [&](TRGImage&, Qt::MouseButton b, Qt::KeyboardModifiers, QPointF p) {
+        EXPECT_EQ(b, Qt::LeftButton);
+        downs.push_back(p);
+    };
+    view.OnMouseUp = [&](TRGImage&, Qt::MouseButton, Qt::KeyboardModifiers, QPointF p) { ups.push_back(p); };
+    MapViewWidget widget;
+    widget.resize(100, 80);
+    widget.SetSurface(&view);
+    widget.show();
+    QApplication::processEvents();
+    const QPointF off = widget.PictureOffset();
+    const QPointF at = off + QPointF(7, 9);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, at, widget.viewport()->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget.viewport(), &e);
+    }
+    ASSERT_EQ(downs.size(), 1u);
+    EXPECT_EQ(downs[0], QPointF(7, 9));
+    ASSERT_EQ(ups.size(), 1u);
+    widget.SetSurface(nullptr);
 }

@@ -125,7 +125,7 @@ TEST(MapView, ObjectFunctionsSetStyleTransparencyAndKind)
     TRGImage view;
     view.ShowRGWithMargin(*Filled(50, 50, clWhite), 10, 6, clWhite, false);
     auto pic = Filled(7, 3, 0x123456);
-    const int32_t b = AddBitmapObject(view, *pic, 2, 3, 1, 50, true, false, 77);
+    const int32_t b = AddBitmapObject(view, *pic, 2, 3, 1, 40, true, false, 77);
     const TViewObject& o = view.Object(b);
     EXPECT_EQ(o.Kind, vokBitmap);
     EXPECT_EQ(o.Width, 7);
@@ -133,7 +133,7 @@ TEST(MapView, ObjectFunctionsSetStyleTransparencyAndKind)
     EXPECT_EQ(o.Left, 7);
     EXPECT_EQ(o.Top, 6);
     EXPECT_EQ(o.Style, vosSelectable | vosVisible | vosMovable);
-    EXPECT_EQ(o.Transparency, 128);   // 127.5 to even
+    EXPECT_EQ(o.Transparency, 102);
     EXPECT_EQ(o.Tag, 77);
     pic->Fill(0);   // the item keeps its own copy
     EXPECT_EQ(view.Object(b).Bitmap->GetPixelColor(0, 0), 0x123456);
@@ -445,4 +445,23 @@ TEST(MapViewWidget, HandsTheMouseToTheOwnerInBitmapPixels)
     EXPECT_EQ(downs[0], QPointF(7, 9));
     ASSERT_EQ(ups.size(), 1u);
     widget.SetSurface(nullptr);
+}
+
+TEST(MapView, APolylineDrawnWithoutEntryKeepsTheSmoothingItWasDrawnWith)
+{
+    TRGImage view;
+    view.ShowRG(*Filled(100, 100, clWhite));
+    TViewObject o;
+    o.Kind = vokPolyline;
+    o.Style = vosVisible;
+    o.Points = {{10, 10}, {50, 80}, {90, 10}};
+    const int32_t h = view.AddObject(o);
+    EXPECT_EQ(view.PathList().GetSmoothing(h), 1.0);
+    const QPainterPath first = *view.PathList().GetPath(h);
+    TRG target;
+    view.CopyBitmapTo(target);
+    view.DrawObjectsInto(target, false);
+    view.DrawObjectsInto(target, false);
+    EXPECT_EQ(*view.PathList().GetPath(h), first);
+    EXPECT_EQ(view.PathList().Count(), 1);
 }

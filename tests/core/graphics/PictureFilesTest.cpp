@@ -347,3 +347,26 @@ TEST(PictureFiles, DamagedBmpPcxTgaAndGifAreRefused)
         }
     }
 }
+
+TEST(PictureFiles, AnInterlacedGifOfAnotherWriterKeepsItsRowOrder)
+{
+    REQUIRE_TOOL("/usr/bin/convert");
+    QTemporaryDir dir;
+    // Every row a colour of its own, so that a row out of place shows.
+    auto rows = std::make_unique<TRG>();
+    rows->Allocate(6, 21, rgkRGB);
+    for (int y = 0; y < 21; ++y)
+        for (int x = 0; x < 6; ++x)
+            rows->SetPixelColor(x, y, TColor(y * 12) | (TColor(255 - y * 12) << 16));
+    const QString png = dir.filePath("rows.png");
+    ASSERT_TRUE(RasterToQImage(*rows).save(png));
+    for (const char* interlace : {"None", "GIF"}) {
+        const QString gif = dir.filePath(QString("rows-%1.gif").arg(interlace));
+        const ToolResult made = RunTool("/usr/bin/convert", {png, "-interlace", interlace, gif});
+        ASSERT_TRUE(made.Ok()) << made.Err.toStdString();
+        std::unique_ptr<TRG> back = ReadPictureFile(gif);
+        ASSERT_EQ(back->Height(), 21);
+        for (int y = 0; y < 21; ++y)
+            ASSERT_EQ(back->GetPixelColor(2, y), rows->GetPixelColor(2, y)) << interlace << " row " << y;
+    }
+}

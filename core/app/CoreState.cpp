@@ -1,6 +1,7 @@
 #include "core/app/CoreState.h"
 
 #include "core/geodata/GeoData.h"
+#include "core/graphics/FontSubstitution.h"
 #include "core/mapdraw/MapDrawModule.h"
 #include "core/mapdraw/TerrainLayerPainter.h"
 #include "core/objects/ObjectModule.h"
@@ -12,6 +13,8 @@ void StartCoreState(const std::string& programFile)
         InitSystemData();
     else
         InitSystemData(programFile);
+    // Styles name the classic faces; text drawing finds their stand-ins through Qt.
+    RegisterFontSubstitutes();
     StartObjectModule();
     try {
         StartMapDrawModule();

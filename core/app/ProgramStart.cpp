@@ -8,6 +8,7 @@
 #include "core/settings/Folders.h"
 #include "core/settings/Localization.h"
 #include "core/settings/MapSettings.h"
+#include "core/settings/MapSize.h"
 
 namespace {
 void Run(const std::function<void()>& step)
@@ -29,15 +30,6 @@ void LocaliseAllForms(const TProgramStartHooks& hooks)
     KartenZeichnenInfoFenster->Localise();
 }
 
-void ResetMapSizeToView(const TProgramStartHooks& hooks)
-{
-    TMapSettingsRec& rec = CurrentMapSettings().Rec;
-    rec.MapWidth = HostedMapWidth;
-    rec.MapHeight = HostedMapHeight;
-    if (!HostedInStudio && hooks.FittedMapViewSize)
-        hooks.FittedMapViewSize(rec.MapWidth, rec.MapHeight);
-}
-
 // No step is guarded: a file error while loading the folders, the localisation
 // table or the geodata ends the program before its message loop runs.
 void StartProgram(const TProgramStartHooks& hooks)
@@ -48,7 +40,7 @@ void StartProgram(const TProgramStartHooks& hooks)
     LoadGlobalGeoData();
     ResetMapSettings(CurrentMapSettings());
     ClearObjectList();
-    ResetMapSizeToView(hooks);
+    ResetMapSizeToView();
     Run(hooks.FinishEditorStart);
     ProcessManager->StartupDone = 1;
 }

@@ -10,8 +10,6 @@ struct TProgramStartHooks {
     std::function<void()> PrepareEditorWindows;
     // The editor's own windows, localised before the core's windows.
     std::function<void()> LocaliseEditorForms;
-    // The size of a map that fills the editor's map view.
-    std::function<void(int32_t& width, int32_t& height)> FittedMapViewSize;
     // Caption, INI file, window layout, the map named on the command line, splash closed.
     std::function<void()> FinishEditorStart;
 };
@@ -21,8 +19,3 @@ void StartProgram(const TProgramStartHooks& hooks = {});
 // The steps of StartProgram.
 void InitProgramBasics();
 void LocaliseAllForms(const TProgramStartHooks& hooks);
-// The current map's size: 600 x 300 inside the studio (and while the editor has
-// no map view to fill), else the size that fills the editor's map view.
-void ResetMapSizeToView(const TProgramStartHooks& hooks);
-inline constexpr int32_t HostedMapWidth = 600;
-inline constexpr int32_t HostedMapHeight = 300;

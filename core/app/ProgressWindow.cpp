@@ -8,6 +8,7 @@
 #include "core/objects/ProcessManager.h"
 #include "core/settings/Localization.h"
 #include "core/settings/RangeError.h"
+#include "platform/BusyCursor.h"
 #include "platform/ProgressDisplay.h"
 
 TKartenZeichnenInfoFenster* KartenZeichnenInfoFenster = nullptr;
@@ -52,6 +53,7 @@ void TKartenZeichnenInfoFenster::Oeffnen(bool allowCancel, bool progressToHost)
     if (ProcessManager->ShowProgress) {
         percentText_ = Translate("steProgress_dp") + " " + PercentWithOneDecimal(0);
         display_.SetPercentLabel(percentText_);
+        platform::ShowDefaultCursor();
         display_.ShowWindow();
     }
 }

@@ -628,6 +628,8 @@ void TRGImage::PaintContent(QPainter& painter, const QTransform& t)
 
 void TRGImage::MousePress(QPointF pos, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
 {
+    if (OnMouseDown)
+        OnMouseDown(*this, button, modifiers, pos);
     if (!ObjectInteraction || button != Qt::LeftButton)
         return;
     dragMoved_.clear();
@@ -662,8 +664,10 @@ void TRGImage::MousePress(QPointF pos, Qt::MouseButton button, Qt::KeyboardModif
     dragHandle_ = h;
 }
 
-void TRGImage::MouseMove(QPointF pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers)
+void TRGImage::MouseMove(QPointF pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 {
+    if (OnMouseMove)
+        OnMouseMove(*this, buttons, modifiers, pos);
     if (drag_ == Drag::None || !(buttons & Qt::LeftButton))
         return;
     const auto dx = static_cast<int32_t>(std::lround(pos.x() - dragLast_.x()));
@@ -695,8 +699,10 @@ void TRGImage::MouseMove(QPointF pos, Qt::MouseButtons buttons, Qt::KeyboardModi
     Changed();
 }
 
-void TRGImage::MouseRelease(QPointF, Qt::MouseButton button, Qt::KeyboardModifiers)
+void TRGImage::MouseRelease(QPointF pos, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
 {
+    if (OnMouseUp)
+        OnMouseUp(*this, button, modifiers, pos);
     if (button != Qt::LeftButton)
         return;
     drag_ = Drag::None;

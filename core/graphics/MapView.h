@@ -192,6 +192,11 @@ public:
     TNotifyEvent OnVectorialChanged;   // the user finished moving or resizing items
     std::function<void(TRGImage&, int32_t handle)> OnObjectMoveResize;
     TNotifyEvent OnViewChange;         // zoom changed
+    // The mouse over the view, in bitmap pixels, before the view's own item
+    // editing sees it (the owner's tools: extract, texts, paths, zoom).
+    std::function<void(TRGImage&, Qt::MouseButton, Qt::KeyboardModifiers, QPointF)> OnMouseDown;
+    std::function<void(TRGImage&, Qt::MouseButtons, Qt::KeyboardModifiers, QPointF)> OnMouseMove;
+    std::function<void(TRGImage&, Qt::MouseButton, Qt::KeyboardModifiers, QPointF)> OnMouseUp;
 
     // --- mouse editing ---
     bool ObjectInteraction = true;   // the mouse selects, moves and resizes items

@@ -39,3 +39,8 @@ void UpdatePathObject(TRGImage& view, int32_t handle, const TPolyLinePoints& poi
 // Alpha 0 on every pixel of an object raster placed at map position (x, y)
 // that falls outside the map area of the view.
 void ClipToMapArea(const TRGImage& view, TRG& raster, int32_t x, int32_t y);
+// The same for the raster of an item (the handle only names it).
+inline void ClipToMapArea(const TRGImage& view, int32_t /*handle*/, TRG& raster, int32_t x, int32_t y)
+{
+    ClipToMapArea(view, raster, x, y);
+}

@@ -25,10 +25,19 @@ bool CreateMap(TRGImage& view, bool showProgress, bool allowCancel, bool preview
 {
     // The routines of the run must not change the cursor.
     DisableBusyCursor();
+    struct TCursorBack {
+        ~TCursorBack() { EnableBusyCursor(); }
+    } cursorBack;
     bool result = false;
     if (!ProcessManager->MapDrawing) {
         TRG raster;
         TObjectList generated;
+        // The run ends (window closed, running flag cleared) even when the
+        // error box itself fails, so later runs are not refused for ever.
+        struct TRunEnd {
+            bool preview;
+            ~TRunEnd() { EndMapDrawing(preview); }
+        } runEnd{preview};
         try {
             BeginMapDrawing(raster, generated, showProgress, allowCancel, preview, allowCrossFade,
                             progressToHost);
@@ -40,9 +49,7 @@ bool CreateMap(TRGImage& view, bool showProgress, bool allowCancel, bool preview
             ShowErrorMessage("steErrorDuringMapCreation");
             result = false;
         }
-        EndMapDrawing(preview);
     }
-    EnableBusyCursor();
     return result;
 }
 

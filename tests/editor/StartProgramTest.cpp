@@ -9,6 +9,7 @@
 #include "core/objects/ObjectList.h"
 #include "core/settings/Folders.h"
 #include "core/settings/MapSettings.h"
+#include "core/settings/MapViewGeometry.h"
 #include "tests/support/CoreFixture.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/TestObject.h"
@@ -27,6 +28,7 @@ protected:
     }
     void TearDown() override
     {
+        SetMainMapViewGeometry(nullptr);
         FinalizeSystemData();
         CoreFixture::TearDown();
     }
@@ -44,11 +46,12 @@ protected:
             steps.push_back("localise editor");
             progressCaptionAtEditorLocalise = progress->Caption;
         };
-        hooks.FittedMapViewSize = [this](int32_t& w, int32_t& h) {
-            steps.push_back("fit map size");
-            w = 800;
-            h = 450;
-        };
+        // The editor's map view: 800 x 450 available, so a world map fits as 800 x 400.
+        SetMainMapViewGeometry([this] {
+            if (steps.empty() || steps.back() != "fit map size")
+                steps.push_back("fit map size");
+            return TMapViewGeometry{804, 454, 0, 0};
+        });
         hooks.FinishEditorStart = [this] {
             steps.push_back("finish");
             progressCaptionAtFinish = progress->Caption;
@@ -75,7 +78,7 @@ TEST_F(EditorStartProgramTest, RunsTheCoreAndEditorStepsInOrder)
                                                "finish"}));
     EXPECT_EQ(CurrentMapSettings().Rec.Projection, 0);  // settings reset for a new map
     EXPECT_EQ(CurrentMapSettings().Rec.MapWidth, 800);
-    EXPECT_EQ(CurrentMapSettings().Rec.MapHeight, 450);
+    EXPECT_EQ(CurrentMapSettings().Rec.MapHeight, 400);
     EXPECT_TRUE(tableLoadedAtPrepare);
     EXPECT_TRUE(foldersAbsoluteAtPrepare);
     // The core's windows are localised after the editor's own.

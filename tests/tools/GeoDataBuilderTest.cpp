@@ -3,6 +3,7 @@
 #include "BuildSteps.h"
 #include "DataFolderSwap.h"
 #include "FixtureData.h"
+#include "NameCodePage.h"
 
 #include "core/geodata/AscFile.h"
 #include "core/geodata/GeoData.h"
@@ -53,6 +54,7 @@ void CheckVectors(const std::string& data, const Table& table, std::string (*fil
         std::vector<TAscPoint> pts;
         ASSERT_TRUE(ReadAscFile(geofile::Join(data, fileName(i)), pts)) << fileName(i);
         ASSERT_GE(pts.size(), 2u) << fileName(i);
+        ASSERT_LE(pts.size(), 100001u) << fileName(i) << ": more points than a drawing takes";
         for (const TAscPoint& p : pts)
             ASSERT_TRUE(Contains(table[i].Box, p)) << fileName(i);
     }
@@ -68,6 +70,13 @@ void CheckDataFolderConsistency(const std::string& data, int minVectors)
     CheckVectors(data, LakeTable, LakeFileName, minVectors);
     CheckVectors(data, RiverTable, RiverFileName, minVectors);
     CheckVectors(data, BorderTable, BorderFileName, minVectors);
+    std::vector<uint8_t> named(kLakeRecords + 1, 0);
+    for (int32_t i = 1; i <= kLakeRecords; ++i)
+        if (LakeTable[i].Id != -1 && LakeTable[i].ParentId > 0)
+            named[size_t(LakeTable[i].ParentId)] = 1;
+    for (int32_t i = 1; i <= kLakeRecords; ++i)
+        if (LakeTable[i].Id != -1)
+            EXPECT_EQ(LakeTable[i].HasNested, named[size_t(i)]) << "lake " << i;
     for (int32_t i = 1; i <= kLakeRecords; ++i) {
         const TLakeIndexRec& l = LakeTable[i];
         if (l.Id == -1 || l.ParentId == 0)
@@ -224,4 +233,13 @@ TEST(LinkContinuedSystems, SectionsOfOneRiverAddUpAndShareTheLastSectionsScale)
         EXPECT_TRUE(systems[size_t(i)].ParentSystem == 0 || systems[size_t(i)].ParentSystem == 10 - i);
         EXPECT_LE(systems[size_t(i)].InflowSize, 1);
     }
+}
+
+TEST(ToCodePage, KeepsWhatFitsAndStripsAccentsOtherwise)
+{
+    EXPECT_EQ(ToCodePage("K\xC3\xB6ln"), "K\xF6ln");                 // in the code page
+    EXPECT_EQ(ToCodePage("\xC5\x8Csaka"), "Osaka");                  // O with macron
+    EXPECT_EQ(ToCodePage("\xC5\x81\xC3\xB3" "d\xC5\xBA"), "?\xF3" "dz");  // L with stroke has no base letter
+    EXPECT_EQ(ToCodePage("\xD0\x9C\xD0\xBE"), "??");                 // another script
+    EXPECT_EQ(ToCodePage("\xF0\x9F\x8C\x8D" "x"), "?x");             // outside the basic plane
 }

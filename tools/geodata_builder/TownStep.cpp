@@ -4,6 +4,7 @@
 // larger; German and native names from the GeoNames catalogues; country names
 // in English and German.
 #include "BuildSteps.h"
+#include "NameCodePage.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -128,32 +129,6 @@ std::vector<City> ReadCities(const std::string& path)
         pos = begin + len;
     }
     return cities;
-}
-
-// A name as Windows-1252: letters outside the code page lose their accents
-// where that makes them fit (Ō -> O), anything else becomes "?".
-std::string ToCodePage(const std::string& utf8)
-{
-    const QString s = QString::fromStdString(utf8);
-    std::string out;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        QString ch = s.mid(i, 1);
-        if (s[i].isHighSurrogate() && i + 1 < s.size())
-            ch = s.mid(i++, 2);
-        std::string enc = win1252::FromUtf8(ch.toStdString());
-        if (enc == "?" && ch != "?") {
-            enc.clear();
-            for (const QChar d : ch.normalized(QString::NormalizationForm_D))
-                if (d.category() != QChar::Mark_NonSpacing) {
-                    const std::string e = win1252::FromUtf8(QString(d).toStdString());
-                    enc += e;
-                }
-            if (enc.empty())
-                enc = "?";
-        }
-        out += enc;
-    }
-    return out;
 }
 
 bool FitsCodePage(const std::string& utf8) { return win1252::ToUtf8(win1252::FromUtf8(utf8)) == utf8; }

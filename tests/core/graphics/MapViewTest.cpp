@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QScrollBar>
 
 #include "core/settings/RangeError.h"
@@ -124,7 +125,7 @@ TEST(MapView, ObjectFunctionsSetStyleTransparencyAndKind)
     TRGImage view;
     view.ShowRGWithMargin(*Filled(50, 50, clWhite), 10, 6, clWhite, false);
     auto pic = Filled(7, 3, 0x123456);
-    const int32_t b = AddBitmapObject(view, *pic, 2, 3, 1, 50, true, false, 77);
+    const int32_t b = AddBitmapObject(view, *pic, 2, 3, 1, 40, true, false, 77);
     const TViewObject& o = view.Object(b);
     EXPECT_EQ(o.Kind, vokBitmap);
     EXPECT_EQ(o.Width, 7);
@@ -132,7 +133,7 @@ TEST(MapView, ObjectFunctionsSetStyleTransparencyAndKind)
     EXPECT_EQ(o.Left, 7);
     EXPECT_EQ(o.Top, 6);
     EXPECT_EQ(o.Style, vosSelectable | vosVisible | vosMovable);
-    EXPECT_EQ(o.Transparency, 128);   // 127.5 to even
+    EXPECT_EQ(o.Transparency, 102);
     EXPECT_EQ(o.Tag, 77);
     pic->Fill(0);   // the item keeps its own copy
     EXPECT_EQ(view.Object(b).Bitmap->GetPixelColor(0, 0), 0x123456);
@@ -415,4 +416,52 @@ TEST(MapView, AnUpdatedItemShowsItsNewRaster)
         flat.CopyBitmapTo(out);
         EXPECT_EQ(out.GetPixelColor(6, 6), c);
     }
+}
+
+TEST(MapViewWidget, HandsTheMouseToTheOwnerInBitmapPixels)
+{
+    TRGImage view;
+    view.ShowRG(*Filled(40, 30, clWhite));
+    view.ObjectInteraction = false;
+    std::vector<QPointF> downs, ups;
+    view.OnMouseDown = [&](TRGImage&, Qt::MouseButton b, Qt::KeyboardModifiers, QPointF p) {
+        EXPECT_EQ(b, Qt::LeftButton);
+        downs.push_back(p);
+    };
+    view.OnMouseUp = [&](TRGImage&, Qt::MouseButton, Qt::KeyboardModifiers, QPointF p) { ups.push_back(p); };
+    MapViewWidget widget;
+    widget.resize(100, 80);
+    widget.SetSurface(&view);
+    widget.show();
+    QApplication::processEvents();
+    const QPointF off = widget.PictureOffset();
+    const QPointF at = off + QPointF(7, 9);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, at, widget.viewport()->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget.viewport(), &e);
+    }
+    ASSERT_EQ(downs.size(), 1u);
+    EXPECT_EQ(downs[0], QPointF(7, 9));
+    ASSERT_EQ(ups.size(), 1u);
+    widget.SetSurface(nullptr);
+}
+
+TEST(MapView, APolylineDrawnWithoutEntryKeepsTheSmoothingItWasDrawnWith)
+{
+    TRGImage view;
+    view.ShowRG(*Filled(100, 100, clWhite));
+    TViewObject o;
+    o.Kind = vokPolyline;
+    o.Style = vosVisible;
+    o.Points = {{10, 10}, {50, 80}, {90, 10}};
+    const int32_t h = view.AddObject(o);
+    EXPECT_EQ(view.PathList().GetSmoothing(h), 1.0);
+    const QPainterPath first = *view.PathList().GetPath(h);
+    TRG target;
+    view.CopyBitmapTo(target);
+    view.DrawObjectsInto(target, false);
+    view.DrawObjectsInto(target, false);
+    EXPECT_EQ(*view.PathList().GetPath(h), first);
+    EXPECT_EQ(view.PathList().Count(), 1);
 }

@@ -268,3 +268,22 @@ TEST(MapThumbnail, ShowsTheLeftPartOfAWideMapAndTheTopOfATallOne)
     EXPECT_EQ(MapThumbnail().GetPixelColor(0, 0), 0xFF0000);
     StopMapDrawModule();
 }
+
+TEST_F(MapRunTest, ARunEndsEvenWhenItsErrorBoxFails)
+{
+    struct TBrokenBoxes : TMessageBoxes {
+        void Show(TMessageKind, const std::string&, const std::string&) override
+        {
+            throw std::runtime_error("no message box");
+        }
+    };
+    StopAppServices();
+    StartAppServices(std::make_unique<TBrokenBoxes>(), std::make_unique<THeadlessProgressDisplay>());
+    painter.ActAt = TAt::TerrainBegun;
+    painter.Action = [] { throw RangeError("range check error: trunc"); };
+    EXPECT_THROW(DrawMainMap(), std::runtime_error);
+    EXPECT_EQ(ProcessManager->MapDrawing, 0);
+    EXPECT_EQ(BusyCursorEnabled, 1);
+    painter.ActAt = TAt::Nothing;
+    EXPECT_TRUE(DrawMainMap());  // the next run is not refused
+}

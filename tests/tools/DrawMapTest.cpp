@@ -1,0 +1,112 @@
+// The drawmap program run as a process on a program folder whose "Data" holds
+// the fixture world.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
+
+#include "core/graphics/ColorHelpers.h"
+#include "core/graphics/PictureFiles.h"
+#include "core/graphics/RasterImage.h"
+#include "tests/support/GeoDataFolders.h"
+
+namespace {
+
+class DrawMapTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        const QString program = QString(ORMELIND_PROGRAM_DIR) + "/drawmap";
+        ASSERT_TRUE(QFile::exists(program)) << "drawmap is built into the program folder";
+        ASSERT_TRUE(QFile::copy(program, dir.filePath("drawmap")));
+        QDir(dir.path()).mkpath("Data");
+        const QString fixture = QString::fromStdString(FixtureDataFolder());
+        for (const char* sub : {"Math", "Topo", "Vec", "Veg"})
+            ASSERT_TRUE(QFile::link(fixture + sub, dir.filePath(QString("Data/") + sub))) << sub;
+        ASSERT_TRUE(QFile::link(QString(ORMELIND_PROGRAM_DIR) + "/Data/Locale", dir.filePath("Data/Locale")));
+    }
+
+    int Run(const QStringList& args)
+    {
+        QProcess p;
+        p.start(dir.filePath("drawmap"), args);
+        if (!p.waitForFinished(120000))
+            return -1;
+        out = p.readAllStandardOutput().toStdString();
+        err = p.readAllStandardError().toStdString();
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+
+    QTemporaryDir dir;
+    std::string out, err;
+};
+
+TColor Rgb(int r, int g, int b) { return RGBRecToColor(MakeRGBRec(r, g, b)); }
+
+} // namespace
+
+TEST_F(DrawMapTest, DrawsAndSavesTheMapWithPhaseTimes)
+{
+    const QString file = dir.filePath("world.png");
+    ASSERT_EQ(Run({"LandSource=2", "SeaSource=2", "LandShading=0", "SeaShading=0", "MapWidth=360", "MapHeight=180",
+                   file}),
+              0)
+        << err;
+    EXPECT_NE(out.find("map creation"), std::string::npos) << out;
+    EXPECT_NE(out.find(" ms"), std::string::npos) << out;
+    const std::unique_ptr<TRG> picture = ReadPictureFile(file);
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->Width(), 360);
+    ASSERT_EQ(picture->Height(), 180);
+    // One pixel a degree: (110 E, 20 S) on the southern continent, open sea at (100 W, 50 S).
+    EXPECT_EQ(picture->GetPixelColor(290, 110), Rgb(60, 130, 50));
+    EXPECT_EQ(picture->GetPixelColor(80, 140), Rgb(10, 25, 70));
+}
+
+TEST_F(DrawMapTest, AreaSetsTheExtractInTrueDegrees)
+{
+    const QString file = dir.filePath("north.bmp");
+    // The northern continent, 0..30 E and 40..60 N, with sea around it.
+    ASSERT_EQ(Run({"Area=-10,40,35,65", "MapWidth=200", "MapHeight=120", "LandColor=255,0,0", "SeaColor=0,0,255",
+                   "LandShading=0", "SeaShading=0", file}),
+              0)
+        << err;
+    EXPECT_NE(out.find("200 x 120 pixels"), std::string::npos) << out;
+    const std::unique_ptr<TRG> picture = ReadPictureFile(file);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->GetPixelColor(100, 60), Rgb(255, 0, 0));  // 15 E, 50 N
+    EXPECT_EQ(picture->GetPixelColor(10, 60), Rgb(0, 0, 255));   // 7.5 W, 50 N
+}
+
+TEST_F(DrawMapTest, SavesEveryPictureFormatByItsExtension)
+{
+    for (const char* ext : {"tif", "bmp", "jpg", "gif", "pcx", "png", "tga", "jp2"}) {
+        const QString file = dir.filePath(QString("map.") + ext);
+        ASSERT_EQ(Run({"MapWidth=64", "MapHeight=32", "Projection=5", file}), 0) << ext << ": " << err;
+        const std::unique_ptr<TRG> picture = ReadPictureFile(file);
+        ASSERT_TRUE(picture) << ext;
+        EXPECT_EQ(picture->Width(), 64) << ext;
+        EXPECT_EQ(picture->Height(), 32) << ext;
+    }
+}
+
+TEST_F(DrawMapTest, BadArgumentsEndWithAMessage)
+{
+    struct Case { QStringList args; const char* message; };
+    for (const Case& c : {Case{{"Projection=6", "x.png"}, "Projection"}, Case{{"Foo=1", "x.png"}, "Foo"},
+                          Case{{"LandSource=1.5", "x.png"}, "LandSource"}, Case{{"SeaColor=1,2", "x.png"}, "SeaColor"},
+                          Case{{"Area=10,5,0,20", "x.png"}, "west"}, Case{{"MapWidth=0", "x.png"}, "MapWidth"},
+                          Case{{"LandSource=1", "x.xyz"}, "extension"}, Case{{"LandSource=1"}, "no output file"},
+                          Case{{"LandStops.11=1,0,1,0,0,0", "x.png"}, "stop number"}})
+    {
+        EXPECT_EQ(Run(c.args), 1) << c.message;
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        EXPECT_FALSE(QFile::exists(dir.filePath("x.png")));
+    }
+}

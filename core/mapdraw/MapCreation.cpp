@@ -28,28 +28,32 @@ bool CreateMap(TRGImage& view, bool showProgress, bool allowCancel, bool preview
     struct TCursorBack {
         ~TCursorBack() { EnableBusyCursor(); }
     } cursorBack;
+    if (ProcessManager->MapDrawing)
+        return false;
     bool result = false;
-    if (!ProcessManager->MapDrawing) {
-        TRG raster;
-        TObjectList generated;
-        // The run ends (window closed, running flag cleared) even when the
-        // error box itself fails, so later runs are not refused for ever.
-        struct TRunEnd {
-            bool preview;
-            ~TRunEnd() { EndMapDrawing(preview); }
-        } runEnd{preview};
+    TRG raster;
+    TObjectList generated;
+    try {
+        BeginMapDrawing(raster, generated, showProgress, allowCancel, preview, allowCrossFade,
+                        progressToHost);
+        FinishMapDrawing(view, raster, generated, preview, prepareForFlatten);
+        result = !ProcessManager->Cancelled;
+    } catch (...) {
+        // A layer left half drawn must be redrawn by the next run, not reused.
+        InvalidatePendingLayers();
         try {
-            BeginMapDrawing(raster, generated, showProgress, allowCancel, preview, allowCrossFade,
-                            progressToHost);
-            FinishMapDrawing(view, raster, generated, preview, prepareForFlatten);
-            result = !ProcessManager->Cancelled;
-        } catch (...) {
-            // A layer left half drawn must be redrawn by the next run, not reused.
-            InvalidatePendingLayers();
             ShowErrorMessage("steErrorDuringMapCreation");
-            result = false;
+        } catch (...) {
+            // The run ends (window closed, running flag cleared) even when the
+            // error box itself fails, so later runs are not refused for ever.
+            EndMapDrawing(preview);
+            throw;
         }
+        result = false;
     }
+    // Not from a destructor: what fails while the run ends reaches the caller
+    // instead of ending the program.
+    EndMapDrawing(preview);
     return result;
 }
 
@@ -122,10 +126,14 @@ void FinishMapDrawing(TRGImage& view, TRG& raster, TObjectList& generated, bool 
 
 void EndMapDrawing(bool preview)
 {
+    // Cleared last, and also when closing the window or the map-drawn refresh
+    // fails, so that later runs are not refused for ever.
+    struct TRunningOff {
+        ~TRunningOff() { ProcessManager->MapDrawing = 0; }
+    } runningOff;
     KartenZeichnenInfoFenster->Schliessen();
     if (!preview && !ProcessManager->Cancelled)
         ProcessManager->MapDrawn();
-    ProcessManager->MapDrawing = 0;
 }
 
 void ReportDrawProgress(const std::string& text, double percent)

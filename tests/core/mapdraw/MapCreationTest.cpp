@@ -287,3 +287,26 @@ TEST_F(MapRunTest, ARunEndsEvenWhenItsErrorBoxFails)
     painter.ActAt = TAt::Nothing;
     EXPECT_TRUE(DrawMainMap());  // the next run is not refused
 }
+
+TEST_F(MapRunTest, AFailureWhileTheRunEndsReachesTheCallerAndTheNextRunStarts)
+{
+    // The host's progress callback fails when the window closes at 100 %, and
+    // the editor's refresh after a drawn map fails: either must reach the caller
+    // (not end the program) and leave no run marked as going on.
+    KartenZeichnenInfoFenster->SetProgressListener([](const std::string& text, double percent) {
+        if (text.empty() && percent == 100)
+            throw std::runtime_error("host gone");
+    });
+    EXPECT_THROW(CreateMap(view, false, false, false, true, false, true), std::runtime_error);
+    EXPECT_EQ(ProcessManager->MapDrawing, 0);
+    EXPECT_EQ(BusyCursorEnabled, 1);
+    KartenZeichnenInfoFenster->SetProgressListener(nullptr);
+
+    HostedInStudio = false;
+    ProcessManager->SetRefreshHandler([] { throw std::runtime_error("no controls"); });
+    EXPECT_THROW(DrawMainMap(), std::runtime_error);
+    HostedInStudio = true;
+    ProcessManager->SetRefreshHandler(nullptr);
+    EXPECT_EQ(ProcessManager->MapDrawing, 0);
+    EXPECT_TRUE(DrawMainMap());
+}

@@ -17,6 +17,7 @@
 #include "core/objects/ProcessManager.h"
 #include "core/settings/Folders.h"
 #include "core/settings/MapSettings.h"
+#include "core/settings/MapSize.h"
 #include "core/settings/RangeError.h"
 #include "platform/MessagePump.h"
 
@@ -54,6 +55,30 @@ bool CreateMap(TRGImage& view, bool showProgress, bool allowCancel, bool preview
     // Not from a destructor: what fails while the run ends reaches the caller
     // instead of ending the program.
     EndMapDrawing(preview);
+    return result;
+}
+
+bool DrawMapPreview(TRGImage& view, const TMapViewGeometry& viewSize,
+                    const TMapSettingsHolder& settings)
+{
+    TMapSettingsHolder saved;
+    InitMapSettings(saved);
+    AssignMapSettings(saved, CurrentMapSettings());
+    const auto putBack = [&] {
+        AssignMapSettings(CurrentMapSettings(), saved);
+        DoneMapSettings(saved);
+    };
+    bool result = false;
+    try {
+        AssignMapSettings(CurrentMapSettings(), settings);
+        FitMapSize(viewSize, CurrentMapSettings().Rec);
+        result = CreateMap(view, false, false, true, false, false, false);
+    } catch (...) {
+        // The document's settings come back whatever failed.
+        putBack();
+        throw;
+    }
+    putBack();
     return result;
 }
 

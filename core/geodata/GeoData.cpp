@@ -39,6 +39,14 @@ void LoadIndex(const std::string& path, Table& table)
     table = std::move(fresh);
 }
 
+// The drawn flags are working state: whatever the file holds there starts cleared.
+template <typename Table>
+void ClearDrawnFlags(Table& table)
+{
+    for (int32_t i = 1; i <= Table::Count; ++i)
+        table[i].Drawn = 0;
+}
+
 } // namespace
 
 void LoadTopoGrid(const std::string& dataFolder)
@@ -63,8 +71,16 @@ void LoadVegGrid(const std::string& dataFolder)
     VegGridLoaded = true;
 }
 
-void LoadLakeIndex(const std::string& dataFolder) { LoadIndex(PathOf(dataFolder, geonames::LakeIndex), LakeTable); }
-void LoadRiverIndex(const std::string& dataFolder) { LoadIndex(PathOf(dataFolder, geonames::RiverIndex), RiverTable); }
+void LoadLakeIndex(const std::string& dataFolder)
+{
+    LoadIndex(PathOf(dataFolder, geonames::LakeIndex), LakeTable);
+    ClearDrawnFlags(LakeTable);
+}
+void LoadRiverIndex(const std::string& dataFolder)
+{
+    LoadIndex(PathOf(dataFolder, geonames::RiverIndex), RiverTable);
+    ClearDrawnFlags(RiverTable);
+}
 void LoadRiverSystemIndex(const std::string& dataFolder)
 {
     LoadIndex(PathOf(dataFolder, geonames::RiverSystemIndex), RiverSystemTable);

@@ -106,7 +106,12 @@ std::unique_ptr<TRG> DecodeJpeg(const QByteArray& data, const QString& source)
         jpeg_read_scanlines(&d, &row, 1);
     }
     jpeg_finish_decompress(&d);
+    // libjpeg only warns about data that ends early or is corrupt and fills
+    // the rest with grey; a picture read that way is damaged.
+    const long warnings = err.mgr.num_warnings;
     jpeg_destroy_decompress(&d);
+    if (warnings > 0)
+        ThrowPictureError(source, "damaged JPEG data (truncated or corrupt)");
     return SamplesToRaster(img);
 }
 

@@ -189,7 +189,7 @@ public:
                 column += N;
             for (int flips = 0; flips < 3; ++flips) {
                 int32_t wrapped = column;
-                Grid.WrapColumn(wrapped);
+                WrapColumn(wrapped);
                 c.Cells[i][flips] = wrapped;
                 column = column <= N / 2 ? column + N / 2 : column - N / 2;
             }
@@ -215,7 +215,7 @@ public:
                 row = 1 - row;
                 ++flips;
             }
-            Grid.ClampRow(row);
+            ClampRow(row);
             r.Cells[i] = row;
             r.Flips[i] = flips;
         }
@@ -236,7 +236,43 @@ public:
         return v;
     }
 
-    int16_t Sample(double lon, double lat, TVegCell& cell) const { return Sample(ColumnAt(lon), RowAt(lat), cell); }
+    // One pixel of a projected map: only the column forms its rows ask for.
+    int16_t Sample(double lon, double lat, TVegCell& cell) const
+    {
+        const TRowSample r = RowAt(lat);
+        double fx = (lon + 180) / 360 * N;
+        int32_t cells[2];
+        SplitCellPosition(fx, checked::Trunc(fx) + 1, cells[0], cells[1]);
+        TColumnSample c;
+        c.Weight = fx;
+        for (int i = 0; i < 2; ++i) {
+            int32_t column = cells[i] + Shift.Columns;
+            if (column > N)
+                column -= N;
+            if (column < 1)
+                column += N;
+            for (int j = 0; j < 2; ++j) {
+                int32_t flipped = column;
+                for (int k = 0; k < r.Flips[j]; ++k)
+                    flipped = flipped <= N / 2 ? flipped + N / 2 : flipped - N / 2;
+                WrapColumn(flipped);
+                c.Cells[i][r.Flips[j]] = flipped;
+            }
+        }
+        return Sample(c, r, cell);
+    }
+
+    // The grid's own index rules, which leave an index inside the grid as it is.
+    void WrapColumn(int32_t& column) const
+    {
+        if (column < 1 || column > N)
+            Grid.WrapColumn(column);
+    }
+    void ClampRow(int32_t& row) const
+    {
+        if (row < 1 || row > M)
+            Grid.ClampRow(row);
+    }
 
 private:
     const TWorldGrid<HeightGrid, ColourGrid>& Grid;

@@ -54,6 +54,7 @@ void CheckVectors(const std::string& data, const Table& table, std::string (*fil
         std::vector<TAscPoint> pts;
         ASSERT_TRUE(ReadAscFile(geofile::Join(data, fileName(i)), pts)) << fileName(i);
         ASSERT_GE(pts.size(), 2u) << fileName(i);
+        ASSERT_LE(pts.size(), 100001u) << fileName(i) << ": more points than a drawing takes";
         for (const TAscPoint& p : pts)
             ASSERT_TRUE(Contains(table[i].Box, p)) << fileName(i);
     }
@@ -69,6 +70,13 @@ void CheckDataFolderConsistency(const std::string& data, int minVectors)
     CheckVectors(data, LakeTable, LakeFileName, minVectors);
     CheckVectors(data, RiverTable, RiverFileName, minVectors);
     CheckVectors(data, BorderTable, BorderFileName, minVectors);
+    std::vector<uint8_t> named(kLakeRecords + 1, 0);
+    for (int32_t i = 1; i <= kLakeRecords; ++i)
+        if (LakeTable[i].Id != -1 && LakeTable[i].ParentId > 0)
+            named[size_t(LakeTable[i].ParentId)] = 1;
+    for (int32_t i = 1; i <= kLakeRecords; ++i)
+        if (LakeTable[i].Id != -1)
+            EXPECT_EQ(LakeTable[i].HasNested, named[size_t(i)]) << "lake " << i;
     for (int32_t i = 1; i <= kLakeRecords; ++i) {
         const TLakeIndexRec& l = LakeTable[i];
         if (l.Id == -1 || l.ParentId == 0)

@@ -5,6 +5,9 @@
 // listed from the farthest upstream to the mouth. Parts off that network run
 // from their higher end, by the height source, to their lower one.
 //
+// Where the source runs a river through a lake (its lake centre lines), the lake
+// follows that part in the system, so that it is drawn as a member of the river.
+//
 // The source numbers some rivers in sections: a system whose mouth is the source
 // of another continues in it. The downstream system then starts with the width
 // of all its upstream sections (its inflow), and the upstream sections are
@@ -42,6 +45,8 @@ double LineLength(const std::vector<Point>& pts)
 struct Part {
     std::vector<Point> Points;
     int32_t System = 0;
+    bool ThroughLake = false;
+    int32_t Lake = 0;  // the top-level lake a lake centre line runs through
     double Length = 0;
     double Downstream = -1;  // network distance of its lower end from the mouth; -1 off the network
     double EndHeight = 0;
@@ -139,6 +144,26 @@ void OrientSystem(std::vector<Part*>& parts, const Terrain& terrain)
         p->EndHeight = terrain.Height(p->Points.back());
 }
 
+// The largest top-level lake whose ring holds the point (latitude positive to the south).
+int32_t TopLevelLakeAt(const std::vector<TBuiltLake>& lakes, double x, double y)
+{
+    int32_t best = 0;
+    for (size_t i = 0; i < lakes.size(); ++i) {
+        const TBuiltLake& l = lakes[i];
+        const TGeoBoundsRec& b = l.Rec.Box;
+        if (l.Rec.ParentId != 0 || x < b.LonMin || x > b.LonMax || y < b.LatMin || y > b.LatMax)
+            continue;
+        bool inside = false;
+        const auto& p = l.Points;
+        for (size_t a = 0, c = p.size() - 1; a < p.size(); c = a++)
+            if ((p[a].Y > y) != (p[c].Y > y) && x < (p[c].X - p[a].X) * (y - p[a].Y) / (p[c].Y - p[a].Y) + p[a].X)
+                inside = !inside;
+        if (inside && (best == 0 || l.Rec.Size > lakes[size_t(best - 1)].Rec.Size))
+            best = static_cast<int32_t>(i + 1);
+    }
+    return best;
+}
+
 const TAscPoint& SourceOf(const TRiverSystemRec& s, const std::vector<TBuiltRiver>& rivers)
 {
     return rivers[size_t(s.Members[0] - 1)].Points.front();
@@ -210,7 +235,7 @@ void LinkContinuedSystems(std::vector<TRiverSystemRec>& systems, const std::vect
 void BuildRivers(TGeoDataSet& data, const TSourcePaths& src, const TEtopoGrid& etopo)
 {
     const Terrain terrain(etopo, *data.Topo);
-    const auto lines = ReadShapeLines(src.Rivers, {}, {"rivernum"});
+    const auto lines = ReadShapeLines(src.Rivers, {"featurecla"}, {"rivernum"});
     std::vector<Part> parts;
     for (const TShapeLine& line : lines)
         for (const auto& pts : line.Parts) {
@@ -218,6 +243,11 @@ void BuildRivers(TGeoDataSet& data, const TSourcePaths& src, const TEtopoGrid& e
             p.Points = pts;
             p.System = static_cast<int32_t>(line.Numbers.at("rivernum"));
             p.Length = LineLength(p.Points);
+            p.ThroughLake = line.Attributes.at("featurecla") == "Lake Centerline";
+            if (p.ThroughLake) {
+                const Point& mid = p.Points[p.Points.size() / 2];
+                p.Lake = TopLevelLakeAt(data.Lakes, mid.first, -mid.second);
+            }
             parts.push_back(std::move(p));
         }
     std::map<int32_t, std::vector<Part*>> bySystem;
@@ -249,11 +279,16 @@ void BuildRivers(TGeoDataSet& data, const TSourcePaths& src, const TEtopoGrid& e
         river.Rec.Box = BoundsOf(river.Points);
         river.Rec.Size = p.Length;
         data.Rivers.push_back(std::move(river));
-        members[p.System].push_back(static_cast<int32_t>(data.Rivers.size()));
+        auto& ids = members[p.System];
+        ids.push_back(static_cast<int32_t>(data.Rivers.size()));
+        if (p.Lake > 0 && std::find(ids.begin(), ids.end(), -p.Lake) == ids.end())
+            ids.push_back(-p.Lake);
     }
 
     std::vector<TRiverSystemRec> systems;
     for (auto& [number, ids] : members) {
+        if (ids.size() > size_t(kRiverSystemMembers))
+            ids.erase(std::remove_if(ids.begin(), ids.end(), [](int32_t m) { return m < 0; }), ids.end());
         if (ids.size() > size_t(kRiverSystemMembers)) {
             // Keep the longest members, still in flow order.
             std::vector<int32_t> byLength = ids;
@@ -267,8 +302,12 @@ void BuildRivers(TGeoDataSet& data, const TSourcePaths& src, const TEtopoGrid& e
         TRiverSystemRec sys{};
         sys.Box = data.Rivers[size_t(ids[0] - 1)].Rec.Box;
         for (size_t k = 0; k < ids.size(); ++k) {
-            const TRiverIndexRec& r = data.Rivers[size_t(ids[k] - 1)].Rec;
             sys.Members[k] = ids[k];
+            if (ids[k] < 0) {
+                sys.Box = Union(sys.Box, data.Lakes[size_t(-ids[k] - 1)].Rec.Box);
+                continue;  // a lake adds no length: the width grows along the rivers
+            }
+            const TRiverIndexRec& r = data.Rivers[size_t(ids[k] - 1)].Rec;
             sys.Size += r.Size;
             sys.Box = Union(sys.Box, r.Box);
         }

@@ -83,7 +83,11 @@ namespace orthographic {
 
 double HorizonRadius(double lonSpan, double latSpan)
 {
-    const double e = (lonSpan + latSpan) / 4;
+    // Where the forward puts an angular distance of 90 degrees: its scale comes from
+    // the larger span M, so the horizon lies at (M / 2) / sin(M / 2). The mean of the
+    // two spans gives the same on a square extract only; on an oblong one it would
+    // cut the globe to a smaller disc.
+    const double e = MaxFloat(lonSpan, latSpan) / 2;
     return e / NonZero(SinDeg(e));
 }
 

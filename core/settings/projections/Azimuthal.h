@@ -50,7 +50,8 @@ inline void Inverse(double& x, double& y, const TProjectionArgs& a)
     azimuthal::Inverse(x, y, a, azimuthal::Orthographic);
 }
 
-// Projected radius of the visible hemisphere for an extract of these spans.
+// Projected radius of the visible hemisphere for an extract of these spans: the
+// projected distance of the horizon from the centre.
 double HorizonRadius(double lonSpan, double latSpan);
 // The disc of the visible hemisphere near (x0, y0), relative to the extract centre.
 TOutlineBounds Outline(double x0, double y0, const TProjectionArgs& a);

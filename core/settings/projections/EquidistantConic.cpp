@@ -9,6 +9,12 @@ namespace equidistant_conic {
 namespace {
 
 constexpr double K = 57.29577951308232; // one radian in degrees
+// A cone touching at the equator is a cylinder: its apex lies at infinity, and the
+// radii around it (some 1e101 for a centre of exactly 0) swallow every difference of
+// latitude, so the whole map would collapse onto one line. The centre latitude is
+// kept this far from the equator, where the cone is still a cylinder to well below
+// a pixel and the radii keep their digits.
+constexpr double EquatorGuard = 0.0001;
 
 // The cone of one extract: its reduction D, the radius rho0 of the centre parallel
 // and the factor Q that turns longitude into the cone's angle.
@@ -23,6 +29,8 @@ TCone ConeOf(const TProjectionArgs& a)
 {
     TCone c;
     c.PhiC = a.LatC + a.RotLat;
+    if (std::fabs(c.PhiC) < EquatorGuard)
+        c.PhiC = SignOf(c.PhiC) * EquatorGuard;
     c.D = (1 - CosDeg(std::fabs(a.LatSpan) / 4)) * K;
     c.Rho0 = SafeSqrt(Square(c.D) + Square(K / NonZero(TanDeg(std::fabs(c.PhiC)))));
     c.Q = TanDeg(std::fabs(c.PhiC)) * (K - c.D) + c.Rho0;

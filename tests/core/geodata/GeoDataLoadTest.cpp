@@ -4,6 +4,7 @@
 #include "core/geodata/GeoDataError.h"
 #include "core/geodata/GeoDataFileNames.h"
 #include "core/geodata/GeoFileIO.h"
+#include "core/geodata/IndexTableFile.h"
 #include "core/geodata/TownTableFiles.h"
 #include "core/settings/Folders.h"
 #include "core/settings/Localization.h"
@@ -195,9 +196,27 @@ TEST_F(GeoDataLoad, ColourGridIsOptional)
     EXPECT_EQ(VegGrid(1, 1), (TVegCell{30, 60, 140, 10, 25, 70}));
     EXPECT_EQ(VegGridSmall(34, 163), (TVegCell{60, 130, 50, 95, 110, 70}));
     ClearGlobalGeoData();
-    fs::remove(File(geonames::VegGrid));
+    const std::string path = File(geonames::VegGrid);
+    fs::resize_file(path, fs::file_size(path) - 6);
+    EXPECT_EQ(ErrorFileOf([&] { LoadVegGrid(data_); }), path);  // optional, but not when damaged
+    EXPECT_FALSE(VegGridLoaded);
+    fs::remove(path);
     LoadVegGrid(data_);
     EXPECT_FALSE(VegGridLoaded);
+}
+
+TEST_F(GeoDataLoad, DrawnFlagsOfTheFilesAreNotTakenOver)
+{
+    LoadGlobalGeoData(data_);
+    LakeTable[1].Drawn = 1;
+    RiverTable[1].Drawn = 1;
+    WriteIndexTableFile(File(geonames::LakeIndex), LakeTable);
+    WriteIndexTableFile(File(geonames::RiverIndex), RiverTable);
+    LoadLakeIndex(data_);
+    LoadRiverIndex(data_);
+    EXPECT_EQ(LakeTable[1].Drawn, 0);
+    EXPECT_EQ(RiverTable[1].Drawn, 0);
+    EXPECT_EQ(LakeTable[1].HasNested, 1);
 }
 
 TEST(TownTableFiles, RoundTrip)

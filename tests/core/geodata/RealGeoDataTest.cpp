@@ -227,6 +227,18 @@ TEST_F(RealGeoData, BigRiversRunToTheirMouths)
     }
 }
 
+TEST_F(RealGeoData, LakesOnARiverAreMembersOfItsSystem)
+{
+    // The Nile runs through Lake Nasser.
+    const int32_t nasser = LakeAt(32.8, 22.6);
+    ASSERT_GT(nasser, 0);
+    bool member = false;
+    for (int32_t s = 1; s <= kRiverSystemRecords; ++s)
+        for (int32_t m : RiverSystemTable[s].Members)
+            member = member || m == -nasser;
+    EXPECT_TRUE(member);
+}
+
 TEST_F(RealGeoData, UpperSectionsOfARiverShowWithTheWholeRiver)
 {
     // The source numbers the Danube above and below Bratislava apart.

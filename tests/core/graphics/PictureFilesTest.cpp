@@ -286,6 +286,7 @@ TEST(PictureFiles, DamagedBmpPcxTgaAndGifAreRefused)
         QByteArray bytes;
     };
     const QByteArray bmp = EncodeBmp(*src), pcx = EncodePcx(*src), tga = EncodeTga(*src), gif = EncodeGif(*src);
+    const QByteArray jpg = EncodeJpeg(*src, 90);
     QByteArray bmpHuge = bmp;
     bmpHuge[18] = static_cast<char>(0xFF);
     bmpHuge[19] = static_cast<char>(0xFF);
@@ -297,7 +298,8 @@ TEST(PictureFiles, DamagedBmpPcxTgaAndGifAreRefused)
     for (const Case& c : {Case{"cut bmp", bmp.left(bmp.size() - 10)}, Case{"huge bmp", bmpHuge},
                           Case{"cut pcx", pcx.left(pcx.size() / 2)}, Case{"planes pcx", pcxBadPlanes},
                           Case{"cut tga", tga.left(tga.size() - 1)}, Case{"type tga", tgaType},
-                          Case{"header tga", tga.left(10)}, Case{"cut gif", gif.left(gif.size() / 2)}}) {
+                          Case{"header tga", tga.left(10)}, Case{"cut gif", gif.left(gif.size() / 2)},
+                          Case{"cut jpg", jpg.left(jpg.size() / 2)}, Case{"header jpg", jpg.left(30)}}) {
         try {
             DecodePicture(c.bytes, QString("pic ") + c.name);
             ADD_FAILURE() << c.name << ": no error";

@@ -268,6 +268,7 @@ TEST_F(HalfLandWorld, CrossFadeMixesTheLevelWithTheCoarserOne)
 
 #include "core/geodata/HeightInterpolation.h"
 #include "core/mapdraw/TerrainColors.h"
+#include "core/settings/MapProjection.h"
 #include "core/settings/MapScale.h"
 
 namespace {
@@ -277,8 +278,15 @@ namespace {
 // interpolation with the pixel size as mode value.
 int16_t ReferenceSample900(const TMapSettingsRec& s, int32_t w, int32_t h, int32_t x, int32_t y)
 {
-    const double lon = s.Extract.LonMin + (x + 0.5) / w * (s.Extract.LonMax - s.Extract.LonMin);
-    const double lat = s.Extract.LatMin + (y + 0.5) / h * (s.Extract.LatMax - s.Extract.LatMin);
+    const TGeoBoundsRec& e = s.Extract;
+    double lon = e.LonMin + (x + 0.5) / w * (e.LonMax - e.LonMin);
+    double lat = e.LatMin + (y + 0.5) / h * (e.LatMax - e.LatMin);
+    if (s.Projection != 0) {
+        double coverage = 1;
+        InverseProjectPixel(lon, lat, coverage, (e.LonMin + e.LonMax) / 2, (e.LatMin + e.LatMax) / 2,
+                            e.LonMax - e.LonMin, e.LatMax - e.LatMin, DegreesPerPixelFactor(e, w, h), true,
+                            s.RotationLat, s.Projection);
+    }
     double fx = (lon + 180) / 360 * 900, fy = (lat + 90) / 180 * 450;
     int32_t c1, c2, r1, r2;
     SplitCellPosition(fx, int32_t(std::trunc(fx)) + 1, c1, c2);
@@ -320,4 +328,28 @@ TEST_F(HalfLandWorld, RotatedMapsSampleAcrossThePoles)
             EXPECT_EQ(raster.GetPixelColor(x, y), palette.TerrainColor(v, TVegCell{})) << x << "," << y;
             EXPECT_EQ(mask.GetPixel8(x, y), LandFractionByte(v)) << x << "," << y;
         }
+}
+
+TEST_F(HalfLandWorld, ProjectedMapsSampleWhereTheInverseProjectionPoints)
+{
+    for (int32_t r = 1; r <= 1350; ++r)
+        for (int32_t c = 1; c <= 2700; ++c)
+            TopoGrid(r, c).Height = int16_t((c * 7 + r * 13) % 4000 - 1500);
+    ReduceTopoGrid3x(TopoGrid, TopoGridMedium);
+    Rec().MapWidth = 90;
+    Rec().MapHeight = 60;
+    Rec().LandShading = 0;
+    Rec().SeaShading = 0;
+    Rec().RotationLon = -120;
+    Rec().RotationLat = -40;
+    Rec().Extract = TGeoBoundsRec{-60, 60, -50, 30};
+    for (uint8_t projection : {2, 3, 4}) {
+        Rec().Projection = projection;
+        Allocate();
+        DrawTerrainFromGrid900(Drawing(), raster, mask);
+        for (int32_t y = 0; y < 60; y += 3)
+            for (int32_t x = 0; x < 90; x += 7)
+                EXPECT_EQ(mask.GetPixel8(x, y), LandFractionByte(ReferenceSample900(Rec(), 90, 60, x, y)))
+                    << "projection " << int(projection) << " at " << x << "," << y;
+    }
 }

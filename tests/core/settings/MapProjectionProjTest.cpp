@@ -6,7 +6,11 @@
 // larger span keeps its length.
 #include "core/settings/MapProjection.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <vector>
@@ -182,4 +186,47 @@ TEST_F(MapProjectionProj, OrthographicIsPROJsOrtho)
 {
     REQUIRE_PROJ();
     CheckAzimuthal(5, "ortho", 1);
+}
+
+namespace {
+
+void RequireProjHere() { REQUIRE_PROJ(); }
+
+// What RequireProjHere reports with "proj" out of reach and CI set as given.
+std::vector<testing::TestPartResult::Type> ResultsWithoutProj(const char* ci)
+{
+    const QByteArray path = qgetenv("PATH");
+    const bool hadCi = qEnvironmentVariableIsSet("CI");
+    const QByteArray oldCi = qgetenv("CI");
+    QTemporaryDir empty;
+    qputenv("PATH", empty.path().toLocal8Bit());
+    if (ci)
+        qputenv("CI", ci);
+    else
+        qunsetenv("CI");
+    testing::TestPartResultArray results;
+    {
+        testing::ScopedFakeTestPartResultReporter reporter(
+            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+        RequireProjHere();
+    }
+    qputenv("PATH", path);
+    if (hadCi)
+        qputenv("CI", oldCi);
+    else
+        qunsetenv("CI");
+    std::vector<testing::TestPartResult::Type> types;
+    for (int n = 0; n < results.size(); ++n)
+        types.push_back(results.GetTestPartResult(n).type());
+    return types;
+}
+
+} // namespace
+
+TEST(ProjTool, AMissingProjFailsInCiAndIsSkippedElsewhere)
+{
+    using Type = testing::TestPartResult::Type;
+    EXPECT_EQ(ResultsWithoutProj("true"), std::vector<Type>{Type::kFatalFailure});
+    EXPECT_EQ(ResultsWithoutProj(nullptr), std::vector<Type>{Type::kSkip});
+    EXPECT_EQ(ResultsWithoutProj("false"), std::vector<Type>{Type::kSkip});
 }

@@ -255,6 +255,28 @@ TEST_F(MapProjection, EquidistantConicPinnedValuesAndItsTrueMeridian)
     }
 }
 
+TEST_F(MapProjection, EquidistantConicCentredOnTheEquator)
+{
+    // A map centred on the equator (the world at rotation 0) is the limit of the cone,
+    // a cylinder: latitudes keep their distances (less the reduction D) and come back.
+    const double d = 1 - CosDeg(90.0 / 4);
+    for (const TProjectionArgs a : {TProjectionArgs{0, 0, 180, 90, 0}, TProjectionArgs{0, -10, 180, 90, 10},
+                                    TProjectionArgs{0, 0, 180, 90, -0.00001}}) {
+        for (double lat : {-80.0, -30.0, 0.0, 45.0, 89.0}) {
+            double x = 0, y = lat - a.RotLat;
+            ProjectGeoPoint(x, y, 3, a);
+            EXPECT_NEAR(y + a.RotLat, lat * (1 - d), 1e-4) << lat;
+            double lx = 70, ly = lat - a.RotLat;
+            ProjectGeoPoint(lx, ly, 3, a);
+            EXPECT_NEAR(ly, y, 1e-3) << lat; // a parallel is (nearly) a straight line
+            EXPECT_NEAR(lx, 70 * (1 - d), 1e-3) << lat;
+            InverseProjectPoint(lx, ly, 3, a);
+            EXPECT_NEAR(lx, 70, 1e-6) << lat;
+            EXPECT_NEAR(ly + a.RotLat, lat, 1e-6) << lat;
+        }
+    }
+}
+
 TEST_F(MapProjection, AzimuthalScaleKeepsHalfTheSpan)
 {
     // A point at angular distance M / 2 from the centre lies at projected distance M / 2.
@@ -310,6 +332,34 @@ TEST_F(MapProjection, OrthographicFarSideFoldsOntoTheNearSide)
     InverseProjectPoint(x, y, 5, a);
     EXPECT_FALSE(IsValidProjectedPoint(5, TGeoBoundsRec{-90, 90, -90, 90}, x, y));
     EXPECT_NEAR(ProjectionState().LastInverseRadius, 95, 1e-12);
+}
+
+TEST_F(MapProjection, OrthographicHorizonOfAnOblongExtract)
+{
+    // The globe's scale follows the larger span, so on a 2:1 extract of the whole
+    // hemisphere's width the horizon lies 90 projected degrees from the centre, at the
+    // sides of the map, not at the mean of the spans.
+    for (const TProjectionArgs a : {TProjectionArgs{2, 1, 180, 90, -40}, TProjectionArgs{2, 1, 90, 180, -40},
+                                    TProjectionArgs{0, 0, 120, 40, 0}}) {
+        const double m = std::fmax(a.LonSpan, a.LatSpan);
+        // A point on the horizon, 90 degrees from the centre.
+        double x = a.LonC, y = a.LatC + 90;
+        ProjectGeoPoint(x, y, 5, a);
+        const double horizon = Hypot(x - a.LonC, y - a.LatC);
+        EXPECT_NEAR(horizon, (m / 2) / SinDeg(m / 2), 1e-9);
+        const TGeoBoundsRec extract{a.LonC - a.LonSpan / 2, a.LonC + a.LonSpan / 2,
+                                    a.LatC - a.LatSpan / 2, a.LatC + a.LatSpan / 2};
+        // Just inside the horizon the inverse is on the world and the pixel fully covered.
+        double px = a.LonC + horizon - 1, py = a.LatC, w = 1.0;
+        InverseProjectPixel(px, py, w, a.LonC, a.LatC, a.LonSpan, a.LatSpan, 0.5, true, a.RotLat, 5);
+        EXPECT_EQ(w, 1.0) << a.LonSpan << " x " << a.LatSpan;
+        EXPECT_TRUE(IsValidProjectedPoint(5, extract, px, py)) << a.LonSpan << " x " << a.LatSpan;
+        // Just beyond it the pixel is empty and the point off the world.
+        px = a.LonC, py = a.LatC - horizon - 1, w = 1.0;
+        InverseProjectPixel(px, py, w, a.LonC, a.LatC, a.LonSpan, a.LatSpan, 0.5, true, a.RotLat, 5);
+        EXPECT_EQ(w, 0.0) << a.LonSpan << " x " << a.LatSpan;
+        EXPECT_FALSE(IsValidProjectedPoint(5, extract, px, py)) << a.LonSpan << " x " << a.LatSpan;
+    }
 }
 
 TEST_F(MapProjection, ValidityOfInvertedPoints)

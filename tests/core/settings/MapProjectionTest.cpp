@@ -82,6 +82,11 @@ TEST_F(MapProjection, ForwardThenInverseReturnsThePoint)
         {"ortho near horizon", 5, globe, 80, 5, 1e-6},
         {"ortho across the date line", 5, dateLine, -179.5, 20, 1e-9},
         {"laea across the date line", 4, dateLine, -175, -20, 1e-9},
+        {"laea next to the antipode", 4, europe, 189, 2, 1e-5},
+        {"ortho on the horizon", 5, globe, 89.99, 0, 1e-6},
+        {"conic on the equator across the date line", 3, TProjectionArgs{0, 0, 180, 90, 0}, 179.9, 10, 1e-6},
+        {"times north pole", 2, world, -50, -90, 1e-9},
+        {"times south pole", 2, world, 50, 90, 1e-9},
     };
     for (const RoundTripCase& c : cases) {
         double x = c.lon, y = c.lat;

@@ -17,6 +17,7 @@
 #include "core/objects/ProcessManager.h"
 #include "core/settings/Folders.h"
 #include "core/settings/MapSettings.h"
+#include "core/settings/MapSize.h"
 #include "core/settings/RangeError.h"
 #include "platform/MessagePump.h"
 
@@ -28,28 +29,56 @@ bool CreateMap(TRGImage& view, bool showProgress, bool allowCancel, bool preview
     struct TCursorBack {
         ~TCursorBack() { EnableBusyCursor(); }
     } cursorBack;
+    if (ProcessManager->MapDrawing)
+        return false;
     bool result = false;
-    if (!ProcessManager->MapDrawing) {
-        TRG raster;
-        TObjectList generated;
-        // The run ends (window closed, running flag cleared) even when the
-        // error box itself fails, so later runs are not refused for ever.
-        struct TRunEnd {
-            bool preview;
-            ~TRunEnd() { EndMapDrawing(preview); }
-        } runEnd{preview};
+    TRG raster;
+    TObjectList generated;
+    try {
+        BeginMapDrawing(raster, generated, showProgress, allowCancel, preview, allowCrossFade,
+                        progressToHost);
+        FinishMapDrawing(view, raster, generated, preview, prepareForFlatten);
+        result = !ProcessManager->Cancelled;
+    } catch (...) {
+        // A layer left half drawn must be redrawn by the next run, not reused.
+        InvalidatePendingLayers();
         try {
-            BeginMapDrawing(raster, generated, showProgress, allowCancel, preview, allowCrossFade,
-                            progressToHost);
-            FinishMapDrawing(view, raster, generated, preview, prepareForFlatten);
-            result = !ProcessManager->Cancelled;
-        } catch (...) {
-            // A layer left half drawn must be redrawn by the next run, not reused.
-            InvalidatePendingLayers();
             ShowErrorMessage("steErrorDuringMapCreation");
-            result = false;
+        } catch (...) {
+            // The run ends (window closed, running flag cleared) even when the
+            // error box itself fails, so later runs are not refused for ever.
+            EndMapDrawing(preview);
+            throw;
         }
+        result = false;
     }
+    // Not from a destructor: what fails while the run ends reaches the caller
+    // instead of ending the program.
+    EndMapDrawing(preview);
+    return result;
+}
+
+bool DrawMapPreview(TRGImage& view, const TMapViewGeometry& viewSize,
+                    const TMapSettingsHolder& settings)
+{
+    TMapSettingsHolder saved;
+    InitMapSettings(saved);
+    AssignMapSettings(saved, CurrentMapSettings());
+    const auto putBack = [&] {
+        AssignMapSettings(CurrentMapSettings(), saved);
+        DoneMapSettings(saved);
+    };
+    bool result = false;
+    try {
+        AssignMapSettings(CurrentMapSettings(), settings);
+        FitMapSize(viewSize, CurrentMapSettings().Rec);
+        result = CreateMap(view, false, false, true, false, false, false);
+    } catch (...) {
+        // The document's settings come back whatever failed.
+        putBack();
+        throw;
+    }
+    putBack();
     return result;
 }
 
@@ -122,10 +151,14 @@ void FinishMapDrawing(TRGImage& view, TRG& raster, TObjectList& generated, bool 
 
 void EndMapDrawing(bool preview)
 {
+    // Cleared last, and also when closing the window or the map-drawn refresh
+    // fails, so that later runs are not refused for ever.
+    struct TRunningOff {
+        ~TRunningOff() { ProcessManager->MapDrawing = 0; }
+    } runningOff;
     KartenZeichnenInfoFenster->Schliessen();
     if (!preview && !ProcessManager->Cancelled)
         ProcessManager->MapDrawn();
-    ProcessManager->MapDrawing = 0;
 }
 
 void ReportDrawProgress(const std::string& text, double percent)

@@ -5,6 +5,8 @@
 // copy the snapshot back) and end (close the progress window, report the map).
 #include <string>
 
+struct TMapSettingsHolder;
+struct TMapViewGeometry;
 class TRG;
 class TObjectList;
 class TRGImage;
@@ -21,6 +23,13 @@ class TRGImage;
 //   progressToHost     every progress report is forwarded to the host
 bool CreateMap(TRGImage& view, bool showProgress, bool allowCancel, bool preview,
                bool prepareForFlatten, bool allowCrossFade, bool progressToHost);
+
+// Draws a preview of any settings into a dialog's view without touching the
+// document: the current settings stand in for the run and come back afterwards,
+// the map is fitted to the view (viewSize: its client area and bitmap), and the
+// drawing uses the preview slot. The result is that of CreateMap.
+bool DrawMapPreview(TRGImage& view, const TMapViewGeometry& viewSize,
+                    const TMapSettingsHolder& settings);
 
 void BeginMapDrawing(TRG& raster, TObjectList& generated, bool showProgress, bool allowCancel,
                      bool preview, bool allowCrossFade, bool progressToHost);

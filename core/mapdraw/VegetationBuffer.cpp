@@ -7,12 +7,6 @@
 #include "core/settings/MapSettingsRec.h"
 #include "core/settings/RangeError.h"
 
-uint8_t BilinearByte(double a, double b, double c, double d, double u, double v)
-{
-    const double s = (1 - u) * (1 - v) * a + u * (1 - v) * b + (1 - u) * v * c + u * v * d;
-    return checked::Store<uint8_t>(checked::Round(s));
-}
-
 void BlendCells(const TVegCell& a, const TVegCell& b, const TVegCell& c,
                 const TVegCell& d, double u, double v, TVegCell& out)
 {

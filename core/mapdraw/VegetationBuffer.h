@@ -9,13 +9,25 @@
 #include <vector>
 
 #include "core/geodata/GeoDataRecords.h"
+#include "core/mapdraw/HillShading.h"
+#include "core/settings/RangeError.h"
 
 constexpr TVegCell WhiteVegetationCell{255, 255, 255, 255, 255, 255};
 
 // round((1-u)(1-v) a + u(1-v) b + (1-u) v c + u v d), halves to even, checked to a
 // byte. a is the corner (c, r), b (c + 1, r), c (c, r + 1), d (c + 1, r + 1); u weighs
 // towards column c + 1, v towards row r + 1.
-uint8_t BilinearByte(double a, double b, double c, double d, double u, double v);
+inline uint8_t BilinearByte(double a, double b, double c, double d, double u, double v)
+{
+    const double s = (1 - u) * (1 - v) * a + u * (1 - v) * b + (1 - u) * v * c + u * v * d;
+    // In range the sum rounds without a call; anything else is the range error.
+    if (s >= -0.5 && s <= 255.5) {
+        const double r = RoundHalfEvenSmall(s);
+        if (r >= 0 && r <= 255)
+            return static_cast<uint8_t>(r);
+    }
+    return checked::Store<uint8_t>(checked::Round(s));
+}
 void BlendCells(const TVegCell& a, const TVegCell& b, const TVegCell& c,
                 const TVegCell& d, double u, double v, TVegCell& out);
 

@@ -15,6 +15,7 @@
 #include "core/geodata/WinkelTableMaker.h"
 #include "core/geodata/WinkelTables.h"
 #include "core/graphics/RasterImage.h"
+#include "core/mapdraw/EdgeCoverage.h"
 #include "core/mapdraw/TerrainBackground.h"
 #include "core/mapdraw/VegetationBuffer.h"
 #include "core/settings/MapSettings.h"
@@ -86,12 +87,17 @@ void DrawWorld(benchmark::State& state, uint8_t projection, bool vegetation)
     raster.Allocate(kWidth, kHeight, rgkRGB);
     mask.Allocate(kWidth, kHeight, rgkGrey8);
     TGeoBoundsRec bounds{};
-    const TTerrainDrawing d{s, bounds, {}, {}, {}, {}};
+    // The outline coverage is kept as map creation keeps it.
+    TTerrainDrawing d{s, bounds, {}, {}, {}, {}};
+    d.StoreCoverage = [](TRG& r, int32_t x, int32_t y, uint8_t projection, double coverage) {
+        StoreEdgeCoverage(r, x, y, projection, coverage, false);
+    };
     const double pixels = double(kWidth) * kHeight;
     double nsPerPixel = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         ResetVisibleBounds(bounds);
+        ClearEdgeCoverage();
         DrawTerrainLevels(d, raster, mask, false);
         benchmark::DoNotOptimize(raster.Bits());
         nsPerPixel += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / pixels;

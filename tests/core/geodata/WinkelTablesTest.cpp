@@ -153,6 +153,65 @@ TEST(WinkelTables, ComputedOutlineEndsAtTheEquatorAndThePoleLine)
     }
 }
 
+TEST(WinkelTables, TheOutlineIsWhereTheIteratedInverseLeavesTheWorld)
+{
+    auto t = std::make_unique<TWinkelOutlineTable>();
+    ComputeWinkelOutlineTable(*t);
+    // Just inside the x range of a row the iterated inverse stays on the world, just
+    // outside it passes the date line.
+    for (int e = 0; e < TWinkelOutlineTable::YEntries; e += 37) {
+        const double y = (e - 900) / 10.0;
+        for (double side : {1.0, -1.0}) {
+            const double edge = side > 0 ? t->XMaxAtY[e] : t->XMinAtY[e];
+            double x = edge - side * 0.02, py = y;
+            winkel_tripel::InverseIterated(x, py, 1e-9);
+            EXPECT_LT(std::fabs(x), 180) << y;
+            EXPECT_LE(std::fabs(py), 90) << y;
+            x = edge + side * 0.02, py = y;
+            winkel_tripel::InverseIterated(x, py, 1e-9);
+            EXPECT_GT(std::fabs(x), 180) << y;
+        }
+    }
+    // Likewise the y range of a column, beside the pole line.
+    for (int e = 0; e < TWinkelOutlineTable::XEntries; e += 53) {
+        const double x = (e - 1800) / 10.0;
+        if (std::fabs(x) < 91 || std::fabs(x) > 179.9)
+            continue; // under the pole line; the last tenth before the equator's end
+        for (double side : {1.0, -1.0}) {
+            const double edge = side > 0 ? t->YMaxAtX[e] : t->YMinAtX[e];
+            double px = x, y = edge - side * 0.02;
+            winkel_tripel::InverseIterated(px, y, 1e-9);
+            EXPECT_LT(std::fabs(px), 180) << x;
+            px = x, y = edge + side * 0.02;
+            winkel_tripel::InverseIterated(px, y, 1e-9);
+            EXPECT_GT(std::fabs(px), 180) << x;
+        }
+    }
+}
+
+TEST(WinkelTables, TheBuiltInverseTableIsTheIteratedInverse)
+{
+    // The builder's file holds the computed table, and each entry inverts its grid
+    // point: projected forward again it lands there (to the float's resolution).
+    auto computed = std::make_unique<TWinkelInverseTable>();
+    ComputeWinkelInverseTable(*computed);
+    auto read = std::make_unique<TWinkelInverseTable>();
+    ReadWinkelInverseTable(FixtureDataFolder() + "Math/WK.dat", *read);
+    EXPECT_EQ(std::memcmp(computed.get(), read.get(), sizeof(TWinkelInverseTable)), 0);
+    int onWorld = 0;
+    for (int i = 0; i < TWinkelInverseTable::Columns; i += 7)
+        for (int k = 0; k < TWinkelInverseTable::Rows; k += 5) {
+            double lon = read->Lon(i, k), lat = read->Lat(i, k);
+            if (std::fabs(lon) > 180 || std::fabs(lat) > 90)
+                continue; // beyond the outline: the iteration's continuation
+            ++onWorld;
+            winkel_tripel::Forward(lon, lat);
+            EXPECT_NEAR(lon, i * TWinkelInverseTable::Step, 5e-5) << i << " " << k;
+            EXPECT_NEAR(lat, k * TWinkelInverseTable::Step, 5e-5) << i << " " << k;
+        }
+    EXPECT_GT(onWorld, 3000);
+}
+
 TEST(WinkelTables, TheBuiltDataFolderHoldsTheComputedTablesAndStartUpNeedsThem)
 {
     // The builder writes the tables computed from our projection code.

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/settings/Folders.h"
+#include "core/settings/MapSize.h"
 
 TEST_F(MapRunTest, PhasesRunInOrderWithTheirProgressReports)
 {
@@ -286,4 +287,74 @@ TEST_F(MapRunTest, ARunEndsEvenWhenItsErrorBoxFails)
     EXPECT_EQ(BusyCursorEnabled, 1);
     painter.ActAt = TAt::Nothing;
     EXPECT_TRUE(DrawMainMap());  // the next run is not refused
+}
+
+TEST_F(MapRunTest, AFailureWhileTheRunEndsReachesTheCallerAndTheNextRunStarts)
+{
+    // The host's progress callback fails when the window closes at 100 %, and
+    // the editor's refresh after a drawn map fails: either must reach the caller
+    // (not end the program) and leave no run marked as going on.
+    KartenZeichnenInfoFenster->SetProgressListener([](const std::string& text, double percent) {
+        if (text.empty() && percent == 100)
+            throw std::runtime_error("host gone");
+    });
+    EXPECT_THROW(CreateMap(view, false, false, false, true, false, true), std::runtime_error);
+    EXPECT_EQ(ProcessManager->MapDrawing, 0);
+    EXPECT_EQ(BusyCursorEnabled, 1);
+    KartenZeichnenInfoFenster->SetProgressListener(nullptr);
+
+    HostedInStudio = false;
+    ProcessManager->SetRefreshHandler([] { throw std::runtime_error("no controls"); });
+    EXPECT_THROW(DrawMainMap(), std::runtime_error);
+    HostedInStudio = true;
+    ProcessManager->SetRefreshHandler(nullptr);
+    EXPECT_EQ(ProcessManager->MapDrawing, 0);
+    EXPECT_TRUE(DrawMainMap());
+}
+
+TEST_F(MapRunTest, APreviewOfOtherSettingsLeavesTheDocumentAndItsCachedLayersAlone)
+{
+    TMapSettingsHolder other;
+    InitMapSettings(other);
+    AssignMapSettings(other, CurrentMapSettings());
+    other.Rec.LandColor = MakeRGBRec(200, 0, 0);
+    other.Rec.FitToExtract = 0;
+    const TMapViewGeometry dialogView{64, 44, 0, 0};  // 60 x 40 available
+    TMapSettingsHolder fitted;
+    InitMapSettings(fitted);
+    AssignMapSettings(fitted, other);
+    FitMapSize(dialogView, fitted.Rec);
+    ASSERT_NE(fitted.Rec.MapWidth, CurrentMapSettings().Rec.MapWidth);
+
+    // Before the first main map: the map is not marked drawn and no object arrives.
+    ASSERT_TRUE(DrawMapPreview(view, dialogView, other));
+    EXPECT_EQ(view.Bitmap().GetPixelColor(view.BitmapWidth() / 2, view.BitmapHeight() / 2), 0x0000C8);
+    EXPECT_EQ(view.BitmapWidth(), fitted.Rec.MapWidth + fitted.Rec.MarginX);
+    EXPECT_EQ(view.BitmapHeight(), fitted.Rec.MapHeight + fitted.Rec.MarginY);
+    EXPECT_EQ(ProcessManager->MapWasDrawn, 0);
+    EXPECT_EQ(MapObjects->Count(), 0);
+    EXPECT_EQ(CurrentMapSettings().Rec.LandColor.G, 128);
+    EXPECT_EQ(CurrentMapSettings().Rec.MapWidth, 30);
+    EXPECT_EQ(DrawingSettings().Rec.MapWidth, fitted.Rec.MapWidth);  // the last run's snapshot
+
+    TRGImage mainView;
+    ASSERT_TRUE(CreateMap(mainView, true, true, false, false, false, false));
+    const int redraws = log.Count("terrain redraw");
+    other.Rec.LandColor = MakeRGBRec(0, 0, 200);
+    ASSERT_TRUE(DrawMapPreview(view, dialogView, other));
+    EXPECT_EQ(log.Count("terrain redraw"), redraws + 1);
+    EXPECT_EQ(MapThumbnail().GetPixelColor(0, 0), 0x008000);
+    EXPECT_EQ(MapObjects->Count(), 1);
+    ASSERT_TRUE(CreateMap(mainView, true, true, false, false, false, false));
+    EXPECT_EQ(log.Count("terrain redraw"), redraws + 1);  // slot 2 was still valid
+
+    // A preview that cannot even be sized gives the document its settings back.
+    other.Rec.MapWidth = 0;
+    other.Rec.MapHeight = 0;
+    EXPECT_THROW(DrawMapPreview(view, dialogView, other), RangeError);
+    EXPECT_EQ(CurrentMapSettings().Rec.MapWidth, 30);
+    EXPECT_EQ(CurrentMapSettings().Rec.LandColor.G, 128);
+    EXPECT_EQ(ProcessManager->MapDrawing, 0);
+    DoneMapSettings(fitted);
+    DoneMapSettings(other);
 }

@@ -6,6 +6,7 @@
 
 #include "core/geodata/WinkelTables.h"
 #include "core/settings/NumericHelpers.h"
+#include "core/settings/RangeError.h"
 #include "core/settings/projections/ProjectionState.h"
 #include "core/settings/projections/WinkelTripel.h"
 #include "tests/core/settings/WinkelTablesFixture.h"
@@ -82,6 +83,11 @@ TEST_F(MapProjection, ForwardThenInverseReturnsThePoint)
         {"ortho near horizon", 5, globe, 80, 5, 1e-6},
         {"ortho across the date line", 5, dateLine, -179.5, 20, 1e-9},
         {"laea across the date line", 4, dateLine, -175, -20, 1e-9},
+        {"laea next to the antipode", 4, europe, 189, 2, 1e-5},
+        {"ortho on the horizon", 5, globe, 89.99, 0, 1e-6},
+        {"conic on the equator across the date line", 3, TProjectionArgs{0, 0, 180, 90, 0}, 179.9, 10, 1e-6},
+        {"times north pole", 2, world, -50, -90, 1e-9},
+        {"times south pole", 2, world, 50, 90, 1e-9},
     };
     for (const RoundTripCase& c : cases) {
         double x = c.lon, y = c.lat;
@@ -469,4 +475,23 @@ TEST_F(MapProjection, TraitsOfTheProjections)
         EXPECT_FALSE(ProjectionTraitsOf(p).CurvedOutline) << int(p);
     EXPECT_TRUE(ProjectionTraitsOf(2).RepeatsInX);
     EXPECT_FALSE(ProjectionTraitsOf(4).ClipsToWorld);
+}
+
+TEST_F(MapProjection, ANonNumberNeverBecomesATableIndex)
+{
+    InstallComputedWinkelTables();
+    const double nan = std::nan("");
+    double x = nan, y = 10;
+    EXPECT_THROW(winkel_tripel::InverseTable(x, y, WinkelInverseTable()), RangeError);
+    TOutlineBounds b;
+    EXPECT_THROW(ProjectionOutlineBounds(nan, 10, 1, TProjectionArgs{}, b), RangeError);
+    EXPECT_THROW(ProjectionOutlineBounds(10, nan, 1, TProjectionArgs{}, b), RangeError);
+    // Far beyond the table the indices are clamped to its last entries.
+    x = 1e300, y = -1e300;
+    winkel_tripel::InverseTable(x, y, WinkelInverseTable());
+    EXPECT_EQ(x, WinkelInverseTable().Lon(720, 360));
+    EXPECT_EQ(y, -WinkelInverseTable().Lat(720, 360));
+    // The iteration ends on a non-number instead of running all its rounds.
+    x = nan, y = 0;
+    EXPECT_LT(winkel_tripel::InverseIterated(x, y, 1e-9), 3);
 }

@@ -121,10 +121,6 @@ void FitMapSize(const TMapViewGeometry& view, TMapSettingsRec& s)
         FittedMapSize(view, s, s.MapWidth, s.MapHeight);
         return;
     }
-    // A stored size is never below the smallest map, so that it always has a
-    // proportion to keep (an empty one would turn it into NaN).
-    EnsureMinMapSize(s.MapWidth);
-    EnsureMinMapSize(s.MapHeight);
     const double aw = AvailableMapWidth(view);
     const double ah = AvailableMapHeight(view);
     const double va = aw / ah;

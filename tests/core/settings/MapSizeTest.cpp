@@ -104,15 +104,6 @@ TEST(MapSize, FitMapSizeScalesAStoredSizeIntoTheView)
     EXPECT_EQ(s.MapWidth, 100);
     EXPECT_EQ(s.MapHeight, 50);
     EXPECT_EQ(s.MarginY, 50);
-    // A stored size without pixels is taken as the smallest map, a square.
-    s = Settings({-50, 50, -50, 50}, 0, 0);
-    FitMapSize(View(204, 104), s);
-    EXPECT_EQ(s.MapWidth, 100);
-    EXPECT_EQ(s.MapHeight, 100);
-    s = Settings({-50, 50, -50, 50}, -3, 40);
-    FitMapSize(View(204, 104), s);
-    EXPECT_EQ(s.MapWidth, 10);
-    EXPECT_EQ(s.MapHeight + s.MarginY, 100);
     // Following the extract, the map is the fitted size.
     s = Settings(World, 1000, 1000);
     s.FitToExtract = 1;

@@ -1,5 +1,6 @@
 #include "core/graphics/ColorHelpers.h"
 
+#include "core/graphics/SystemColors.h"
 #include "core/settings/RangeError.h"
 
 #include <cmath>
@@ -110,7 +111,8 @@ TColor ScaleColor(TColor colour, double factor)
 
 QRgb TColorToQRgb(TColor colour)
 {
-    const auto c = static_cast<uint32_t>(colour);
+    // A system colour's bits are an index, not channels.
+    const auto c = static_cast<uint32_t>(SysColorToRGB(colour));
     return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
 

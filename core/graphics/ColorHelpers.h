@@ -46,8 +46,8 @@ void MixRGBRec(const TRGBRec& a, const TRGBRec& b, TRGBRec& rec, double w);
 TColor MixColorWithRGB(TColor colour, const TRGBRec& rec, double w);
 TColor ScaleColor(TColor colour, double factor);
 
-// Conversions between stored colours and Qt's 0xAARRGGBB. System colours must be
-// resolved (SysColorToRGB) before; the alpha of the Qt value is opaque.
+// Conversions between stored colours and Qt's 0xAARRGGBB. A system colour (negative)
+// is resolved through the fixed scheme first; the alpha of the Qt value is opaque.
 QRgb TColorToQRgb(TColor colour);
 TColor QRgbToTColor(QRgb rgb);
 inline QColor TColorToQColor(TColor colour) { return QColor::fromRgb(TColorToQRgb(colour)); }

@@ -86,11 +86,11 @@ void BlendOver(TRG& target, int32_t width, int32_t height, Colour colourOf, Weig
     }
 }
 
-WeightTable MaskWeights(int32_t opacity)
+WeightTable MaskWeights()
 {
     WeightTable table{};
     for (int m = 0; m < 256; ++m)
-        table[static_cast<size_t>(m)] = opacity < 0 ? m / 255.0 : static_cast<double>(static_cast<int64_t>(opacity) * m) / 255.0 / 100.0;
+        table[static_cast<size_t>(m)] = m / 255.0;
     return table;
 }
 
@@ -150,7 +150,7 @@ void BlendByMask(const TRG& source, TRG& target, const TRG& mask)
         return;
     RequireCovers(target, source.Width(), source.Height(), "BlendByMask");
     RequireCovers(mask, source.Width(), source.Height(), "BlendByMask");
-    const WeightTable weights = MaskWeights(-1);
+    const WeightTable weights = MaskWeights();
     BlendOver(
         target, source.Width(), source.Height(), [&](int32_t x, int32_t y) { return source.RGBRow(y)[x]; },
         [&](int32_t x, int32_t y) { return weights[static_cast<size_t>(Red(mask.RGBRow(y)[x]))]; });
@@ -165,7 +165,7 @@ void FillColorByMask(const TRG& mask, TRG& target, TColor colour)
         return;
     RequireCovers(target, mask.Width(), mask.Height(), "FillColorByMask");
     const uint32_t word = Word(p.Red, p.Green, p.Blue);
-    const WeightTable weights = MaskWeights(-1);
+    const WeightTable weights = MaskWeights();
     BlendOver(
         target, mask.Width(), mask.Height(), [&](int32_t, int32_t) { return word; },
         [&](int32_t x, int32_t y) { return weights[static_cast<size_t>(Red(mask.RGBRow(y)[x]))]; });
@@ -178,7 +178,8 @@ void ShadowByMask(const TRG& mask, TRG& target, int32_t opacity)
     if (mask.IsEmpty())
         return;
     RequireCovers(target, mask.Width(), mask.Height(), "ShadowByMask");
-    const WeightTable weights = MaskWeights(opacity);
+    // Any opacity weighs as given, a negative one from a damaged style too.
+    const WeightTable weights = OpacityAlphaWeights(opacity);
     BlendOver(
         target, mask.Width(), mask.Height(), [&](int32_t, int32_t) { return kOpaque; },
         [&](int32_t x, int32_t y) { return weights[static_cast<size_t>(Red(mask.RGBRow(y)[x]))]; });

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <QFile>
+#include <QFileInfo>
+
 #include "core/graphics/Canvas.h"
 #include "core/graphics/FontInstalled.h"
 #include "core/graphics/FontSubstitution.h"
@@ -115,11 +118,17 @@ void SaveTextArtFile(const std::string& fileName, const TTextArtRec& rec)
 
 bool LoadTextArtFile(const std::string& fileName, TTextArtRec& rec)
 {
-    try {
-        BinaryStream stream = BinaryStream::FromFile(QString::fromStdString(fileName));
-        ReadTextArt(stream, rec);
-        return true;
-    } catch (const StreamError&) {
-        return false;   // the file is read whole first, so the record is untouched
-    }
+    // The file is the record's image and nothing more, so no more than that is read:
+    // a wrong file of any size costs 608 bytes. The bytes are read before the record
+    // is touched, so a failure leaves it as it was.
+    const QString path = QString::fromStdString(fileName);
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.read(sizeof(TTextArtRec));
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    BinaryStream stream(bytes, path);
+    ReadTextArt(stream, rec);
+    return true;
 }

@@ -18,9 +18,11 @@ namespace checked {
 template <typename Int>
 inline Int FromDouble(double v, const char* what)
 {
-    // The comparisons are written so that NaN fails them.
+    // The comparisons are written so that NaN fails them. The upper bound is the
+    // power of two just past the maximum: the maximum of a 64-bit integer has no
+    // double, and converting to it rounds up to a value the integer cannot hold.
     if (!(v >= static_cast<double>(std::numeric_limits<Int>::min()) &&
-          v <= static_cast<double>(std::numeric_limits<Int>::max())))
+          v < std::ldexp(1.0, std::numeric_limits<Int>::digits)))
         throw RangeError(std::string("range check error: ") + what);
     return static_cast<Int>(v);
 }

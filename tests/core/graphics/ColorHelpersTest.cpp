@@ -1,4 +1,6 @@
 #include "core/graphics/ColorHelpers.h"
+#include "core/graphics/RasterImage.h"
+#include "core/graphics/SystemColors.h"
 #include "core/settings/RangeError.h"
 
 #include <gtest/gtest.h>
@@ -37,4 +39,19 @@ TEST(ColorHelpers, InterpolatesMixesAndScalesWithClamping)
     TRGBRec wild = MakeRGBRec(-5, 300, 255);
     ClampRGBRec(wild);
     EXPECT_TRUE(SameRGBRec(wild, MakeRGBRec(0, 255, 255)));
+}
+
+TEST(ColorHelpers, SystemColoursReachQtAsTheirSchemeColour)
+{
+    EXPECT_EQ(TColorToQRgb(SystemColor(sciButtonFace)), qRgb(240, 240, 240));
+    EXPECT_EQ(TColorToQRgb(SystemColor(sciHighlight)), qRgb(0, 120, 215));
+    EXPECT_EQ(TColorToQColor(SystemColor(sciWindowText)), QColor(0, 0, 0));
+
+    // Pen and brush set from a system colour paint the scheme's colour, not the
+    // index bits read as channels.
+    TRG raster;
+    raster.Allocate(4, 4, rgkRGB);
+    raster.FillRectColor(0, 0, 4, 4, SystemColor(sciHighlight));
+    EXPECT_EQ(raster.GetPixelColor(0, 0), SystemColorValue(sciHighlight));
+    EXPECT_EQ(raster.GetPixelColor(2, 2), SystemColorValue(sciHighlight));
 }

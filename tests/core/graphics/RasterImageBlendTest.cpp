@@ -106,6 +106,12 @@ TEST(RasterBlend, MaskBlendsReadTheRedChannelOfTheMask)
     ShadowByMask(*mask, *target, 50);
     EXPECT_EQ(Colours(*target), (std::vector<TColor>{Rgb(180, 90, 0), t}));
 
+    // A negative opacity (a damaged style) weighs as it is, -50 x 51 / 255 / 100 =
+    // -0.1, and is no full shadow.
+    target = MakeRG(2, 1, {t, t});
+    ShadowByMask(*mask, *target, -50);
+    EXPECT_EQ(Colours(*target), (std::vector<TColor>{Rgb(220, 110, 0), t}));
+
     EXPECT_THROW(FillColorByMask(*mask, *target, 0x1000000), RangeError);
 }
 

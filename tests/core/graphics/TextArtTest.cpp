@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -155,6 +157,28 @@ TEST(TextArt, ShortFileFillsTheBeginningAndMissingFileChangesNothing)
     rec = before;
     EXPECT_FALSE(LoadTextArtFile(dir.filePath("Missing.OTX").toStdString(), rec));
     EXPECT_EQ(std::memcmp(&rec, &before, sizeof rec), 0);
+}
+
+TEST(TextArt, AWrongFileOfAnySizeCostsOnlyTheRecord)
+{
+    QTemporaryDir dir;
+    // A huge file (sparse, so it takes no disk) whose start is a style image: only
+    // the record is read, the rest is never loaded.
+    const std::string big = dir.filePath("Big.OTX").toStdString();
+    const TTextArtRec rec = Patterned();
+    SaveTextArtFile(big, rec);
+    std::error_code ec;
+    std::filesystem::resize_file(big, std::uintmax_t(64) << 30, ec);
+    if (ec)
+        GTEST_SKIP() << "no sparse files here: " << ec.message();
+    TTextArtRec loaded{};
+    ASSERT_TRUE(LoadTextArtFile(big, loaded));
+    EXPECT_EQ(std::memcmp(&loaded, &rec, sizeof rec), 0);
+
+    // A folder is no style file.
+    TTextArtRec untouched = rec;
+    EXPECT_FALSE(LoadTextArtFile(dir.path().toStdString(), untouched));
+    EXPECT_EQ(std::memcmp(&untouched, &rec, sizeof rec), 0);
 }
 
 TEST(TextArt, SavingIntoAMissingFolderThrowsAndNamesTheFile)

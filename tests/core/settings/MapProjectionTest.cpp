@@ -6,6 +6,7 @@
 
 #include "core/geodata/WinkelTables.h"
 #include "core/settings/NumericHelpers.h"
+#include "core/settings/RangeError.h"
 #include "core/settings/projections/ProjectionState.h"
 #include "core/settings/projections/WinkelTripel.h"
 #include "tests/core/settings/WinkelTablesFixture.h"
@@ -474,4 +475,23 @@ TEST_F(MapProjection, TraitsOfTheProjections)
         EXPECT_FALSE(ProjectionTraitsOf(p).CurvedOutline) << int(p);
     EXPECT_TRUE(ProjectionTraitsOf(2).RepeatsInX);
     EXPECT_FALSE(ProjectionTraitsOf(4).ClipsToWorld);
+}
+
+TEST_F(MapProjection, ANonNumberNeverBecomesATableIndex)
+{
+    InstallComputedWinkelTables();
+    const double nan = std::nan("");
+    double x = nan, y = 10;
+    EXPECT_THROW(winkel_tripel::InverseTable(x, y, WinkelInverseTable()), RangeError);
+    TOutlineBounds b;
+    EXPECT_THROW(ProjectionOutlineBounds(nan, 10, 1, TProjectionArgs{}, b), RangeError);
+    EXPECT_THROW(ProjectionOutlineBounds(10, nan, 1, TProjectionArgs{}, b), RangeError);
+    // Far beyond the table the indices are clamped to its last entries.
+    x = 1e300, y = -1e300;
+    winkel_tripel::InverseTable(x, y, WinkelInverseTable());
+    EXPECT_EQ(x, WinkelInverseTable().Lon(720, 360));
+    EXPECT_EQ(y, -WinkelInverseTable().Lat(720, 360));
+    // The iteration ends on a non-number instead of running all its rounds.
+    x = nan, y = 0;
+    EXPECT_LT(winkel_tripel::InverseIterated(x, y, 1e-9), 3);
 }

@@ -4,6 +4,7 @@
 
 #include "core/app/HostedInStudio.h"
 #include "core/settings/MapSettings.h"
+#include "core/settings/RangeError.h"
 
 namespace {
 
@@ -154,4 +155,20 @@ TEST(MapSize, StartSizeInTheStudioAndInTheEditor)
     SetMainMapViewGeometry(nullptr);
     HostedInStudio = hosted;
     s = saved;
+}
+
+TEST(MapSize, AnExtractWithoutSizeIsARangeErrorNotAGarbageSize)
+{
+    // No proportion can be taken of an extract without extent: the size computations
+    // refuse it instead of turning a NaN into a pixel count.
+    TMapSettingsRec s = Settings({10, 10, 5, 5}, 300, 200);
+    EXPECT_THROW(FittedMapWidth(View(104, 54), s), RangeError);
+    EXPECT_THROW(FittedMapHeight(View(104, 54), s), RangeError);
+    s = Settings({-10, 10, 5, 5}, 300, 200);
+    s.FixedSize = 1;
+    EXPECT_THROW(UpdateMapMargins(View(104, 54), s), RangeError);
+    // A line of an extract still fits: it is only kept at the smallest size.
+    s = Settings({-10, 10, 5, 5});
+    EXPECT_EQ(FittedMapWidth(View(104, 54), s), 100);
+    EXPECT_EQ(FittedMapHeight(View(104, 54), s), 4);
 }

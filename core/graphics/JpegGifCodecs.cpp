@@ -324,18 +324,9 @@ std::unique_ptr<TRG> DecodeGif(const QByteArray& data, const QString& source)
     raster->Allocate(gif->SWidth, gif->SHeight, rgkRGB);
     if (transparent)
         raster->ClearAlpha();
-    // Rows of an interlaced image come in four passes.
-    std::vector<int> rowOrder;
-    if (desc.Interlace) {
-        for (int start : {0, 4, 2, 1})
-            for (int y = start; y < desc.Height; y += (start == 0 ? 8 : start == 4 ? 8 : start == 2 ? 4 : 2))
-                rowOrder.push_back(y);
-    } else {
-        for (int y = 0; y < desc.Height; ++y)
-            rowOrder.push_back(y);
-    }
+    // DGifSlurp has already put the rows of an interlaced image in their places.
     for (int i = 0; i < desc.Height; ++i) {
-        const int y = desc.Top + rowOrder[static_cast<size_t>(i)];
+        const int y = desc.Top + i;
         if (y < 0 || y >= gif->SHeight)
             continue;
         const GifByteType* src = im.RasterBits + size_t(i) * desc.Width;

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -123,7 +124,45 @@ QString MagickDifference(const QString& file, const TRG& reference, const QTempo
     return r.Err.trimmed();
 }
 
+void RequireMissingTool() { REQUIRE_TOOL("no-such-checking-tool"); }
+void HaveMissingTool() { EXPECT_FALSE(HAVE_TOOL("no-such-checking-tool")); }
+
+// What the two tool checks report for a missing program with CI set as given.
+std::vector<testing::TestPartResult::Type> MissingToolResults(void (*check)(), const char* ci)
+{
+    const bool hadCi = qEnvironmentVariableIsSet("CI");
+    const QByteArray oldCi = qgetenv("CI");
+    if (ci)
+        qputenv("CI", ci);
+    else
+        qunsetenv("CI");
+    testing::TestPartResultArray results;
+    {
+        testing::ScopedFakeTestPartResultReporter reporter(
+            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+        check();
+    }
+    if (hadCi)
+        qputenv("CI", oldCi);
+    else
+        qunsetenv("CI");
+    std::vector<testing::TestPartResult::Type> types;
+    for (int n = 0; n < results.size(); ++n)
+        types.push_back(results.GetTestPartResult(n).type());
+    return types;
+}
+
 } // namespace
+
+TEST(CheckingTools, AMissingToolFailsInCiAndIsSkippedElsewhere)
+{
+    using Type = testing::TestPartResult::Type;
+    EXPECT_EQ(MissingToolResults(RequireMissingTool, "true"), std::vector<Type>{Type::kFatalFailure});
+    EXPECT_EQ(MissingToolResults(RequireMissingTool, nullptr), std::vector<Type>{Type::kSkip});
+    EXPECT_EQ(MissingToolResults(RequireMissingTool, "false"), std::vector<Type>{Type::kSkip});
+    EXPECT_EQ(MissingToolResults(HaveMissingTool, "true"), std::vector<Type>{Type::kNonFatalFailure});
+    EXPECT_EQ(MissingToolResults(HaveMissingTool, nullptr), std::vector<Type>{});
+}
 
 TEST(PictureFiles, FormatFollowsTheExtensionInAnyCase)
 {
@@ -217,21 +256,21 @@ TEST(PictureFiles, TiffPngJpegGifAndJpeg2000AreReadByTheirReferenceTools)
             continue;   // ImageMagick is no TGA reference (see the netpbm test)
         EXPECT_EQ(MagickDifference(path, *src, dir), "0") << ext;
     }
-    if (!FindTool("tiffinfo").isEmpty()) {
+    if (HAVE_TOOL("tiffinfo")) {
         const ToolResult t = RunTool("tiffinfo", {"-D", dir.filePath("m.tif")});
         EXPECT_TRUE(t.Ok() && t.Out.contains("Extra Samples: 1<unassoc-alpha>")) << t.Out.toStdString();
     }
-    if (!FindTool("pngcheck").isEmpty()) {
+    if (HAVE_TOOL("pngcheck")) {
         const ToolResult p = RunTool("pngcheck", {"-v", dir.filePath("m.png")});
         EXPECT_TRUE(p.Ok() && p.Out.contains("RGB+alpha")) << p.Out.toStdString();
     }
-    if (!FindTool("opj_dump").isEmpty()) {
+    if (HAVE_TOOL("opj_dump")) {
         for (const char* ext : {"jp2", "j2k"}) {
             const ToolResult j = RunTool("opj_dump", {"-i", dir.filePath(QString("m.") + ext)});
             EXPECT_TRUE(j.Ok() && j.Out.contains("numcomps=4")) << ext << j.Out.toStdString();
         }
     }
-    if (!FindTool("opj_decompress").isEmpty()) {
+    if (HAVE_TOOL("opj_decompress")) {
         const QString out = dir.filePath("j.png");
         ASSERT_TRUE(RunTool("opj_decompress", {"-i", dir.filePath("m.jp2"), "-o", out}).Ok());
         EXPECT_EQ(MagickDifference(out, *src, dir), "0");
@@ -243,7 +282,7 @@ TEST(PictureFiles, TiffPngJpegGifAndJpeg2000AreReadByTheirReferenceTools)
     TPictureSaveParams high;
     high.JpegQuality = 95;
     SavePictureFile(*opaque, jpg, high);
-    if (!FindTool("jpeginfo").isEmpty()) {
+    if (HAVE_TOOL("jpeginfo")) {
         const ToolResult j = RunTool("jpeginfo", {"-c", jpg});
         EXPECT_TRUE(j.Ok() && j.Out.contains(" OK") && !j.Out.contains("ERROR") && !j.Out.contains("WARNING")) << j.Out.toStdString();
     }
@@ -256,7 +295,7 @@ TEST(PictureFiles, TiffPngJpegGifAndJpeg2000AreReadByTheirReferenceTools)
     auto flat = FlatColours(30, 20);
     const QString gif = dir.filePath("f.gif");
     SavePictureFile(*flat, gif);
-    if (!FindTool("giftext").isEmpty()) {
+    if (HAVE_TOOL("giftext")) {
         const ToolResult g = RunTool("giftext", {gif});
         EXPECT_TRUE(g.Ok() && g.Out.contains("Transparency on")) << g.Out.toStdString() << g.Err.toStdString();
     }
@@ -306,5 +345,28 @@ TEST(PictureFiles, DamagedBmpPcxTgaAndGifAreRefused)
         } catch (const PictureError& e) {
             EXPECT_NE(std::string(e.what()).find(c.name), std::string::npos) << e.what();
         }
+    }
+}
+
+TEST(PictureFiles, AnInterlacedGifOfAnotherWriterKeepsItsRowOrder)
+{
+    REQUIRE_TOOL("/usr/bin/convert");
+    QTemporaryDir dir;
+    // Every row a colour of its own, so that a row out of place shows.
+    auto rows = std::make_unique<TRG>();
+    rows->Allocate(6, 21, rgkRGB);
+    for (int y = 0; y < 21; ++y)
+        for (int x = 0; x < 6; ++x)
+            rows->SetPixelColor(x, y, TColor(y * 12) | (TColor(255 - y * 12) << 16));
+    const QString png = dir.filePath("rows.png");
+    ASSERT_TRUE(RasterToQImage(*rows).save(png));
+    for (const char* interlace : {"None", "GIF"}) {
+        const QString gif = dir.filePath(QString("rows-%1.gif").arg(interlace));
+        const ToolResult made = RunTool("/usr/bin/convert", {png, "-interlace", interlace, gif});
+        ASSERT_TRUE(made.Ok()) << made.Err.toStdString();
+        std::unique_ptr<TRG> back = ReadPictureFile(gif);
+        ASSERT_EQ(back->Height(), 21);
+        for (int y = 0; y < 21; ++y)
+            ASSERT_EQ(back->GetPixelColor(2, y), rows->GetPixelColor(2, y)) << interlace << " row " << y;
     }
 }

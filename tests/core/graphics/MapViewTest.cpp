@@ -498,3 +498,36 @@ TEST(MapView, ZoomAndMouseRefuseValuesThatAreNoPixels)
     EXPECT_EQ(view.Object(a).Top, 10);
     EXPECT_EQ(finished, 0);
 }
+
+namespace {
+// Calls in the other argument order (flags before the opacity, the place
+// last) must not compile; the view type is a parameter so that a refused call
+// is a substitution failure here instead of an error.
+template <typename View>
+concept TakesBitmapFlagsFirst = requires(View& v, const TRG& r) { AddBitmapObject(v, r, 1, 2, true, false, 50, 7); };
+template <typename View>
+concept TakesBoxPlaceLast = requires(View& v) { AddBoxObject(v, TViewPen{}, TViewBrush{}, true, false, 50, 7, 10, 10, 3, 4); };
+template <typename View>
+concept TakesPathTagForPenWidth = requires(View& v) { AddPathObject(v, TPolyLinePoints{}, TViewPen{}, 1.0, 7); };
+template <typename View>
+concept TakesBitmapUpdateFlagsFirst = requires(View& v, const TRG& r) {
+    UpdateBitmapObject(v, 0, r, 1, 2, true, false, true, 50);
+};
+template <typename View>
+concept TakesTheRightOrder = requires(View& v, const TRG& r) {
+    AddBitmapObject(v, r, 1, 2, 1, 50, true, false, 7);
+    AddBoxObject(v, TViewPen{}, TViewBrush{}, 3, 4, 10, 10, 1, 50, true, false, 7);
+    AddPathObject(v, TPolyLinePoints{}, TViewPen{}, 1, 1.0, 7);
+    UpdateBitmapObject(v, 0, r, 1, 2, 50, true, false, true);
+    UpdateViewObject(v, 0, 1, 2, 3, 4, 50, true, false, true);
+};
+} // namespace
+
+TEST(MapView, ItemFunctionsRefuseFlagsAndNumbersInEachOthersPlaces)
+{
+    static_assert(!TakesBitmapFlagsFirst<TRGImage>);
+    static_assert(!TakesBoxPlaceLast<TRGImage>);
+    static_assert(!TakesPathTagForPenWidth<TRGImage>);
+    static_assert(!TakesBitmapUpdateFlagsFirst<TRGImage>);
+    static_assert(TakesTheRightOrder<TRGImage>);
+}

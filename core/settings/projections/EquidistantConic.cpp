@@ -50,7 +50,7 @@ void Forward(double& x, double& y, const TProjectionArgs& a)
     y = sign * (c.Rho0 - rho * CosDeg(theta)) + c.PhiC - a.RotLat;
 }
 
-void Inverse(double& x, double& y, const TProjectionArgs& a)
+void InverseUnwrapped(double& x, double& y, const TProjectionArgs& a)
 {
     const TCone c = ConeOf(a);
     const double sign = SignOf(c.PhiC);
@@ -59,8 +59,14 @@ void Inverse(double& x, double& y, const TProjectionArgs& a)
     const double u = x - a.LonC;
     const double theta = ArcTanDeg(u / v);
     const double rho = SafeSqrt(Square(v) + Square(u));
-    x = WrapLongitude(CosDeg(std::fabs(c.PhiC)) * theta * c.Q / (K - c.D) + a.LonC);
+    x = CosDeg(std::fabs(c.PhiC)) * theta * c.Q / (K - c.D) + a.LonC;
     y = sign * RadToDeg((c.Rho0 - rho) / (K - c.D)) + c.PhiC - a.RotLat;
+}
+
+void Inverse(double& x, double& y, const TProjectionArgs& a)
+{
+    InverseUnwrapped(x, y, a);
+    x = WrapLongitude(x);
 }
 
 } // namespace equidistant_conic

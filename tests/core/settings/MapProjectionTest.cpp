@@ -408,6 +408,23 @@ TEST_F(MapProjection, PixelOutsideTheConicWorldIsEmptyAndClamped)
     x = 10, y = -40, w = 1.0;
     InverseProjectPixel(x, y, w, 0, -45, 60, 40, 0.3, true, 0, 3);
     EXPECT_EQ(w, 1.0);
+
+    // Beside the cone's edges (the meridian opposite the centre) lies no world: a whole
+    // world centred on the equator spans about 0.71 x 180 projected degrees either side.
+    // The plain inverse wraps such a point onto the other side of the world.
+    for (const double side : {-1.0, 1.0}) {
+        x = side * 170, y = 10, w = 1.0;
+        InverseProjectPixel(x, y, w, 0, 0, 360, 180, 0.5, true, 0, 3);
+        EXPECT_EQ(w, 0.0) << side;
+        EXPECT_EQ(x, side * 180);
+        x = side * 100, y = 10, w = 1.0;
+        InverseProjectPixel(x, y, w, 0, 0, 360, 180, 0.5, true, 0, 3);
+        EXPECT_EQ(w, 1.0) << side;
+        EXPECT_NEAR(x, side * 100 / CosDeg(45), 1e-3);
+        x = side * 170, y = 10;
+        InverseProjectPoint(x, y, 3, 0, 0, 360, 180, 0);
+        EXPECT_LT(x * side, 0) << "the point form still wraps once";
+    }
 }
 
 TEST_F(MapProjection, PixelCoverageRampsAcrossTheOutline)

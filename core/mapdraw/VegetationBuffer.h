@@ -41,6 +41,12 @@ inline uint8_t BilinearByte(double a, double b, double c, double d, double u, do
 inline void BlendCells(const TVegCell& a, const TVegCell& b, const TVegCell& c, const TVegCell& d, double u,
                        double v, TVegCell& out)
 {
+    // Four equal cells blend to themselves: the weights sum to 1 within far less
+    // than half a unit, so every byte rounds back to its own value.
+    if (a == b && a == c && a == d) {
+        out = a;
+        return;
+    }
     const double w00 = (1 - u) * (1 - v), w10 = u * (1 - v), w01 = (1 - u) * v, w11 = u * v;
     auto blend = [=](uint8_t p, uint8_t q, uint8_t r, uint8_t t) {
         return vegetation_detail::ToByte(w00 * p + w10 * q + w01 * r + w11 * t);

@@ -334,10 +334,16 @@ TEST(PictureFiles, DamagedBmpPcxTgaAndGifAreRefused)
     pcxBadPlanes[65] = 7;
     QByteArray tgaType = tga;
     tgaType[2] = 1;   // colour-mapped
+    // A 10 x 10 screen whose image claims 60000 x 60000 pixels in a few bytes.
+    const QByteArray gifHuge("GIF89a\x0A\x00\x0A\x00\x80\x00\x00"
+                             "\x00\x00\x00\xFF\xFF\xFF"
+                             "\x2C\x00\x00\x00\x00\x60\xEA\x60\xEA\x00"
+                             "\x02\x02\x44\x01\x00\x3B",
+                             36);
     for (const Case& c : {Case{"cut bmp", bmp.left(bmp.size() - 10)}, Case{"huge bmp", bmpHuge},
                           Case{"cut pcx", pcx.left(pcx.size() / 2)}, Case{"planes pcx", pcxBadPlanes},
                           Case{"cut tga", tga.left(tga.size() - 1)}, Case{"type tga", tgaType},
-                          Case{"header tga", tga.left(10)}, Case{"cut gif", gif.left(gif.size() / 2)},
+                          Case{"header tga", tga.left(10)}, Case{"cut gif", gif.left(gif.size() / 2)}, Case{"huge gif", gifHuge},
                           Case{"cut jpg", jpg.left(jpg.size() / 2)}, Case{"header jpg", jpg.left(30)}}) {
         try {
             DecodePicture(c.bytes, QString("pic ") + c.name);
@@ -345,6 +351,13 @@ TEST(PictureFiles, DamagedBmpPcxTgaAndGifAreRefused)
         } catch (const PictureError& e) {
             EXPECT_NE(std::string(e.what()).find(c.name), std::string::npos) << e.what();
         }
+    }
+    // The declared size itself is refused, before the pixels are allocated.
+    try {
+        DecodePicture(gifHuge, "huge.gif");
+        ADD_FAILURE() << "huge gif: no error";
+    } catch (const PictureError& e) {
+        EXPECT_NE(std::string(e.what()).find("larger than allowed"), std::string::npos) << e.what();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "core/graphics/SimpleCodecs.h"
 #include "tests/support/ExternalTools.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -300,6 +301,32 @@ TEST(PictureFiles, TiffPngJpegGifAndJpeg2000AreReadByTheirReferenceTools)
         EXPECT_TRUE(g.Ok() && g.Out.contains("Transparency on")) << g.Out.toStdString() << g.Err.toStdString();
     }
     EXPECT_EQ(MagickDifference(gif, *flat, dir), "0");
+}
+
+TEST(PictureFiles, EveryFormatPassesImageMagicksStrictReading)
+{
+    REQUIRE_TOOL("identify");
+    QTemporaryDir dir;
+    auto src = Pattern(37, 19, true);
+    for (const char* ext : {"tif", "bmp", "jpg", "gif", "pcx", "png", "tga", "jp2", "j2k"}) {
+        const QString path = dir.filePath(QString("s.") + ext);
+        SavePictureFile(*src, path);
+        const ToolResult id = RunTool("identify", {"-regard-warnings", "-format", "%w %h", path});
+        EXPECT_TRUE(id.Ok()) << ext << ": " << id.Err.toStdString();
+        EXPECT_EQ(id.Out.trimmed(), "37 19") << ext;
+    }
+}
+
+TEST(PictureFiles, AFailedSaveLeavesTheExistingPicture)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("map.png");
+    SavePictureFile(*Pattern(5, 4, false), path);
+    const QByteArray before = ReadAll(path);
+    TRG empty;
+    EXPECT_THROW(SavePictureFile(empty, path), PictureError);
+    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"map.png"});   // no temporary left behind
 }
 
 TEST(PictureFiles, TheViewSavesItsFlattenedMapWithItsParameters)

@@ -277,3 +277,18 @@ TEST_F(RealGeoData, ReportsTheLoadTime)
     RecordProperty("load_seconds", std::to_string(loadSeconds_));
     std::printf("start-up geodata load: %.2f s\n", loadSeconds_);
 }
+
+TEST_F(RealGeoData, LargeTownsHeadTheirAgglomerations)
+{
+    const int32_t tokyo = FindTown("Tokyo", "Japan");
+    ASSERT_GT(tokyo, 0);
+    EXPECT_GT(CityTable[tokyo].AgglomerationPopulation, 2 * CityTable[tokyo].Population)
+        << "the metropolitan area is several times the city";
+    int heads = 0;
+    for (int32_t t = 1; t <= kCityRecords && CityTable[t].Number != 0; ++t)
+        if (CityTable[t].AgglomerationPopulation > 0) {
+            ++heads;
+            EXPECT_GT(CityTable[t].AgglomerationPopulation, CityTable[t].Population) << CityTable[t].Name;
+        }
+    EXPECT_GT(heads, 1000);
+}

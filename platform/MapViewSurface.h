@@ -10,6 +10,10 @@
 
 #include <functional>
 
+// The zoom range of a map view (1 % to 10000 %).
+constexpr double MinZoomFactor = 0.01;
+constexpr double MaxZoomFactor = 100.0;
+
 class MapViewSurface {
 public:
     virtual ~MapViewSurface() = default;
@@ -18,6 +22,7 @@ public:
     virtual QSize ContentSize() const = 0;
     // 1.0 shows one bitmap pixel per screen pixel.
     virtual double ZoomFactor() const = 0;
+    // Kept within MinZoomFactor .. MaxZoomFactor; a zoom that is no positive number is ignored.
     virtual void SetZoomFactor(double zoom) = 0;
     // Paints the bitmap and its items; bitmapToWidget places bitmap pixels.
     virtual void PaintContent(QPainter& painter, const QTransform& bitmapToWidget) = 0;

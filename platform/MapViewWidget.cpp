@@ -2,6 +2,8 @@
 
 #include "platform/MapViewSurface.h"
 
+#include "core/settings/RangeError.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -42,8 +44,9 @@ void MapViewWidget::UpdateScrollRanges()
     QSizeF content(0, 0);
     if (surface_)
         content = QSizeF(surface_->ContentSize()) * surface_->ZoomFactor();
-    const int w = static_cast<int>(std::ceil(content.width()));
-    const int h = static_cast<int>(std::ceil(content.height()));
+    // The zoom range keeps the extent far below this bound; it only guards the conversion.
+    const int w = checked::Trunc(std::ceil(std::min(content.width(), 1.0e9)));
+    const int h = checked::Trunc(std::ceil(std::min(content.height(), 1.0e9)));
     horizontalScrollBar()->setRange(0, std::max(0, w - vp.width()));
     verticalScrollBar()->setRange(0, std::max(0, h - vp.height()));
     horizontalScrollBar()->setPageStep(vp.width());
@@ -135,7 +138,7 @@ void MapViewWidget::wheelEvent(QWheelEvent* e)
         return;
     }
     const double steps = e->angleDelta().y() / 120.0;
-    const double zoom = std::clamp(surface_->ZoomFactor() * std::pow(1.25, steps), 0.01, 100.0);
+    const double zoom = std::clamp(surface_->ZoomFactor() * std::pow(1.25, steps), MinZoomFactor, MaxZoomFactor);
     surface_->SetZoomFactor(zoom);
     UpdateScrollRanges();
     viewport()->update();

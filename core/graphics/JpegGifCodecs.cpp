@@ -306,39 +306,72 @@ std::unique_ptr<TRG> DecodeGif(const QByteArray& data, const QString& source)
             DGifCloseFile(g, &e);
         }
     } closer{gif};
-    if (int64_t(gif->SWidth) * gif->SHeight > MaxPicturePixels || gif->SWidth <= 0 || gif->SHeight <= 0)
+    if (gif->SWidth <= 0 || gif->SHeight <= 0)
         ThrowPictureError(source, "unsupported GIF screen size");
-    if (DGifSlurp(gif) == GIF_ERROR || gif->ImageCount < 1)
-        ThrowPictureError(source, std::string("damaged GIF data (") + GifErrorString(gif->Error) + ")");
-    const SavedImage& im = gif->SavedImages[0];
-    const GifImageDesc& desc = im.ImageDesc;
-    const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
-    if (!map || !im.RasterBits)
-        ThrowPictureError(source, "GIF image without colours");
+    CheckPictureSize(gif->SWidth, gif->SHeight, source);
+    auto damaged = [&]() { ThrowPictureError(source, std::string("damaged GIF data (") + GifErrorString(gif->Error) + ")"); };
+
+    // Only the first image counts. It is read record by record instead of
+    // slurping the whole file, so that the size an image descriptor declares
+    // is checked before its pixels are allocated (later frames are never read).
     GraphicsControlBlock gcb{};
     gcb.TransparentColor = NO_TRANSPARENT_COLOR;
-    DGifSavedExtensionToGCB(gif, 0, &gcb);
+    std::vector<GifByteType> bits;
+    for (;;) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif, &type) == GIF_ERROR)
+            damaged();
+        if (type == TERMINATE_RECORD_TYPE)
+            ThrowPictureError(source, "GIF file without an image");
+        if (type == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* ext = nullptr;
+            if (DGifGetExtension(gif, &code, &ext) == GIF_ERROR)
+                damaged();
+            if (code == GRAPHICS_EXT_FUNC_CODE && ext && ext[0] == 4)
+                DGifExtensionToGCB(ext[0], ext + 1, &gcb);
+            while (ext)
+                if (DGifGetExtensionNext(gif, &ext) == GIF_ERROR)
+                    damaged();
+            continue;
+        }
+        if (type != IMAGE_DESC_RECORD_TYPE)
+            damaged();
+        if (DGifGetImageDesc(gif) == GIF_ERROR)
+            damaged();
+        break;
+    }
+    const GifImageDesc& desc = gif->Image;
+    CheckPictureSize(desc.Width, desc.Height, source);
+    bits.resize(size_t(desc.Width) * size_t(desc.Height));
+    auto readRow = [&](int row) {
+        if (DGifGetLine(gif, bits.data() + size_t(row) * desc.Width, desc.Width) == GIF_ERROR)
+            damaged();
+    };
+    if (desc.Interlace) {
+        // Rows of an interlaced image come in four passes.
+        const int starts[] = {0, 4, 2, 1}, steps[] = {8, 8, 4, 2};
+        for (int pass = 0; pass < 4; ++pass)
+            for (int row = starts[pass]; row < desc.Height; row += steps[pass])
+                readRow(row);
+    } else {
+        for (int row = 0; row < desc.Height; ++row)
+            readRow(row);
+    }
+    const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+    if (!map)
+        ThrowPictureError(source, "GIF image without colours");
     const bool transparent = gcb.TransparentColor != NO_TRANSPARENT_COLOR;
 
     auto raster = std::make_unique<TRG>();
     raster->Allocate(gif->SWidth, gif->SHeight, rgkRGB);
     if (transparent)
         raster->ClearAlpha();
-    // Rows of an interlaced image come in four passes.
-    std::vector<int> rowOrder;
-    if (desc.Interlace) {
-        for (int start : {0, 4, 2, 1})
-            for (int y = start; y < desc.Height; y += (start == 0 ? 8 : start == 4 ? 8 : start == 2 ? 4 : 2))
-                rowOrder.push_back(y);
-    } else {
-        for (int y = 0; y < desc.Height; ++y)
-            rowOrder.push_back(y);
-    }
     for (int i = 0; i < desc.Height; ++i) {
-        const int y = desc.Top + rowOrder[static_cast<size_t>(i)];
+        const int y = desc.Top + i;
         if (y < 0 || y >= gif->SHeight)
             continue;
-        const GifByteType* src = im.RasterBits + size_t(i) * desc.Width;
+        const GifByteType* src = bits.data() + size_t(i) * desc.Width;
         for (int x = 0; x < desc.Width; ++x) {
             const int tx = desc.Left + x;
             if (tx < 0 || tx >= gif->SWidth)

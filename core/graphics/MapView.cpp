@@ -77,6 +77,14 @@ std::vector<QPainterPath> Figures(const QPainterPath& path)
     return out;
 }
 
+// Mouse positions from the widget are finite and within a few million pixels;
+// anything else (a caller's mistake) is left to the owner's handlers and not
+// turned into pixel numbers.
+bool UsablePosition(QPointF p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y()) && std::fabs(p.x()) < 1.0e9 && std::fabs(p.y()) < 1.0e9;
+}
+
 QPainterPath Widened(const QPainterPath& path, int32_t penWidth)
 {
     QPainterPathStroker s;
@@ -586,9 +594,9 @@ QSize TRGImage::ContentSize() const { return QSize(BitmapWidth(), BitmapHeight()
 
 void TRGImage::SetZoomFactor(double zoom)
 {
-    if (!(zoom > 0))
+    if (!std::isfinite(zoom) || !(zoom > 0))
         return;
-    zoom_ = zoom;
+    zoom_ = std::clamp(zoom, MinZoomFactor, MaxZoomFactor);
     if (OnViewChange)
         OnViewChange(*this);
     Changed();
@@ -630,7 +638,7 @@ void TRGImage::MousePress(QPointF pos, Qt::MouseButton button, Qt::KeyboardModif
 {
     if (OnMouseDown)
         OnMouseDown(*this, button, modifiers, pos);
-    if (!ObjectInteraction || button != Qt::LeftButton)
+    if (!ObjectInteraction || button != Qt::LeftButton || !UsablePosition(pos))
         return;
     dragMoved_.clear();
     dragStart_ = dragLast_ = pos;
@@ -644,7 +652,7 @@ void TRGImage::MousePress(QPointF pos, Qt::MouseButton button, Qt::KeyboardModif
             return;
         }
     }
-    const int32_t h = ObjectAtPoint(static_cast<int32_t>(std::floor(pos.x())), static_cast<int32_t>(std::floor(pos.y())));
+    const int32_t h = ObjectAtPoint(checked::Trunc(std::floor(pos.x())), checked::Trunc(std::floor(pos.y())));
     const bool add = modifiers & (Qt::ShiftModifier | Qt::ControlModifier);
     if (h < 0 || (objects_.at(h).Style & vosSelectable) == 0) {
         if (!add)
@@ -668,10 +676,10 @@ void TRGImage::MouseMove(QPointF pos, Qt::MouseButtons buttons, Qt::KeyboardModi
 {
     if (OnMouseMove)
         OnMouseMove(*this, buttons, modifiers, pos);
-    if (drag_ == Drag::None || !(buttons & Qt::LeftButton))
+    if (drag_ == Drag::None || !(buttons & Qt::LeftButton) || !UsablePosition(pos))
         return;
-    const auto dx = static_cast<int32_t>(std::lround(pos.x() - dragLast_.x()));
-    const auto dy = static_cast<int32_t>(std::lround(pos.y() - dragLast_.y()));
+    const int32_t dx = checked::Round(pos.x() - dragLast_.x());
+    const int32_t dy = checked::Round(pos.y() - dragLast_.y());
     if (dx == 0 && dy == 0)
         return;
     dragLast_ += QPointF(dx, dy);

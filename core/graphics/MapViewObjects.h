@@ -36,6 +36,28 @@ void UpdateBoxObject(TRGImage& view, int32_t handle, const TViewPen& pen, const 
 void UpdatePathObject(TRGImage& view, int32_t handle, const TPolyLinePoints& points, const TViewPen& pen,
                       double smoothing);
 
+// Every argument after the view, the raster, the points, the pen and the brush
+// must have exactly its parameter's type. Callers know these functions in
+// more than one argument order, and a flag passed for a number (or a number
+// for a flag) would otherwise convert silently; such a call selects one of
+// these and fails to compile.
+template <typename... Args>
+int32_t AddViewObject(TRGImage&, const Args&...) = delete;
+template <typename... Args>
+int32_t AddBitmapObject(TRGImage&, const TRG&, const Args&...) = delete;
+template <typename... Args>
+int32_t AddBoxObject(TRGImage&, const TViewPen&, const TViewBrush&, const Args&...) = delete;
+template <typename... Args>
+int32_t AddPathObject(TRGImage&, const TPolyLinePoints&, const TViewPen&, const Args&...) = delete;
+template <typename... Args>
+void UpdateViewObject(TRGImage&, const Args&...) = delete;
+template <typename... Args>
+void UpdateBitmapObject(TRGImage&, int32_t, const TRG&, const Args&...) = delete;
+template <typename... Args>
+void UpdateBoxObject(TRGImage&, int32_t, const TViewPen&, const TViewBrush&, const Args&...) = delete;
+template <typename... Args>
+void UpdatePathObject(TRGImage&, int32_t, const TPolyLinePoints&, const TViewPen&, const Args&...) = delete;
+
 // Alpha 0 on every pixel of an object raster placed at map position (x, y)
 // that falls outside the map area of the view.
 void ClipToMapArea(const TRGImage& view, TRG& raster, int32_t x, int32_t y);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <QFileInfo>
+
 #include "core/graphics/RasterFiles.h"
 #include "core/graphics/RasterImage.h"
 #include "core/settings/BinaryStream.h"
@@ -225,8 +227,12 @@ void SaveSymbolArtFile(const std::string& fileName, TConstSymbolArtRef art)
 
 bool LoadSymbolArtFile(const std::string& fileName, TSymbolArtRef art)
 {
+    // Only a plain file: a pipe or a device would be read without end.
+    const QString path = QString::fromStdString(fileName);
+    if (!QFileInfo(path).isFile())
+        return false;
     try {
-        BinaryStream stream = BinaryStream::FromFile(QString::fromStdString(fileName));
+        BinaryStream stream = BinaryStream::FromFile(path);
         ReadSymbolArt(stream, art);
         return true;
     } catch (const std::exception&) {

@@ -25,10 +25,13 @@ void FlattenMapImage(const TRGImage& source, TRGImage& target, const TObjectList
         source.CopyBitmapTo(copy);
         for (int32_t i = 0; i < source.ObjectCount(); ++i) {
             const int32_t handle = source.ObjectAt(i);
+            const TViewObject& item = source.Object(handle);
+            // A hidden item stays out of the picture, as in the view's own flattening.
+            if (!(item.Style & vosVisible))
+                continue;
             TVectorObject* object = nullptr;
             if (!objects.FindByViewIndex(object, handle))
                 continue;
-            const TViewObject& item = source.Object(handle);
             // Raises the copy's alpha where the object covers the transparent outside.
             BlendRGAtWithAlpha(object->GetBitmap(), item.Left, item.Top, object->GetOpacity(), copy);
         }

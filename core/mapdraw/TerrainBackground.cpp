@@ -357,7 +357,8 @@ void DrawTerrainFromGrid(const TTerrainDrawing& d, TRG& raster, TRG& mask,
 
     TVegCell cell{};
     TGeoBoundsRec& bounds = d.DrawnBounds;
-    const bool storeCoverage = bool(d.StoreCoverage);
+    // Only a curved outline keeps coverage (and alpha); the others are never asked.
+    const bool storeCoverage = bool(d.StoreCoverage) && ProjectionTraitsOf(projection).CurvedOutline;
     for (int32_t y = -1; y <= h; ++y) {
         const bool rowInside = y >= 0 && y < h;
         if (!rowInside && !shading)

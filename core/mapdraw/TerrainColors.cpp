@@ -33,16 +33,31 @@ TTerrainPalette::TTerrainPalette(const TMapSettingsRec& settings, int64_t pixelC
         SeaShades = SeaShadeTable;
     const bool landImage = settings.LandSource == 2 || settings.LandSource == 3;
     const bool seaImage = settings.SeaSource == 2;
-    if (!landImage && !seaImage && pixelCount > 65536) {
+    if (pixelCount <= 65536)
+        return;
+    const TVegCell none{};
+    if (!landImage && !seaImage) {
         Table.resize(65536);
-        const TVegCell none{};
         for (int32_t v = -32768; v <= 32767; ++v)
             Table[std::size_t(v + 32768)] = ComputeTerrainColor(static_cast<int16_t>(v), none);
+    } else if (!landImage) {
+        // Filled aside: LandColorOf reads the table once it is there.
+        std::vector<TColor> table(65536);
+        for (int32_t v = -32768; v <= 32767; ++v)
+            table[std::size_t(v + 32768)] = LandColorOf(v, none);
+        LandTable = std::move(table);
+    } else if (!seaImage) {
+        std::vector<TColor> table(65536);
+        for (int32_t v = -32768; v <= 32767; ++v)
+            table[std::size_t(v + 32768)] = SeaColorOf(v, none);
+        SeaTable = std::move(table);
     }
 }
 
 TColor TTerrainPalette::LandColorOf(int32_t height, const TVegCell& cell) const
 {
+    if (!LandTable.empty())
+        return LandTable[std::size_t(height + 32768)];
     switch (Settings.LandSource) {
     case 1:
         return LandGradientColor(Settings, height);
@@ -56,6 +71,8 @@ TColor TTerrainPalette::LandColorOf(int32_t height, const TVegCell& cell) const
 
 TColor TTerrainPalette::SeaColorOf(int32_t depth, const TVegCell& cell) const
 {
+    if (!SeaTable.empty())
+        return SeaTable[std::size_t(depth + 32768)];
     switch (Settings.SeaSource) {
     case 1:
         return WaterGradientColor(Settings, depth);

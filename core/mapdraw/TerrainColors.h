@@ -71,6 +71,9 @@ private:
     TRGBRec Background;
     double GlobeExponent;
     std::vector<TColor> Table;
+    // With image colours on one side, the other side's colour of every cell value.
+    std::vector<TColor> LandTable;
+    std::vector<TColor> SeaTable;
     // The shade as the shading level of land and sea scales it, for every shade
     // -128..128; null where the level switches shading off.
     int32_t LandShadeTable[2 * MaxShade + 1];

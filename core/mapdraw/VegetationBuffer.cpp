@@ -7,17 +7,6 @@
 #include "core/settings/MapSettingsRec.h"
 #include "core/settings/RangeError.h"
 
-void BlendCells(const TVegCell& a, const TVegCell& b, const TVegCell& c,
-                const TVegCell& d, double u, double v, TVegCell& out)
-{
-    out.VegR = BilinearByte(a.VegR, b.VegR, c.VegR, d.VegR, u, v);
-    out.VegG = BilinearByte(a.VegG, b.VegG, c.VegG, d.VegG, u, v);
-    out.VegB = BilinearByte(a.VegB, b.VegB, c.VegB, d.VegB, u, v);
-    out.SatR = BilinearByte(a.SatR, b.SatR, c.SatR, d.SatR, u, v);
-    out.SatG = BilinearByte(a.SatG, b.SatG, c.SatG, d.SatG, u, v);
-    out.SatB = BilinearByte(a.SatB, b.SatB, c.SatB, d.SatB, u, v);
-}
-
 bool ColorsNeededFor(uint8_t landSource, uint8_t seaSource)
 {
     return landSource == 2 || landSource == 3 || seaSource == 2;

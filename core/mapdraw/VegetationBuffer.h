@@ -17,10 +17,11 @@ constexpr TVegCell WhiteVegetationCell{255, 255, 255, 255, 255, 255};
 // round((1-u)(1-v) a + u(1-v) b + (1-u) v c + u v d), halves to even, checked to a
 // byte. a is the corner (c, r), b (c + 1, r), c (c, r + 1), d (c + 1, r + 1); u weighs
 // towards column c + 1, v towards row r + 1.
-inline uint8_t BilinearByte(double a, double b, double c, double d, double u, double v)
+namespace vegetation_detail {
+// The byte of a blended sum: in range it rounds without a call; anything else is
+// the range error.
+inline uint8_t ToByte(double s)
 {
-    const double s = (1 - u) * (1 - v) * a + u * (1 - v) * b + (1 - u) * v * c + u * v * d;
-    // In range the sum rounds without a call; anything else is the range error.
     if (s >= -0.5 && s <= 255.5) {
         const double r = RoundHalfEvenSmall(s);
         if (r >= 0 && r <= 255)
@@ -28,8 +29,35 @@ inline uint8_t BilinearByte(double a, double b, double c, double d, double u, do
     }
     return checked::Store<uint8_t>(checked::Round(s));
 }
-void BlendCells(const TVegCell& a, const TVegCell& b, const TVegCell& c,
-                const TVegCell& d, double u, double v, TVegCell& out);
+} // namespace vegetation_detail
+
+inline uint8_t BilinearByte(double a, double b, double c, double d, double u, double v)
+{
+    return vegetation_detail::ToByte((1 - u) * (1 - v) * a + u * (1 - v) * b + (1 - u) * v * c + u * v * d);
+}
+
+// Each byte of the four cells blended as BilinearByte does; the four weights are
+// the same products, formed once.
+inline void BlendCells(const TVegCell& a, const TVegCell& b, const TVegCell& c, const TVegCell& d, double u,
+                       double v, TVegCell& out)
+{
+    // Four equal cells blend to themselves: the weights sum to 1 within far less
+    // than half a unit, so every byte rounds back to its own value.
+    if (a == b && a == c && a == d) {
+        out = a;
+        return;
+    }
+    const double w00 = (1 - u) * (1 - v), w10 = u * (1 - v), w01 = (1 - u) * v, w11 = u * v;
+    auto blend = [=](uint8_t p, uint8_t q, uint8_t r, uint8_t t) {
+        return vegetation_detail::ToByte(w00 * p + w10 * q + w01 * r + w11 * t);
+    };
+    out.VegR = blend(a.VegR, b.VegR, c.VegR, d.VegR);
+    out.VegG = blend(a.VegG, b.VegG, c.VegG, d.VegG);
+    out.VegB = blend(a.VegB, b.VegB, c.VegB, d.VegB);
+    out.SatR = blend(a.SatR, b.SatR, c.SatR, d.SatR);
+    out.SatG = blend(a.SatG, b.SatG, c.SatG, d.SatG);
+    out.SatB = blend(a.SatB, b.SatB, c.SatB, d.SatB);
+}
 
 // Land source 2 (vegetation) or 3 (satellite), or sea source 2 (satellite).
 bool ColorsNeededFor(uint8_t landSource, uint8_t seaSource);

@@ -8,6 +8,8 @@
 
 #include "core/objects/VectorObject.h"
 
+class TRGImage;
+
 class TObjectList {
 public:
     TObjectList() = default;  // an empty list
@@ -48,6 +50,26 @@ public:
     void ResetDisplayStates();
 
     bool Contains(const TVectorObject* object) const;
+
+    // After a redraw (the map's extract, size or projection may have changed).
+    // Generated objects a redraw left invisible recompute their place; those
+    // that come back take it as the place their generator gave them.
+    void RelocateHiddenGenerated();
+    // User objects move to their geographic position, followers after their
+    // anchors; generated objects are made anew by the redraw instead.
+    void RelocateObjects();
+    void ScaleUserObjects(double factor);
+    // RelocateObjects, then ScaleUserObjects with the map's pixel aspect ratio.
+    void UpdateAfterMapChange(double factor);
+    // The regenerated objects of a redraw: every earlier generated object takes
+    // over its twin (same generator kind and key); one without a twin is dropped
+    // when the user never touched it, else kept invisible; the new ones without
+    // an earlier instance follow at the end. The user's objects keep their order.
+    void MergeGenerated(TObjectList& regenerated);
+    // For a film frame: path points hidden, nothing movable or resizable.
+    void PrepareForFlatten();
+    // The view's items replaced by one for every visible object, in list order.
+    void AddAllToView(TRGImage& view);
 
 private:
     std::vector<std::unique_ptr<TVectorObject>> objects_;

@@ -4,8 +4,6 @@
 
 #include "core/settings/RangeError.h"
 
-double NonZero(double x) { return x == 0.0 ? 1e-100 : x; }
-
 double SafeDivide(double a, double b)
 {
     if (b != 0.0)
@@ -19,31 +17,8 @@ int32_t MaxOf3(int32_t a, int32_t b, int32_t c)
     return m > c ? m : c;
 }
 
-double MaxFloat(double a, double b) { return a > b ? a : b; }
-double SafeSqrt(double x) { return x > 0.0 ? std::sqrt(x) : 0.0; }
-double Square(double x) { return x * x; }
 double Hypot(double a, double b) { return SafeSqrt(Square(a) + Square(b)); }
-double DegToRad(double x) { return x * Pi / 180.0; }
-double RadToDeg(double x) { return x * 180.0 / Pi; }
-double SinDeg(double x) { return std::sin(DegToRad(x)); }
-double CosDeg(double x) { return std::cos(DegToRad(x)); }
-double TanRad(double x) { return std::sin(x) / std::cos(x); }
-double TanDeg(double x) { return TanRad(DegToRad(x)); }
-double ArcTanDeg(double y) { return RadToDeg(std::atan(y)); }
 
-double ArcSinDeg(double x) { return ArcTanDeg(x / NonZero(SafeSqrt(1.0 - x * x))); }
-
-double ArcCosDeg(double x)
-{
-    // At x = -1 the root vanishes and the quotient is -0, whose arc tangent would
-    // not be negative; the angle there (and beyond, where the root is clamped) is 180.
-    if (x <= -1.0)
-        return 180.0;
-    const double a = ArcTanDeg(SafeSqrt(1.0 - x * x) / NonZero(x));
-    return a < 0.0 ? a + 180.0 : a;
-}
-
-int32_t SignOf(double x) { return x >= 0.0 ? 1 : -1; }
 int32_t SignOfFlag(bool flag) { return flag ? -1 : 1; }
 
 double WrapLongitude(double x)

@@ -1,29 +1,41 @@
 #pragma once
 // Pure numeric and geometric helpers of the map core. Their guards (NonZero,
 // SafeSqrt) decide what the projections do at poles and singular points.
+#include <cmath>
 #include <cstdint>
 
 #include "core/settings/GeoBounds.h"
 
 constexpr double Pi = 3.1415926535897932385;
 
-double NonZero(double x);
+// The small guards and angle helpers are inline: the projections call them for
+// every map pixel.
+inline double NonZero(double x) { return x == 0.0 ? 1e-100 : x; }
+inline double MaxFloat(double a, double b) { return a > b ? a : b; }
+inline double SafeSqrt(double x) { return x > 0.0 ? std::sqrt(x) : 0.0; }
+inline double Square(double x) { return x * x; }
+inline double DegToRad(double x) { return x * Pi / 180.0; }
+inline double RadToDeg(double x) { return x * 180.0 / Pi; }
+inline double SinDeg(double x) { return std::sin(DegToRad(x)); }
+inline double CosDeg(double x) { return std::cos(DegToRad(x)); }
+inline double TanRad(double x) { return std::sin(x) / std::cos(x); }
+inline double TanDeg(double x) { return TanRad(DegToRad(x)); }
+inline double ArcTanDeg(double y) { return RadToDeg(std::atan(y)); }
+inline double ArcSinDeg(double x) { return ArcTanDeg(x / NonZero(SafeSqrt(1.0 - x * x))); }
+inline int32_t SignOf(double x) { return x >= 0.0 ? 1 : -1; }
+inline double ArcCosDeg(double x)
+{
+    // At x = -1 the root vanishes and the quotient is -0, whose arc tangent would
+    // not be negative; the angle there (and beyond, where the root is clamped) is 180.
+    if (x <= -1.0)
+        return 180.0;
+    const double a = ArcTanDeg(SafeSqrt(1.0 - x * x) / NonZero(x));
+    return a < 0.0 ? a + 180.0 : a;
+}
+
 double SafeDivide(double a, double b);
 int32_t MaxOf3(int32_t a, int32_t b, int32_t c);
-double MaxFloat(double a, double b);
-double SafeSqrt(double x);
-double Square(double x);
 double Hypot(double a, double b);
-double DegToRad(double x);
-double RadToDeg(double x);
-double SinDeg(double x);
-double CosDeg(double x);
-double TanRad(double x);
-double TanDeg(double x);
-double ArcTanDeg(double y);
-double ArcSinDeg(double x);
-double ArcCosDeg(double x);
-int32_t SignOf(double x);
 int32_t SignOfFlag(bool flag);
 double WrapLongitude(double x);
 double WrapLatitude(double x);

@@ -4,6 +4,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 QString FindTool(const QString& program)
 {
     if (QFileInfo(program).isAbsolute())
@@ -31,4 +35,23 @@ ToolResult RunTool(const QString& program, const QStringList& args, int timeoutM
     r.Err = QString::fromLocal8Bit(p.readAllStandardError());
     r.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     return r;
+}
+
+bool CheckingToolsRequired()
+{
+    const char* ci = std::getenv("CI");
+    return ci && std::strcmp(ci, "true") == 0;
+}
+
+bool HaveCheckingTool(const QString& program, const char* file, int line)
+{
+    if (!FindTool(program).isEmpty())
+        return true;
+    if (CheckingToolsRequired())
+        ADD_FAILURE_AT(file, line) << "checking tool " << program.toStdString()
+                                   << " is not installed (scripts/setup.sh installs it)";
+    else
+        std::fprintf(stderr, "note: checking tool %s is not installed; its check is left out\n",
+                     program.toLocal8Bit().constData());
+    return false;
 }

@@ -1,8 +1,11 @@
 #pragma once
 // Running the outside programs that check our output (picture decoders and
-// the like). A test skips with a clear message when a program is missing.
+// the like). scripts/setup.sh installs every one of them, so in CI (CI=true) a
+// missing program fails the test; elsewhere the test skips with a clear message.
 #include <QString>
 #include <QStringList>
+
+#include <gtest/gtest.h>
 
 struct ToolResult {
     int ExitCode = -1;
@@ -14,10 +17,22 @@ struct ToolResult {
 // The program's path on PATH (or the path itself when absolute), empty when missing.
 QString FindTool(const QString& program);
 ToolResult RunTool(const QString& program, const QStringList& args, int timeoutMs = 60000);
+// Whether the checks must run: true in CI.
+bool CheckingToolsRequired();
 
-#define REQUIRE_TOOL(program)                                                        \
-    do {                                                                             \
-        if (FindTool(program).isEmpty())                                             \
-            GTEST_SKIP() << "checking tool " << (program) << " is not installed "    \
-                         << "(scripts/setup.sh installs it)";                        \
+// Ends the test when the program is missing: a failure in CI, a skip elsewhere.
+#define REQUIRE_TOOL(program)                                                            \
+    do {                                                                                 \
+        if (FindTool(program).isEmpty()) {                                               \
+            if (CheckingToolsRequired())                                                 \
+                FAIL() << "checking tool " << QString(program).toStdString()             \
+                       << " is not installed (scripts/setup.sh installs it)";            \
+            GTEST_SKIP() << "checking tool " << QString(program).toStdString()           \
+                         << " is not installed (scripts/setup.sh installs it)";          \
+        }                                                                                \
     } while (0)
+
+// For a check in the middle of a test: whether the program is there. A missing
+// one leaves the check out, and in CI that is a failure of the test.
+#define HAVE_TOOL(program) HaveCheckingTool(program, __FILE__, __LINE__)
+bool HaveCheckingTool(const QString& program, const char* file, int line);

@@ -32,9 +32,12 @@ TLandMask RasterizeLand(const std::vector<TShoreRing>& rings)
             if (y0 == y1)
                 continue;
             const double lo = std::min(y0, y1), hi = std::max(y0, y1);
-            // Rows whose centre latitude lies in [lo, hi).
-            const int32_t rFirst = static_cast<int32_t>(std::floor((90 - hi) / kCell + 0.5)) + 1;
-            const int32_t rLast = static_cast<int32_t>(std::floor((90 - lo) / kCell + 0.5));
+            // Rows whose centre latitude lies in [lo, hi). The row range is widened by one
+            // on each side and decided by the test below alone: a vertex that lies on a
+            // row centre must count for exactly one of its two edges, and the rounding of
+            // a range formula can drop it from both, which leaves a row with an odd count.
+            const int32_t rFirst = static_cast<int32_t>(std::floor((90 - hi) / kCell + 0.5));
+            const int32_t rLast = static_cast<int32_t>(std::floor((90 - lo) / kCell + 0.5)) + 1;
             for (int32_t r = std::max(rFirst, 1); r <= std::min(rLast, kRows); ++r) {
                 const double lat = CentreLat(r);
                 if (lat < lo || lat >= hi)

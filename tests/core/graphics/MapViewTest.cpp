@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 namespace {
@@ -464,4 +465,69 @@ TEST(MapView, APolylineDrawnWithoutEntryKeepsTheSmoothingItWasDrawnWith)
     view.DrawObjectsInto(target, false);
     EXPECT_EQ(*view.PathList().GetPath(h), first);
     EXPECT_EQ(view.PathList().Count(), 1);
+}
+
+TEST(MapView, ZoomAndMouseRefuseValuesThatAreNoPixels)
+{
+    TRGImage view;
+    view.ShowRG(*Filled(100, 100, clWhite));
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    view.SetZoomFactor(2.0);
+    view.SetZoomFactor(inf);
+    view.SetZoomFactor(nan);
+    view.SetZoomFactor(-1.0);
+    EXPECT_EQ(view.ZoomFactor(), 2.0);
+    view.SetZoomFactor(1e-9);
+    EXPECT_EQ(view.ZoomFactor(), MinZoomFactor);
+    view.SetZoomFactor(1e9);
+    EXPECT_EQ(view.ZoomFactor(), MaxZoomFactor);
+
+    const int32_t a = AddBoxObject(view, {}, {}, 10, 10, 20, 20, 1, 100, true, true);
+    view.MousePress({nan, 15}, Qt::LeftButton, Qt::NoModifier);
+    view.MousePress({1e300, 1e300}, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_TRUE(view.Selection().empty());
+    int finished = 0;
+    view.OnVectorialChanged = [&](TRGImage&) { ++finished; };
+    view.MousePress({15, 15}, Qt::LeftButton, Qt::NoModifier);
+    ASSERT_TRUE(view.IsObjectSelected(a));
+    for (QPointF p : {QPointF(1e300, 15), QPointF(15, -inf), QPointF(nan, nan)})
+        view.MouseMove(p, Qt::LeftButton, Qt::NoModifier);
+    view.MouseRelease({15, 15}, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_EQ(view.Object(a).Left, 10);
+    EXPECT_EQ(view.Object(a).Top, 10);
+    EXPECT_EQ(finished, 0);
+}
+
+namespace {
+// Calls in the other argument order (flags before the opacity, the place
+// last) must not compile; the view type is a parameter so that a refused call
+// is a substitution failure here instead of an error.
+template <typename View>
+concept TakesBitmapFlagsFirst = requires(View& v, const TRG& r) { AddBitmapObject(v, r, 1, 2, true, false, 50, 7); };
+template <typename View>
+concept TakesBoxPlaceLast = requires(View& v) { AddBoxObject(v, TViewPen{}, TViewBrush{}, true, false, 50, 7, 10, 10, 3, 4); };
+template <typename View>
+concept TakesPathTagForPenWidth = requires(View& v) { AddPathObject(v, TPolyLinePoints{}, TViewPen{}, 1.0, 7); };
+template <typename View>
+concept TakesBitmapUpdateFlagsFirst = requires(View& v, const TRG& r) {
+    UpdateBitmapObject(v, 0, r, 1, 2, true, false, true, 50);
+};
+template <typename View>
+concept TakesTheRightOrder = requires(View& v, const TRG& r) {
+    AddBitmapObject(v, r, 1, 2, 1, 50, true, false, 7);
+    AddBoxObject(v, TViewPen{}, TViewBrush{}, 3, 4, 10, 10, 1, 50, true, false, 7);
+    AddPathObject(v, TPolyLinePoints{}, TViewPen{}, 1, 1.0, 7);
+    UpdateBitmapObject(v, 0, r, 1, 2, 50, true, false, true);
+    UpdateViewObject(v, 0, 1, 2, 3, 4, 50, true, false, true);
+};
+} // namespace
+
+TEST(MapView, ItemFunctionsRefuseFlagsAndNumbersInEachOthersPlaces)
+{
+    static_assert(!TakesBitmapFlagsFirst<TRGImage>);
+    static_assert(!TakesBoxPlaceLast<TRGImage>);
+    static_assert(!TakesPathTagForPenWidth<TRGImage>);
+    static_assert(!TakesBitmapUpdateFlagsFirst<TRGImage>);
+    static_assert(TakesTheRightOrder<TRGImage>);
 }

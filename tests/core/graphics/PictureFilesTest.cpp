@@ -7,9 +7,11 @@
 #include "core/graphics/SimpleCodecs.h"
 #include "tests/support/ExternalTools.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -123,7 +125,45 @@ QString MagickDifference(const QString& file, const TRG& reference, const QTempo
     return r.Err.trimmed();
 }
 
+void RequireMissingTool() { REQUIRE_TOOL("no-such-checking-tool"); }
+void HaveMissingTool() { EXPECT_FALSE(HAVE_TOOL("no-such-checking-tool")); }
+
+// What the two tool checks report for a missing program with CI set as given.
+std::vector<testing::TestPartResult::Type> MissingToolResults(void (*check)(), const char* ci)
+{
+    const bool hadCi = qEnvironmentVariableIsSet("CI");
+    const QByteArray oldCi = qgetenv("CI");
+    if (ci)
+        qputenv("CI", ci);
+    else
+        qunsetenv("CI");
+    testing::TestPartResultArray results;
+    {
+        testing::ScopedFakeTestPartResultReporter reporter(
+            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+        check();
+    }
+    if (hadCi)
+        qputenv("CI", oldCi);
+    else
+        qunsetenv("CI");
+    std::vector<testing::TestPartResult::Type> types;
+    for (int n = 0; n < results.size(); ++n)
+        types.push_back(results.GetTestPartResult(n).type());
+    return types;
+}
+
 } // namespace
+
+TEST(CheckingTools, AMissingToolFailsInCiAndIsSkippedElsewhere)
+{
+    using Type = testing::TestPartResult::Type;
+    EXPECT_EQ(MissingToolResults(RequireMissingTool, "true"), std::vector<Type>{Type::kFatalFailure});
+    EXPECT_EQ(MissingToolResults(RequireMissingTool, nullptr), std::vector<Type>{Type::kSkip});
+    EXPECT_EQ(MissingToolResults(RequireMissingTool, "false"), std::vector<Type>{Type::kSkip});
+    EXPECT_EQ(MissingToolResults(HaveMissingTool, "true"), std::vector<Type>{Type::kNonFatalFailure});
+    EXPECT_EQ(MissingToolResults(HaveMissingTool, nullptr), std::vector<Type>{});
+}
 
 TEST(PictureFiles, FormatFollowsTheExtensionInAnyCase)
 {
@@ -217,21 +257,21 @@ TEST(PictureFiles, TiffPngJpegGifAndJpeg2000AreReadByTheirReferenceTools)
             continue;   // ImageMagick is no TGA reference (see the netpbm test)
         EXPECT_EQ(MagickDifference(path, *src, dir), "0") << ext;
     }
-    if (!FindTool("tiffinfo").isEmpty()) {
+    if (HAVE_TOOL("tiffinfo")) {
         const ToolResult t = RunTool("tiffinfo", {"-D", dir.filePath("m.tif")});
         EXPECT_TRUE(t.Ok() && t.Out.contains("Extra Samples: 1<unassoc-alpha>")) << t.Out.toStdString();
     }
-    if (!FindTool("pngcheck").isEmpty()) {
+    if (HAVE_TOOL("pngcheck")) {
         const ToolResult p = RunTool("pngcheck", {"-v", dir.filePath("m.png")});
         EXPECT_TRUE(p.Ok() && p.Out.contains("RGB+alpha")) << p.Out.toStdString();
     }
-    if (!FindTool("opj_dump").isEmpty()) {
+    if (HAVE_TOOL("opj_dump")) {
         for (const char* ext : {"jp2", "j2k"}) {
             const ToolResult j = RunTool("opj_dump", {"-i", dir.filePath(QString("m.") + ext)});
             EXPECT_TRUE(j.Ok() && j.Out.contains("numcomps=4")) << ext << j.Out.toStdString();
         }
     }
-    if (!FindTool("opj_decompress").isEmpty()) {
+    if (HAVE_TOOL("opj_decompress")) {
         const QString out = dir.filePath("j.png");
         ASSERT_TRUE(RunTool("opj_decompress", {"-i", dir.filePath("m.jp2"), "-o", out}).Ok());
         EXPECT_EQ(MagickDifference(out, *src, dir), "0");
@@ -243,7 +283,7 @@ TEST(PictureFiles, TiffPngJpegGifAndJpeg2000AreReadByTheirReferenceTools)
     TPictureSaveParams high;
     high.JpegQuality = 95;
     SavePictureFile(*opaque, jpg, high);
-    if (!FindTool("jpeginfo").isEmpty()) {
+    if (HAVE_TOOL("jpeginfo")) {
         const ToolResult j = RunTool("jpeginfo", {"-c", jpg});
         EXPECT_TRUE(j.Ok() && j.Out.contains(" OK") && !j.Out.contains("ERROR") && !j.Out.contains("WARNING")) << j.Out.toStdString();
     }
@@ -256,11 +296,37 @@ TEST(PictureFiles, TiffPngJpegGifAndJpeg2000AreReadByTheirReferenceTools)
     auto flat = FlatColours(30, 20);
     const QString gif = dir.filePath("f.gif");
     SavePictureFile(*flat, gif);
-    if (!FindTool("giftext").isEmpty()) {
+    if (HAVE_TOOL("giftext")) {
         const ToolResult g = RunTool("giftext", {gif});
         EXPECT_TRUE(g.Ok() && g.Out.contains("Transparency on")) << g.Out.toStdString() << g.Err.toStdString();
     }
     EXPECT_EQ(MagickDifference(gif, *flat, dir), "0");
+}
+
+TEST(PictureFiles, EveryFormatPassesImageMagicksStrictReading)
+{
+    REQUIRE_TOOL("identify");
+    QTemporaryDir dir;
+    auto src = Pattern(37, 19, true);
+    for (const char* ext : {"tif", "bmp", "jpg", "gif", "pcx", "png", "tga", "jp2", "j2k"}) {
+        const QString path = dir.filePath(QString("s.") + ext);
+        SavePictureFile(*src, path);
+        const ToolResult id = RunTool("identify", {"-regard-warnings", "-format", "%w %h", path});
+        EXPECT_TRUE(id.Ok()) << ext << ": " << id.Err.toStdString();
+        EXPECT_EQ(id.Out.trimmed(), "37 19") << ext;
+    }
+}
+
+TEST(PictureFiles, AFailedSaveLeavesTheExistingPicture)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("map.png");
+    SavePictureFile(*Pattern(5, 4, false), path);
+    const QByteArray before = ReadAll(path);
+    TRG empty;
+    EXPECT_THROW(SavePictureFile(empty, path), PictureError);
+    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"map.png"});   // no temporary left behind
 }
 
 TEST(PictureFiles, TheViewSavesItsFlattenedMapWithItsParameters)
@@ -295,10 +361,16 @@ TEST(PictureFiles, DamagedBmpPcxTgaAndGifAreRefused)
     pcxBadPlanes[65] = 7;
     QByteArray tgaType = tga;
     tgaType[2] = 1;   // colour-mapped
+    // A 10 x 10 screen whose image claims 60000 x 60000 pixels in a few bytes.
+    const QByteArray gifHuge("GIF89a\x0A\x00\x0A\x00\x80\x00\x00"
+                             "\x00\x00\x00\xFF\xFF\xFF"
+                             "\x2C\x00\x00\x00\x00\x60\xEA\x60\xEA\x00"
+                             "\x02\x02\x44\x01\x00\x3B",
+                             36);
     for (const Case& c : {Case{"cut bmp", bmp.left(bmp.size() - 10)}, Case{"huge bmp", bmpHuge},
                           Case{"cut pcx", pcx.left(pcx.size() / 2)}, Case{"planes pcx", pcxBadPlanes},
                           Case{"cut tga", tga.left(tga.size() - 1)}, Case{"type tga", tgaType},
-                          Case{"header tga", tga.left(10)}, Case{"cut gif", gif.left(gif.size() / 2)},
+                          Case{"header tga", tga.left(10)}, Case{"cut gif", gif.left(gif.size() / 2)}, Case{"huge gif", gifHuge},
                           Case{"cut jpg", jpg.left(jpg.size() / 2)}, Case{"header jpg", jpg.left(30)}}) {
         try {
             DecodePicture(c.bytes, QString("pic ") + c.name);
@@ -306,5 +378,35 @@ TEST(PictureFiles, DamagedBmpPcxTgaAndGifAreRefused)
         } catch (const PictureError& e) {
             EXPECT_NE(std::string(e.what()).find(c.name), std::string::npos) << e.what();
         }
+    }
+    // The declared size itself is refused, before the pixels are allocated.
+    try {
+        DecodePicture(gifHuge, "huge.gif");
+        ADD_FAILURE() << "huge gif: no error";
+    } catch (const PictureError& e) {
+        EXPECT_NE(std::string(e.what()).find("larger than allowed"), std::string::npos) << e.what();
+    }
+}
+
+TEST(PictureFiles, AnInterlacedGifOfAnotherWriterKeepsItsRowOrder)
+{
+    REQUIRE_TOOL("/usr/bin/convert");
+    QTemporaryDir dir;
+    // Every row a colour of its own, so that a row out of place shows.
+    auto rows = std::make_unique<TRG>();
+    rows->Allocate(6, 21, rgkRGB);
+    for (int y = 0; y < 21; ++y)
+        for (int x = 0; x < 6; ++x)
+            rows->SetPixelColor(x, y, TColor(y * 12) | (TColor(255 - y * 12) << 16));
+    const QString png = dir.filePath("rows.png");
+    ASSERT_TRUE(RasterToQImage(*rows).save(png));
+    for (const char* interlace : {"None", "GIF"}) {
+        const QString gif = dir.filePath(QString("rows-%1.gif").arg(interlace));
+        const ToolResult made = RunTool("/usr/bin/convert", {png, "-interlace", interlace, gif});
+        ASSERT_TRUE(made.Ok()) << made.Err.toStdString();
+        std::unique_ptr<TRG> back = ReadPictureFile(gif);
+        ASSERT_EQ(back->Height(), 21);
+        for (int y = 0; y < 21; ++y)
+            ASSERT_EQ(back->GetPixelColor(2, y), rows->GetPixelColor(2, y)) << interlace << " row " << y;
     }
 }

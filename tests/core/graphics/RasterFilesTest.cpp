@@ -160,6 +160,27 @@ TEST(RasterStream, LyingOrTruncatedStreamsAreErrorsAndLeaveTheRasterAlone)
     }
 }
 
+TEST(RasterStream, ALengthPastTheEndNamesTheBytesThatFollowTheHeader)
+{
+    BinaryStream s;
+    SaveRGToStream(*Pattern(4, 4, false), s);
+    const int64_t data = s.Size() - 12;
+    s.Seek(8);
+    s.WriteInt32(static_cast<int32_t>(data + 1));
+    BinaryStream r(s.Data(), "symbol.OSY");
+    TRG target;
+    try {
+        LoadRGFromStream(target, r);
+        ADD_FAILURE() << "no error";
+    } catch (const StreamError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("length " + std::to_string(data + 1) + " does not fit the " + std::to_string(data) + " bytes"),
+                  std::string::npos)
+            << what;
+    }
+    EXPECT_EQ(r.Position(), 0);
+}
+
 TEST(RasterStream, TiffDataIsReadByAnIndependentDecoder)
 {
     REQUIRE_TOOL("tiffinfo");
@@ -189,7 +210,7 @@ TEST(RasterStream, TiffDataIsReadByAnIndependentDecoder)
             EXPECT_FALSE(info.Out.contains("Extra Samples"));
         }
     }
-    if (!FindTool("compare").isEmpty()) {
+    if (HAVE_TOOL("compare")) {
         // ImageMagick decodes the RGBA file to the same pixels as a PNG made by Qt.
         const QString png = dir.filePath("ref.png");
         ASSERT_TRUE(RasterToQImage(*rgba).save(png));
@@ -260,7 +281,7 @@ TEST(RasterFiles, LoadersReadPicturesOfOtherWritersAndRefuseDamagedOnes)
     auto src = Pattern(33, 17, true);
     const QString png = dir.filePath("a.png");
     ASSERT_TRUE(RasterToQImage(*src).save(png));
-    if (!FindTool("opj_compress").isEmpty()) {
+    if (HAVE_TOOL("opj_compress")) {
         const QString jp2 = dir.filePath("a.jp2");
         const ToolResult enc = RunTool("opj_compress", {"-i", png, "-o", jp2, "-n", "3"});
         ASSERT_TRUE(enc.Ok()) << enc.Err.toStdString();
@@ -269,7 +290,7 @@ TEST(RasterFiles, LoadersReadPicturesOfOtherWritersAndRefuseDamagedOnes)
         EXPECT_TRUE(SameRG(fromJp2, *src));
         ExpectSameAlpha(fromJp2, *src);
     }
-    if (!FindTool("/usr/bin/convert").isEmpty()) {
+    if (HAVE_TOOL("/usr/bin/convert")) {
         const QString tif = dir.filePath("im.tif");
         ASSERT_TRUE(RunTool("/usr/bin/convert", {png, "-compress", "zip", tif}).Ok());
         TRG fromTiff;

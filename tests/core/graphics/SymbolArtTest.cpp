@@ -11,6 +11,8 @@
 
 #include <cstring>
 
+#include <sys/stat.h>
+
 namespace {
 
 TSymbolArt DefaultSymbol()
@@ -340,6 +342,12 @@ TEST(SymbolArtFile, DamagedOrMissingFilesLeaveTheStyleAlone)
     }
     TSymbolArt art = DefaultSymbol();
     EXPECT_FALSE(LoadSymbolArtFile(dir.filePath("Missing.OSY").toStdString(), art));
+    // A pipe (no writer will ever come) or a folder is no style file; neither hangs.
+    const std::string pipe = dir.filePath("Pipe.OSY").toStdString();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(LoadSymbolArtFile(pipe, art));
+    EXPECT_FALSE(LoadSymbolArtFile(dir.path().toStdString(), art));
+    EXPECT_EQ(std::memcmp(&art.Rec, &before.Rec, 128), 0);
 
     // A file shorter than the record fills its beginning and is no error.
     const QString shortFile = dir.filePath("Short.OSY");

@@ -14,6 +14,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -175,9 +177,12 @@ TEST(TextArt, AWrongFileOfAnySizeCostsOnlyTheRecord)
     ASSERT_TRUE(LoadTextArtFile(big, loaded));
     EXPECT_EQ(std::memcmp(&loaded, &rec, sizeof rec), 0);
 
-    // A folder is no style file.
+    // A folder or a pipe (no writer will ever come) is no style file; neither hangs.
     TTextArtRec untouched = rec;
     EXPECT_FALSE(LoadTextArtFile(dir.path().toStdString(), untouched));
+    const std::string pipe = dir.filePath("Pipe.OTX").toStdString();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(LoadTextArtFile(pipe, untouched));
     EXPECT_EQ(std::memcmp(&untouched, &rec, sizeof rec), 0);
 }
 

@@ -86,3 +86,36 @@ TEST_F(FlattenTest, OtherwiseItIsTheViewsOwnFlattening)
     target.CopyBitmapTo(opaque);
     EXPECT_EQ(opaque.GetAlpha(15, 8), expected.GetAlpha(15, 8));
 }
+
+TEST_F(FlattenTest, AHiddenItemStaysOutOfTheFlattenedPicture)
+{
+    TRG look;
+    look.Allocate(3, 3, rgkRGB);
+    look.Fill(0xFF0000);
+    TVectorObject& hidden = objects.AddCopy(
+        TTestObject(look, MakeObjectInitRec(12, 5, GenKindUser, NoGeoPosition, 0, "noID", true, false)));
+    TViewObject item;
+    item.Kind = vokBitmap;
+    item.Left = 11;
+    item.Top = 4;
+    item.Width = 3;
+    item.Height = 3;
+    item.Tag = hidden.GetId();
+    item.Bitmap = CloneRG(look);
+    item.Style &= ~uint32_t(vosVisible);
+    hidden.Header.ViewIndex = source.AddObject(item);
+
+    TRGImage own;
+    own.AssignFlattened(source);
+    TRG plain;
+    own.CopyBitmapTo(plain);
+    ASSERT_EQ(plain.GetAlpha(12, 5), 0);
+
+    settings.Projection = 5;
+    FlattenMapImage(source, target, objects, settings);
+    TRG result;
+    target.CopyBitmapTo(result);
+    EXPECT_EQ(result.GetAlpha(12, 5), 0);
+    EXPECT_EQ(result.GetPixelColor(12, 5), 0x00FF00);
+    EXPECT_EQ(result.GetPixelColor(3, 4), clRed);  // the visible one is still drawn in
+}

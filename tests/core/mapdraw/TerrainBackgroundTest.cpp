@@ -157,8 +157,9 @@ TEST_F(HalfLandWorld, GridPassColoursLandSeaAndMask)
     EXPECT_EQ(bounds.LonMax, 179.5);
     EXPECT_EQ(bounds.LatMin, -89.5);
     EXPECT_EQ(bounds.LatMax, 89.5);
-    // Without shading no frame is computed: one coverage per raster pixel.
-    EXPECT_EQ(coverageCalls, 360 * 180);
+    // Without shading no frame is computed (the bounds stay at the pixel centres),
+    // and a map without a curved outline keeps no coverage.
+    EXPECT_EQ(coverageCalls, 0);
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts.front(), "(" + Translate("steTerrain") + ")");
     // Every 10000 / width = 27 rows: rows 0, 27, .. 162 report (y x 100 + 100) / (h + 1).
@@ -204,6 +205,13 @@ TEST_F(HalfLandWorld, ShadingComputesTheFrameAndShadesTheSecondPass)
     const TRGBRec coast = ColorToRGBRec(raster.GetPixelColor(179, 90));
     const TRGBRec inland = ColorToRGBRec(LandGradientColor(Rec(), 1000));
     EXPECT_LT(coast.R + coast.G + coast.B, inland.R + inland.G + inland.B);
+    // The frame half a pixel beyond the edges widens the bounds past the date line.
+    EXPECT_EQ(bounds.LonMin, -180);
+    EXPECT_EQ(bounds.LonMax, 180);
+    // On a curved outline every pixel's coverage is kept, the frame included.
+    Rec().Projection = 1;
+    coverageCalls = 0;
+    DrawTerrainFromGrid900(Drawing(), raster, mask);
     EXPECT_EQ(coverageCalls, 362 * 182);
     EXPECT_EQ(texts.front(), "(" + Translate("steTerrainShading") + ")");
     EXPECT_EQ(texts.back(), "(" + Translate("steShading") + ")");

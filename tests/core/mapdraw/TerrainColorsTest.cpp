@@ -71,10 +71,16 @@ TEST(TerrainColors, TheLookupTableGivesTheComputedColours)
     r.LandSource = 1;
     r.SeaSource = 1;
     r.LandStops[6] = TColorStopRec{1, {}, 5000, 9000, MakeRGBRec(255, 255, 255), {}};
-    const TTerrainPalette direct(r, 1);
-    const TTerrainPalette table(r, 1920 * 1080);
-    for (int32_t v = -32768; v <= 32767; ++v)
-        ASSERT_EQ(table.TerrainColor(int16_t(v), kCell), direct.ComputeTerrainColor(int16_t(v), kCell)) << v;
+    // Both sides by gradient, then one side by image colours.
+    for (const auto [land, sea] : {std::pair{1, 1}, std::pair{2, 1}, std::pair{1, 2}, std::pair{3, 2}}) {
+        r.LandSource = uint8_t(land);
+        r.SeaSource = uint8_t(sea);
+        const TTerrainPalette direct(r, 1);
+        const TTerrainPalette table(r, 1920 * 1080);
+        for (int32_t v = -32768; v <= 32767; ++v)
+            ASSERT_EQ(table.TerrainColor(int16_t(v), kCell), direct.ComputeTerrainColor(int16_t(v), kCell))
+                << v << " with sources " << land << "/" << sea;
+    }
 }
 
 TEST(TerrainColors, ShadingLightingAndOutlineBlend)

@@ -58,6 +58,7 @@ TEST(VegetationBuffer, FrameCellsAndRoundTrip)
 
 TEST(VegetationBuffer, BilinearMixingRoundsHalvesToEven)
 {
+    const TVegCell kSame{0, 1, 127, 128, 254, 255};
     EXPECT_EQ(BilinearByte(0, 255, 0, 255, 0.5, 0.5), 128);  // 127.5
     EXPECT_EQ(BilinearByte(0, 1, 0, 1, 0.5, 0.5), 0);        // 0.5
     EXPECT_EQ(BilinearByte(10, 20, 30, 40, 0, 0), 10);
@@ -73,6 +74,9 @@ TEST(VegetationBuffer, BilinearMixingRoundsHalvesToEven)
     buf.SetCornerColor(TVegCell{0, 0, 0, 0, 100, 200}, 3);
     buf.SetCornerColor(TVegCell{255, 0, 0, 0, 100, 200}, 4);
     TVegCell out{};
+    // Equal cells blend to themselves at any weights.
+    BlendCells(kSame, kSame, kSame, kSame, 0.37, 0.81, out);
+    EXPECT_TRUE(Same(out, kSame));
     buf.BlendVegetationCorners(out, 0.5, 0.5);
     EXPECT_TRUE(Same(out, TVegCell{128, 0, 0, 0, 100, 200}));
     EXPECT_THROW(buf.SetCornerColor(TVegCell{}, 5), RangeError);

@@ -75,6 +75,18 @@ TEST(MapExtract, TheRotationFollowsTheExtractInTenDegreeSteps)
     NormalizeExtractRotation(s);
     EXPECT_DOUBLE_EQ(s.RotationLon, -170);
     EXPECT_DOUBLE_EQ(s.Extract.LonMin, -17);
+    // Half a turn away (175 rounds to 180): the extract moves by those 180 degrees,
+    // not by a wrapped -180 that would send it a whole turn off the world.
+    TMapSettingsRec half = Settings({170, 180, -10, 10}, 0, 10);
+    NormalizeExtractRotation(half);
+    EXPECT_DOUBLE_EQ(half.RotationLon, -170);
+    EXPECT_DOUBLE_EQ(half.Extract.LonMin, -10);
+    EXPECT_DOUBLE_EQ(half.Extract.LonMax, 0);
+    half = Settings({-180, -170, -10, 10}, 0, -10);
+    NormalizeExtractRotation(half);
+    EXPECT_DOUBLE_EQ(half.RotationLon, 170);
+    EXPECT_DOUBLE_EQ(half.Extract.LonMin, 0);
+    EXPECT_DOUBLE_EQ(half.Extract.LonMax, 10);
     // Stable: a second run changes nothing.
     const TMapSettingsRec once = s;
     NormalizeExtractRotation(s);

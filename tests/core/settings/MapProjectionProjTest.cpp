@@ -188,6 +188,47 @@ TEST_F(MapProjectionProj, OrthographicIsPROJsOrtho)
     CheckAzimuthal(5, "ortho", 1);
 }
 
+TEST_F(MapProjectionProj, ConicWithoutLatitudeSpanIsPROJsEquidistantConic)
+{
+    REQUIRE_PROJ();
+    // Our cone is shortened by D = 1 - cos(latSpan / 4), which PROJ's eqdc does not
+    // know (the pinned values elsewhere hold our own). With no latitude span D is 0,
+    // and the rest is PROJ's eqdc with both standard parallels at the centre latitude:
+    // meridians of true length and the parallels' angle n = sin(centre).
+    const Centre centres[] = {
+        {10, -40, 5, -5, 60, 0},    // around 45 N
+        {-120, 30, -3, 2, 80, 0},   // around 32 S
+        {170, -60, 4, -10, 90, 0},  // around 70 N, near the date line
+    };
+    for (const Centre& c : centres) {
+        const double phiC = c.LatC + c.RotLat;
+        const QString lat = QString::number(-phiC, 'f', 12);
+        const QStringList def = {"+proj=eqdc", Radius, "+lat_1=" + lat, "+lat_2=" + lat, "+lat_0=" + lat,
+                                 QString("+lon_0=%1").arg(c.RotLon + c.LonC, 0, 'f', 12), "+over"};
+        std::vector<TPoint> rel, geo;
+        for (double dLat = -30; dLat <= 30; dLat += 10)
+            for (double dLon = -80; dLon <= 80; dLon += 20) {
+                const double trueLat = phiC + dLat;
+                if (std::fabs(trueLat) >= 89)
+                    continue;
+                rel.push_back({c.LonC + dLon, trueLat - c.RotLat});
+                geo.push_back({c.LonC + dLon + c.RotLon, -trueLat});
+            }
+        const auto out = RunOrFail(def, geo);
+        ASSERT_EQ(out.size(), rel.size());
+        for (size_t n = 0; n < rel.size(); ++n) {
+            ASSERT_TRUE(out[n].Valid);
+            double x = rel[n].A, y = rel[n].B;
+            ProjectGeoPoint(x, y, 3, c.LonC, c.LatC, c.LonSpan, c.LatSpan, c.RotLat);
+            EXPECT_NEAR(x, c.LonC + out[n].A, 1e-7) << rel[n].A << " " << rel[n].B;
+            EXPECT_NEAR(y, c.LatC - out[n].B, 1e-7) << rel[n].A << " " << rel[n].B;
+            InverseProjectPoint(x, y, 3, c.LonC, c.LatC, c.LonSpan, c.LatSpan, c.RotLat);
+            EXPECT_NEAR(x, rel[n].A, 1e-7);
+            EXPECT_NEAR(y, rel[n].B, 1e-7);
+        }
+    }
+}
+
 namespace {
 
 void RequireProjHere() { REQUIRE_PROJ(); }

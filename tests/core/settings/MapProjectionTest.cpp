@@ -235,8 +235,9 @@ TEST_F(MapProjection, TheTimesInverseWrapsAroundTheDateLine)
 TEST_F(MapProjection, EquidistantConicPinnedValuesAndItsTrueMeridian)
 {
     // Our variant: the cone touches at the extract's centre latitude and its radius is
-    // shortened by (1 - cos(latSpan / 4)); PROJ's eqdc has two standard parallels,
-    // so these values are ours.
+    // shortened by (1 - cos(latSpan / 4)), which PROJ's eqdc does not know (only
+    // without a latitude span do the two agree, as the PROJ comparison shows), so
+    // these values are ours.
     struct Case { double lon, lat; TProjectionArgs a; double x, y; };
     const Case cases[] = {
         {10, -45, {0, -45, 60, 40, 0}, 6.9998191746, -45.4291411720},

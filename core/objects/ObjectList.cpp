@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/graphics/MapView.h"
+#include "core/objects/WorkListResult.h"
 #include "core/settings/RangeError.h"
 
 TVectorObject& TObjectList::GetObject(int32_t i) const
@@ -220,6 +221,43 @@ void TObjectList::AddAllToView(TRGImage& view)
     view.RemoveAllObjects();
     for (auto& o : objects_)
         o->AddToViewIfVisible(view);
+}
+
+void TObjectList::ReplaceByHeader(const TVectorObject& object)
+{
+    TVectorObject* found = nullptr;
+    if (FindByHeader(found, object.Header))
+        found->AssignKeepViewIndex(object);
+}
+
+void TObjectList::ApplyChange(TRGImage& view, const TVectorObject& object, uint8_t changeKind)
+{
+    TVectorObject* found = nullptr;
+    switch (changeKind) {
+    case ChangeInsert:
+        AddCopy(object).AddToViewIfVisible(view);
+        break;
+    case ChangeUpdate:
+        ReplaceByHeader(object);
+        if (FindByHeader(found, object.Header))
+            found->RefreshInView(view);
+        break;
+    case ChangeDelete:
+        if (FindByHeader(found, object.Header)) {
+            found->RemoveFromView(view);
+            const TObjectHeaderRec header = found->Header;
+            DeleteByHeader(header);
+        }
+        break;
+    default:
+        throw RangeError("range check error: object change kind " + std::to_string(changeKind));
+    }
+}
+
+void TObjectList::ApplyChanges(TRGImage& view, const TObjectList& changes, uint8_t changeKind)
+{
+    for (const auto& o : changes.objects_)
+        ApplyChange(view, *o, changeKind);
 }
 
 void AttachTextToSymbol(TObjectList& list, TVectorObject* symbol, TVectorObject* text, int32_t dx,

@@ -68,6 +68,14 @@ public:
     void MergeGenerated(TObjectList& regenerated);
     // For a film frame: path points hidden, nothing movable or resizable.
     void PrepareForFlatten();
+
+    // The object found by the other's header takes its content, keeping its view item.
+    void ReplaceByHeader(const TVectorObject& object);
+    // One object of an undo or redo step, by the step's change kind: inserted
+    // (a copy, shown when visible), updated (matched by ID, else by generator
+    // key) or deleted, in the list and in the view. Other kinds are refused.
+    void ApplyChange(TRGImage& view, const TVectorObject& object, uint8_t changeKind);
+    void ApplyChanges(TRGImage& view, const TObjectList& changes, uint8_t changeKind);
     // The view's items replaced by one for every visible object, in list order.
     void AddAllToView(TRGImage& view);
 

@@ -284,3 +284,36 @@ void TVectorObject::PrepareForFlatten()
     Resizable = false;
     DisplayState = 1;
 }
+
+void TVectorObject::UpdateInView(TRGImage& view)
+{
+    UpdateBitmapObject(view, Header.ViewIndex, *Bitmap, GetLeft(), GetTop(), Opacity, Movable, Resizable,
+                       Visible);
+}
+
+void TVectorObject::RefreshInView(TRGImage& view)
+{
+    if (Header.ViewIndex != NoViewItem && view.HasObject(Header.ViewIndex))
+        UpdateInView(view);
+}
+
+void TVectorObject::RemoveFromView(TRGImage& view)
+{
+    if (Header.ViewIndex != NoViewItem && view.HasObject(Header.ViewIndex))
+        view.RemoveObject(Header.ViewIndex);
+}
+
+void TVectorObject::Assign(const TVectorObject& other)
+{
+    if (&other == this)
+        return;
+    AssignRG(*Bitmap, *other.Bitmap);
+    CopyStateFrom(other);
+}
+
+void TVectorObject::AssignKeepViewIndex(const TVectorObject& other)
+{
+    const int32_t viewIndex = Header.ViewIndex;
+    Assign(other);
+    Header.ViewIndex = viewIndex;
+}

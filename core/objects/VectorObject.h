@@ -156,6 +156,15 @@ public:
     virtual void AddToView(TRGImage& view);
     // Without an item when invisible.
     void AddToViewIfVisible(TRGImage& view);
+    // The item shows the current look, place and flags.
+    virtual void UpdateInView(TRGImage& view);
+    void RefreshInView(TRGImage& view);
+    // The item goes; ViewIndex is left as it was.
+    void RemoveFromView(TRGImage& view);
+    // The look's pixels and the whole state of the other object (ID and view
+    // index included); kinds with a style copy it too when the other is of their kind.
+    virtual void Assign(const TVectorObject& other);
+    void AssignKeepViewIndex(const TVectorObject& other);
     // For a film frame: path points hidden, nothing movable or resizable, shown rendered.
     void PrepareForFlatten();
 

@@ -1,6 +1,9 @@
 #include "MapRunFixture.h"
 
+#include "core/graphics/MapViewObjects.h"
+#include "core/objects/WorkListResult.h"
 #include "core/settings/CoordinateConversion.h"
+#include "core/settings/Folders.h"
 
 namespace {
 // The document's own hand-over on the plain drawers of the map-run fixture, and
@@ -124,4 +127,54 @@ TEST_F(DocumentObjectsTest, AMainRunHandsTheGeneratedObjectsToTheDocumentAndTheV
     ASSERT_TRUE(CreateMap(view, false, false, false, true, false, true));
     EXPECT_FALSE(MapObjects->GetObject(0).GetMovable());
     EXPECT_EQ(MapObjects->GetObject(0).DisplayState, 1);
+}
+
+TEST_F(DocumentObjectsTest, UndoStepsApplyTheirObjectsToTheDocumentAndTheView)
+{
+    TObjectList& doc = *MapObjects;
+    TVectorObject& user = Add(doc, GenKindUser, "noID", 4, 4);
+    TVectorObject& label = Add(doc, GenKindTown, "T1", 8, 8);
+    doc.AddAllToView(view);
+    ASSERT_EQ(view.ObjectCount(), 2);
+    const int32_t userItem = user.GetViewIndex();
+    TWorkListResultRec result;
+
+    // Inserted: a copy joins the list and the view.
+    TObjectList inserted;
+    Add(inserted, GenKindUser, "noID", 10, 10);
+    result.ObjectChangeKind = ChangeInsert;
+    EXPECT_TRUE(ApplyObjectChanges(view, inserted, result));
+    ASSERT_EQ(doc.Count(), 3);
+    EXPECT_EQ(view.ObjectCount(), 3);
+    EXPECT_NE(doc.GetObject(2).GetViewIndex(), NoViewItem);
+
+    // Updated: by ID, and a generated object by its key; the view items stay and follow.
+    TObjectList updated;
+    TVectorObject& newUser = updated.AddCopy(user);
+    newUser.SetOpacity(50);
+    newUser.CurrentPos.X = 6;
+    newUser.Header.ViewIndex = NoViewItem;
+    TVectorObject& newLabel = Add(updated, GenKindTown, "T1", 9, 9);  // another ID
+    newLabel.SetVisible(false);
+    result.ObjectChangeKind = ChangeUpdate;
+    EXPECT_TRUE(ApplyObjectChanges(view, updated, result));
+    EXPECT_EQ(user.GetOpacity(), 50);
+    EXPECT_EQ(user.GetViewIndex(), userItem);
+    EXPECT_EQ(view.Object(userItem).Left, user.GetLeft());
+    EXPECT_EQ(view.Object(userItem).Transparency, OpacityToTransparency(50));
+    EXPECT_FALSE(label.GetVisible());
+    EXPECT_FALSE(view.Object(label.GetViewIndex()).Style & vosVisible);
+
+    // Deleted: gone from the list and the view.
+    TObjectList deleted;
+    deleted.AddCopy(user);
+    result.ObjectChangeKind = ChangeDelete;
+    EXPECT_TRUE(ApplyObjectChanges(view, deleted, result));
+    EXPECT_EQ(doc.Count(), 2);
+    EXPECT_FALSE(view.HasObject(userItem));
+    EXPECT_EQ(view.ObjectCount(), 2);
+
+    result.ObjectChangeKind = 3;
+    EXPECT_THROW(ApplyObjectChanges(view, deleted, result), RangeError);
+    EXPECT_EQ(BusyCount, 0);
 }

@@ -120,16 +120,23 @@ void TRGImage::ShowRG(const TRG& raster)
 
 void TRGImage::ShowRGWithMargin(const TRG& raster, int32_t marginX, int32_t marginY, TColor colour, bool transparent)
 {
-    marginX_ = marginX;
-    marginY_ = marginY;
     if (marginX == 0 && marginY == 0) {
+        marginX_ = 0;
+        marginY_ = 0;
         ShowRG(raster);
         return;
     }
+    // Margins that cannot frame the raster (negative, or a size past int32)
+    // are a range error that leaves the view as it was.
+    if (marginX < 0 || marginY < 0)
+        throw RangeError("range check error: view margins " + std::to_string(marginX) + ", " + std::to_string(marginY));
     TRG framed;
-    framed.Allocate(raster.Width() + marginX, raster.Height() + marginY, rgkRGB);
+    framed.Allocate(checked::Store<int32_t>(int64_t(raster.Width()) + marginX),
+                    checked::Store<int32_t>(int64_t(raster.Height()) + marginY), rgkRGB);
     framed.Clear(colour, transparent);
     PasteInto(raster, marginX / 2, marginY / 2, framed);
+    marginX_ = marginX;
+    marginY_ = marginY;
     ShowRG(framed);
 }
 

@@ -92,6 +92,8 @@ public:
     // Stores the margins; with either non-zero shows the raster pasted at
     // (marginX div 2, marginY div 2) into a raster that is the margins larger,
     // cleared with the colour (transparent or opaque). With both 0 shows the raster.
+    // Negative margins or a framed size past int32 raise RangeError and leave
+    // the view as it was.
     void ShowRGWithMargin(const TRG& raster, int32_t marginX, int32_t marginY, TColor colour, bool transparent);
     // Shows a 10 x 10 raster of the background colour, alpha 0 everywhere.
     void Clear();

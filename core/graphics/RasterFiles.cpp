@@ -62,7 +62,7 @@ void SaveStreamForm(const TRG& raster, BinaryStream& stream, TiffCompression com
     stream.Seek(start);
     stream.WriteBytes(StreamMagic, 5);
     stream.WriteBytes(zeros, 3);
-    stream.WriteInt32(static_cast<int32_t>(end - start - 12));
+    stream.WriteInt32(checked::Store<int32_t>(end - start - 12));
     stream.Seek(end);
 }
 
@@ -146,10 +146,11 @@ void LoadRGFromStream(TRG& raster, BinaryStream& stream)
         stream.Fail("no raster here (the header does not spell \"TIFF\")");
     }
     const int32_t n = stream.ReadInt32();
-    if (n < 0 || n > stream.Remaining()) {
+    const int64_t left = stream.Remaining();
+    if (n < 0 || n > left) {
         stream.Seek(start);
-        stream.Fail("raster length " + std::to_string(n) + " does not fit the " +
-                    std::to_string(stream.Remaining() - 12) + " bytes that remain");
+        stream.Fail("raster length " + std::to_string(n) + " does not fit the " + std::to_string(left) +
+                    " bytes that follow the header");
     }
     const int64_t q = stream.Position();
     const QByteArray tiff = stream.ReadByteArray(n);

@@ -15,6 +15,7 @@
 #include "core/mapdraw/VectorLayerDriver.h"
 #include "core/objects/ObjectList.h"
 #include "core/objects/ProcessManager.h"
+#include "core/objects/WorkListResult.h"
 #include "core/settings/Folders.h"
 #include "core/settings/MapSettings.h"
 #include "core/settings/MapSize.h"
@@ -80,6 +81,16 @@ bool DrawMapPreview(TRGImage& view, const TMapViewGeometry& viewSize,
     }
     putBack();
     return result;
+}
+
+bool ApplyObjectChanges(TRGImage& view, const TObjectList& changes, const TWorkListResultRec& result)
+{
+    BeginBusy();
+    struct TBusyBack {
+        ~TBusyBack() { EndBusy(); }
+    } busyBack;
+    MapObjects->ApplyChanges(view, changes, result.ObjectChangeKind);
+    return true;
 }
 
 void BeginMapDrawing(TRG& raster, TObjectList& generated, bool showProgress, bool allowCancel,

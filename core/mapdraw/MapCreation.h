@@ -6,6 +6,7 @@
 #include <string>
 
 struct TMapSettingsHolder;
+struct TWorkListResultRec;
 struct TMapViewGeometry;
 class TRG;
 class TObjectList;
@@ -30,6 +31,10 @@ bool CreateMap(TRGImage& view, bool showProgress, bool allowCancel, bool preview
 // drawing uses the preview slot. The result is that of CreateMap.
 bool DrawMapPreview(TRGImage& view, const TMapViewGeometry& viewSize,
                     const TMapSettingsHolder& settings);
+
+// An undo or redo step's objects applied to the document's objects and the
+// view, by the step's change kind. Always true.
+bool ApplyObjectChanges(TRGImage& view, const TObjectList& changes, const TWorkListResultRec& result);
 
 void BeginMapDrawing(TRG& raster, TObjectList& generated, bool showProgress, bool allowCancel,
                      bool preview, bool allowCrossFade, bool progressToHost);

@@ -5,6 +5,7 @@
 
 #include "core/graphics/RasterImage.h"
 #include "core/mapdraw/Layer.h"
+#include "core/mapdraw/MapObjectsHandOver.h"
 #include "core/settings/MapExtract.h"
 #include "core/settings/MapSettings.h"
 #include "core/settings/RangeError.h"
@@ -37,7 +38,8 @@ struct TMapDrawState {
     std::unique_ptr<TCityLayer> city;
     TTerrainPainter* terrainPainter = nullptr;
     TVectorLayerDriver* vectorDriver = nullptr;
-    TMapObjectsHandOver* objectsHandOver = nullptr;
+    TDocumentObjectsHandOver documentObjects;
+    TMapObjectsHandOver* objectsHandOver = &documentObjects;
     std::function<void(TMapSettingsHolder&)> normaliser;
 };
 

@@ -59,6 +59,7 @@ void SetTerrainPainter(TTerrainPainter* painter);
 TTerrainPainter* TerrainPainter();
 void SetVectorLayerDriver(TVectorLayerDriver* driver);
 TVectorLayerDriver* VectorLayerDriver();
+// The document's own object list until another hand-over is set.
 void SetObjectsHandOver(TMapObjectsHandOver* handOver);
 TMapObjectsHandOver* ObjectsHandOver();
 // Moves the rotation centre of the current settings onto their extract before a drawing.

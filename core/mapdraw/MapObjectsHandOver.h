@@ -14,3 +14,10 @@ public:
     virtual void AttachObjects(TRGImage& view, TObjectList& documentObjects, TObjectList& generated,
                                double pixelAspect, bool prepareForFlatten) = 0;
 };
+
+// What the programs install: the document's object list does each step itself.
+class TDocumentObjectsHandOver : public TMapObjectsHandOver {
+public:
+    void AttachObjects(TRGImage& view, TObjectList& documentObjects, TObjectList& generated,
+                       double pixelAspect, bool prepareForFlatten) override;
+};

@@ -174,10 +174,11 @@ public:
     {
     }
 
-    TColumnSample ColumnAt(double lon) const
+    // wanted: bit k asks for the form the column takes after k pole crossings.
+    TColumnSample ColumnAt(double lon, unsigned wanted = 7) const
     {
         double fx = (lon + 180) / 360 * N;
-        TColumnSample c;
+        TColumnSample c{};
         int32_t cells[2];
         SplitCellPosition(fx, checked::Trunc(fx) + 1, cells[0], cells[1]);
         c.Weight = fx;
@@ -188,9 +189,11 @@ public:
             if (column < 1)
                 column += N;
             for (int flips = 0; flips < 3; ++flips) {
-                int32_t wrapped = column;
-                WrapColumn(wrapped);
-                c.Cells[i][flips] = wrapped;
+                if (wanted & (1u << flips)) {
+                    int32_t wrapped = column;
+                    WrapColumn(wrapped);
+                    c.Cells[i][flips] = wrapped;
+                }
                 column = column <= N / 2 ? column + N / 2 : column - N / 2;
             }
         }
@@ -240,26 +243,7 @@ public:
     int16_t Sample(double lon, double lat, TVegCell& cell) const
     {
         const TRowSample r = RowAt(lat);
-        double fx = (lon + 180) / 360 * N;
-        int32_t cells[2];
-        SplitCellPosition(fx, checked::Trunc(fx) + 1, cells[0], cells[1]);
-        TColumnSample c;
-        c.Weight = fx;
-        for (int i = 0; i < 2; ++i) {
-            int32_t column = cells[i] + Shift.Columns;
-            if (column > N)
-                column -= N;
-            if (column < 1)
-                column += N;
-            for (int j = 0; j < 2; ++j) {
-                int32_t flipped = column;
-                for (int k = 0; k < r.Flips[j]; ++k)
-                    flipped = flipped <= N / 2 ? flipped + N / 2 : flipped - N / 2;
-                WrapColumn(flipped);
-                c.Cells[i][r.Flips[j]] = flipped;
-            }
-        }
-        return Sample(c, r, cell);
+        return Sample(ColumnAt(lon, (1u << r.Flips[0]) | (1u << r.Flips[1])), r, cell);
     }
 
     // The grid's own index rules, which leave an index inside the grid as it is.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "core/graphics/MapView.h"
+#include "core/objects/WorkListResult.h"
 #include "core/settings/RangeError.h"
 
 TVectorObject& TObjectList::GetObject(int32_t i) const
@@ -139,6 +141,123 @@ bool TObjectList::Contains(const TVectorObject* object) const
 {
     return object && std::any_of(objects_.begin(), objects_.end(),
                                  [&](const auto& o) { return o.get() == object; });
+}
+
+void TObjectList::RelocateHiddenGenerated()
+{
+    for (auto& o : objects_) {
+        if (!o->IsGenerated() || o->GetVisible())
+            continue;
+        o->UpdatePixelPosition();
+        if (o->GetVisible())
+            o->AcceptPosition();
+    }
+}
+
+void TObjectList::RelocateObjects()
+{
+    for (auto& o : objects_)
+        if (!o->IsGenerated() && !o->GetFollowsPartner())
+            o->UpdatePixelPosition();
+    for (auto& o : objects_) {
+        if (o->IsGenerated() || !o->GetFollowsPartner())
+            continue;
+        if (const TVectorObject* anchor = FindObject(o->GetPartnerId()))
+            o->FollowAnchor(*anchor);
+        else
+            o->UpdatePixelPosition();
+    }
+}
+
+void TObjectList::ScaleUserObjects(double factor)
+{
+    for (auto& o : objects_)
+        if (!o->IsGenerated())
+            o->SetScale(factor);
+}
+
+void TObjectList::UpdateAfterMapChange(double factor)
+{
+    RelocateObjects();
+    ScaleUserObjects(factor);
+}
+
+void TObjectList::MergeGenerated(TObjectList& regenerated)
+{
+    // Walked from the last to the first, so the first of two earlier objects
+    // with one generator is the one the regenerated twin is left for.
+    std::vector<std::unique_ptr<TVectorObject>> kept;
+    std::vector<std::unique_ptr<TVectorObject>>& fresh = regenerated.objects_;
+    for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) {
+        TVectorObject& earlier = **it;
+        if (earlier.IsGenerated()) {
+            const auto twin = std::find_if(fresh.begin(), fresh.end(),
+                                           [&](const auto& n) { return earlier.SameGenerator(*n); });
+            if (twin != fresh.end()) {
+                earlier.MergeFrom(**twin);
+                fresh.erase(twin);
+            } else if (earlier.IsUnchanged()) {
+                continue;  // its generator no longer makes it and the user never touched it
+            } else {
+                earlier.SetVisible(false);  // it may come back when the map shows its place again
+            }
+        }
+        kept.push_back(earlier.Clone());
+    }
+    std::reverse(kept.begin(), kept.end());
+    for (const auto& n : fresh)
+        kept.push_back(n->Clone());
+    objects_ = std::move(kept);
+}
+
+void TObjectList::PrepareForFlatten()
+{
+    for (auto& o : objects_)
+        o->PrepareForFlatten();
+}
+
+void TObjectList::AddAllToView(TRGImage& view)
+{
+    view.RemoveAllObjects();
+    for (auto& o : objects_)
+        o->AddToViewIfVisible(view);
+}
+
+void TObjectList::ReplaceByHeader(const TVectorObject& object)
+{
+    TVectorObject* found = nullptr;
+    if (FindByHeader(found, object.Header))
+        found->AssignKeepViewIndex(object);
+}
+
+void TObjectList::ApplyChange(TRGImage& view, const TVectorObject& object, uint8_t changeKind)
+{
+    TVectorObject* found = nullptr;
+    switch (changeKind) {
+    case ChangeInsert:
+        AddCopy(object).AddToViewIfVisible(view);
+        break;
+    case ChangeUpdate:
+        ReplaceByHeader(object);
+        if (FindByHeader(found, object.Header))
+            found->RefreshInView(view);
+        break;
+    case ChangeDelete:
+        if (FindByHeader(found, object.Header)) {
+            found->RemoveFromView(view);
+            const TObjectHeaderRec header = found->Header;
+            DeleteByHeader(header);
+        }
+        break;
+    default:
+        throw RangeError("range check error: object change kind " + std::to_string(changeKind));
+    }
+}
+
+void TObjectList::ApplyChanges(TRGImage& view, const TObjectList& changes, uint8_t changeKind)
+{
+    for (const auto& o : changes.objects_)
+        ApplyChange(view, *o, changeKind);
 }
 
 void AttachTextToSymbol(TObjectList& list, TVectorObject* symbol, TVectorObject* text, int32_t dx,

@@ -8,6 +8,8 @@
 
 #include "core/objects/VectorObject.h"
 
+class TRGImage;
+
 class TObjectList {
 public:
     TObjectList() = default;  // an empty list
@@ -48,6 +50,34 @@ public:
     void ResetDisplayStates();
 
     bool Contains(const TVectorObject* object) const;
+
+    // After a redraw (the map's extract, size or projection may have changed).
+    // Generated objects a redraw left invisible recompute their place; those
+    // that come back take it as the place their generator gave them.
+    void RelocateHiddenGenerated();
+    // User objects move to their geographic position, followers after their
+    // anchors; generated objects are made anew by the redraw instead.
+    void RelocateObjects();
+    void ScaleUserObjects(double factor);
+    // RelocateObjects, then ScaleUserObjects with the map's pixel aspect ratio.
+    void UpdateAfterMapChange(double factor);
+    // The regenerated objects of a redraw: every earlier generated object takes
+    // over its twin (same generator kind and key); one without a twin is dropped
+    // when the user never touched it, else kept invisible; the new ones without
+    // an earlier instance follow at the end. The user's objects keep their order.
+    void MergeGenerated(TObjectList& regenerated);
+    // For a film frame: path points hidden, nothing movable or resizable.
+    void PrepareForFlatten();
+
+    // The object found by the other's header takes its content, keeping its view item.
+    void ReplaceByHeader(const TVectorObject& object);
+    // One object of an undo or redo step, by the step's change kind: inserted
+    // (a copy, shown when visible), updated (matched by ID, else by generator
+    // key) or deleted, in the list and in the view. Other kinds are refused.
+    void ApplyChange(TRGImage& view, const TVectorObject& object, uint8_t changeKind);
+    void ApplyChanges(TRGImage& view, const TObjectList& changes, uint8_t changeKind);
+    // The view's items replaced by one for every visible object, in list order.
+    void AddAllToView(TRGImage& view);
 
 private:
     std::vector<std::unique_ptr<TVectorObject>> objects_;

@@ -3,7 +3,9 @@
 #include <cstring>
 #include <limits>
 
+#include "core/graphics/MapViewObjects.h"
 #include "core/graphics/RasterBlend.h"
+#include "core/settings/CoordinateConversion.h"
 #include "core/settings/RangeError.h"
 
 namespace {
@@ -205,4 +207,113 @@ void TVectorObject::ReleaseFollower()
 {
     HasFollower = false;
     PartnerId = -1;
+}
+
+void TVectorObject::UpdatePixelPosition()
+{
+    if (CurrentPos.Lon == NoGeoPosition) {
+        Visible = true;
+        return;
+    }
+    int32_t x = CurrentPos.X;
+    int32_t y = CurrentPos.Y;
+    Visible = GeoToMapPixel(CurrentPos.Lon, CurrentPos.Lat, x, y);
+    if (Visible) {
+        CurrentPos.X = x;
+        CurrentPos.Y = y;
+    }
+}
+
+void TVectorObject::FollowAnchor(const TVectorObject& anchor)
+{
+    Visible = anchor.GetVisible();
+    if (!Visible)
+        return;
+    if (anchor.IsMoved()) {
+        CurrentPos.X = anchor.CurrentPos.X + PartnerOffsetX;
+        CurrentPos.Y = anchor.CurrentPos.Y + PartnerOffsetY;
+    } else {
+        UpdatePixelPosition();
+    }
+}
+
+void TVectorObject::MergeFrom(const TVectorObject& twin)
+{
+    if (Visible) {
+        if (SamePosition(OriginalPos, twin.OriginalPos))
+            return;
+        if (SamePosition(OriginalPos, CurrentPos)) {
+            CurrentPos = twin.CurrentPos;
+        } else {
+            // The user's move, and a change of the partner offset, carried over to the new place.
+            CurrentPos.X = twin.CurrentPos.X + (CurrentPos.X - OriginalPos.X) +
+                           (PartnerOffsetX - twin.PartnerOffsetX);
+            CurrentPos.Y = twin.CurrentPos.Y + (CurrentPos.Y - OriginalPos.Y) +
+                           (PartnerOffsetY - twin.PartnerOffsetY);
+            TerrainPixelToGeo(CurrentPos.X, CurrentPos.Y, CurrentPos.Lon, CurrentPos.Lat);
+        }
+    } else {
+        UpdatePixelPosition();
+    }
+    OriginalPos = twin.OriginalPos;
+    HasFollower = twin.HasFollower;
+    FollowsPartner = twin.FollowsPartner;
+    PartnerOffsetX = twin.PartnerOffsetX;
+    PartnerOffsetY = twin.PartnerOffsetY;
+    PartnerId = twin.PartnerId;
+}
+
+void TVectorObject::AddToView(TRGImage& view)
+{
+    Header.ViewIndex =
+        AddBitmapObject(view, *Bitmap, GetLeft(), GetTop(), 1, Opacity, Movable, Resizable, Header.Id);
+}
+
+void TVectorObject::AddToViewIfVisible(TRGImage& view)
+{
+    if (Visible)
+        AddToView(view);
+    else
+        Header.ViewIndex = NoViewItem;
+}
+
+void TVectorObject::PrepareForFlatten()
+{
+    Visible = Visible && Kind != KindPathPoint;
+    Movable = false;
+    Resizable = false;
+    DisplayState = 1;
+}
+
+void TVectorObject::UpdateInView(TRGImage& view)
+{
+    UpdateBitmapObject(view, Header.ViewIndex, *Bitmap, GetLeft(), GetTop(), Opacity, Movable, Resizable,
+                       Visible);
+}
+
+void TVectorObject::RefreshInView(TRGImage& view)
+{
+    if (Header.ViewIndex != NoViewItem && view.HasObject(Header.ViewIndex))
+        UpdateInView(view);
+}
+
+void TVectorObject::RemoveFromView(TRGImage& view)
+{
+    if (Header.ViewIndex != NoViewItem && view.HasObject(Header.ViewIndex))
+        view.RemoveObject(Header.ViewIndex);
+}
+
+void TVectorObject::Assign(const TVectorObject& other)
+{
+    if (&other == this)
+        return;
+    AssignRG(*Bitmap, *other.Bitmap);
+    CopyStateFrom(other);
+}
+
+void TVectorObject::AssignKeepViewIndex(const TVectorObject& other)
+{
+    const int32_t viewIndex = Header.ViewIndex;
+    Assign(other);
+    Header.ViewIndex = viewIndex;
 }

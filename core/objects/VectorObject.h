@@ -13,6 +13,8 @@
 #include "core/objects/ObjectPosition.h"
 #include "core/settings/ShortString.h"
 
+class TRGImage;
+
 // An object without an item in the map view.
 inline constexpr int32_t NoViewItem = -123456789;
 
@@ -136,6 +138,35 @@ public:
     void SetPartnerOffset(int32_t dx, int32_t dy);
     void SetFollower(const TVectorObject& follower);
     void ReleaseFollower();
+
+    // After the map changed: the pixel of the geographic position on the current
+    // map; off the map the object turns invisible and keeps its pixel. Without
+    // a geographic position it stays where it is and is shown.
+    void UpdatePixelPosition();
+    // A follower's place: beside an anchor the user moved, at the kept offset;
+    // otherwise from its own geographic position.
+    void FollowAnchor(const TVectorObject& anchor);
+    // The earlier instance of a generated object takes over its regenerated
+    // twin's place and partner link, keeping the user's move relative to the new
+    // place. Kinds with a style merge it first and render when it changed.
+    virtual void MergeFrom(const TVectorObject& twin);
+    // The map's pixel aspect ratio; kinds whose look depends on it re-render.
+    virtual void SetScale(double /*factor*/) {}
+    // An item for the look in the view, tagged with the ID; ViewIndex is its handle.
+    virtual void AddToView(TRGImage& view);
+    // Without an item when invisible.
+    void AddToViewIfVisible(TRGImage& view);
+    // The item shows the current look, place and flags.
+    virtual void UpdateInView(TRGImage& view);
+    void RefreshInView(TRGImage& view);
+    // The item goes; ViewIndex is left as it was.
+    void RemoveFromView(TRGImage& view);
+    // The look's pixels and the whole state of the other object (ID and view
+    // index included); kinds with a style copy it too when the other is of their kind.
+    virtual void Assign(const TVectorObject& other);
+    void AssignKeepViewIndex(const TVectorObject& other);
+    // For a film frame: path points hidden, nothing movable or resizable, shown rendered.
+    void PrepareForFlatten();
 
     static int32_t GetMarkerSize() { return 7; }
     void ResetDisplayState() { DisplayState = -1; }

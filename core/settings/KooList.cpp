@@ -1,6 +1,7 @@
 #include "core/settings/KooList.h"
 
 #include "core/settings/BinaryStream.h"
+#include "core/settings/RangeError.h"
 
 #include <memory>
 
@@ -56,8 +57,11 @@ void TKooList::OffsetById(int32_t id, const TObjectPositionRec& delta)
 {
     for (auto& k : m_items)
         if (k->ID == id) {
-            k->Position.X += delta.X;
-            k->Position.Y += delta.Y;
+            // A pixel sum outside int32 is a range error, and the point keeps its place.
+            const int32_t x = checked::Store<int32_t>(int64_t(k->Position.X) + delta.X);
+            const int32_t y = checked::Store<int32_t>(int64_t(k->Position.Y) + delta.Y);
+            k->Position.X = x;
+            k->Position.Y = y;
             k->Position.Lon += delta.Lon;
             k->Position.Lat += delta.Lat;
         }

@@ -27,7 +27,8 @@ public:
     // The position of the last point with the ID; position is left as it is
     // (and false returned) when no point has it.
     bool GetById(int32_t id, TObjectPositionRec& position) const;
-    // Adds the pixel and geographic components of delta to every point with the ID.
+    // Adds the pixel and geographic components of delta to every point with the
+    // ID; a pixel sum outside int32 raises RangeError.
     void OffsetById(int32_t id, const TObjectPositionRec& delta);
     // Frees and deletes the first point with the ID.
     void DeleteById(int32_t id);

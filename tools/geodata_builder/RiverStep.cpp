@@ -62,13 +62,13 @@ class Terrain {
 public:
     Terrain(const TEtopoGrid& etopo, const TTopoGrid& topo) : etopo_(etopo), topo_(topo) {}
     double Height(const Point& p) const { return etopo_.At(p.first, p.second); }
-    // Sea within a cell or so of the point, by the finished height grid.
-    bool AtCoast(const Point& p) const
+    // Sea within `cells` cells of the point, by the finished height grid.
+    bool AtCoast(const Point& p, int32_t cells = 2) const
     {
         const int32_t r0 = int32_t(std::floor((90 - p.second) * 7.5)) + 1;
         const int32_t c0 = int32_t(std::floor((p.first + 180) * 7.5)) + 1;
-        for (int32_t r = r0 - 2; r <= r0 + 2; ++r)
-            for (int32_t c = c0 - 2; c <= c0 + 2; ++c) {
+        for (int32_t r = r0 - cells; r <= r0 + cells; ++r)
+            for (int32_t c = c0 - cells; c <= c0 + cells; ++c) {
                 const int32_t rr = std::clamp(r, 1, 1350), cc = ((c - 1) % 2700 + 2700) % 2700 + 1;
                 const int16_t h = topo_(rr, cc).Height;
                 if (h < 0 && h >= -15000)
@@ -82,9 +82,18 @@ private:
     const TTopoGrid& topo_;
 };
 
+// How far above the mouth another loose end at the coast may lie and still be a
+// mouth of the same delta; a source near the coast lies higher.
+constexpr double kDeltaRise = 20;
+// Arms of a wide delta may end a few cells short of the grid's sea.
+constexpr int32_t kDeltaCells = 4;
+constexpr double kDeltaInland = 0.1;  // degrees of river length
+
 // Orients the parts of one system towards its mouth and measures how far
 // upstream each part lies.
-void OrientSystem(std::vector<Part*>& parts, const Terrain& terrain)
+// `endsInAll` counts the parts of every system that end at a point: a point that
+// joins two systems (sections of one river) is no mouth of either.
+void OrientSystem(std::vector<Part*>& parts, const Terrain& terrain, const std::map<Key, int>& endsInAll)
 {
     std::map<Key, std::vector<size_t>> at;  // end point -> parts touching it
     for (size_t i = 0; i < parts.size(); ++i) {
@@ -108,12 +117,23 @@ void OrientSystem(std::vector<Part*>& parts, const Terrain& terrain)
             }
         }
     if (mouth) {
-        // Walk the network upstream from the mouth (shortest distance first).
+        // Walk the network upstream from the mouth (shortest distance first). In a
+        // delta every arm reaches the sea: its low loose ends at the coast are mouths
+        // too, or a walk from one of them would turn the other arms to flow inland.
         std::map<Key, double> dist;
         std::multimap<double, Key> queue;
-        const Key start = KeyOf(*mouth);
-        dist[start] = 0;
-        queue.emplace(0, start);
+        for (const Part* p : parts)
+            for (const Point* e : {&p->Points.front(), &p->Points.back()}) {
+                const Key k = KeyOf(*e);
+                if (e == mouth || (mouthAtCoast && at[k].size() == 1 && endsInAll.at(k) == 1 && !dist.count(k) &&
+                                   terrain.AtCoast(*e, kDeltaCells) &&
+                                   terrain.Height(*e) <= mouthHeight + kDeltaRise)) {
+                    // An arm that joins a mouth at the coast to one short of it flows to the coast.
+                    const double d0 = e == mouth || terrain.AtCoast(*e) ? 0 : kDeltaInland;
+                    dist[k] = d0;
+                    queue.emplace(d0, k);
+                }
+            }
         std::vector<bool> done(parts.size(), false);
         while (!queue.empty()) {
             const auto [d, node] = *queue.begin();
@@ -253,8 +273,13 @@ void BuildRivers(TGeoDataSet& data, const TSourcePaths& src, const TEtopoGrid& e
     std::map<int32_t, std::vector<Part*>> bySystem;
     for (Part& p : parts)
         bySystem[p.System].push_back(&p);
+    std::map<Key, int> endsInAll;
+    for (const Part& p : parts) {
+        ++endsInAll[KeyOf(p.Points.front())];
+        ++endsInAll[KeyOf(p.Points.back())];
+    }
     for (auto& [number, members] : bySystem)
-        OrientSystem(members, terrain);
+        OrientSystem(members, terrain, endsInAll);
 
     // Systems by number; within one, parts off the network first (highest end
     // first), then upstream to the mouth.

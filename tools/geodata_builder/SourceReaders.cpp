@@ -170,6 +170,29 @@ std::vector<TShapeLine> ReadShapeLines(const std::string& basePath, const std::v
     return lines;
 }
 
+std::vector<std::map<std::string, double>> ReadShapeNumbers(const std::string& basePath,
+                                                            const std::vector<std::string>& numberFields)
+{
+    RequireFile(basePath + ".dbf");
+    DBFHandle dbf = DBFOpen(basePath.c_str(), "rb");
+    if (!dbf)
+        throw std::runtime_error(basePath + ": cannot open shapefile attributes");
+    std::vector<int> index;
+    for (const std::string& f : numberFields) {
+        index.push_back(DBFGetFieldIndex(dbf, f.c_str()));
+        if (index.back() < 0) {
+            DBFClose(dbf);
+            throw std::runtime_error(basePath + ".dbf: no field " + f);
+        }
+    }
+    std::vector<std::map<std::string, double>> records(static_cast<size_t>(std::max(DBFGetRecordCount(dbf), 0)));
+    for (size_t i = 0; i < records.size(); ++i)
+        for (size_t k = 0; k < numberFields.size(); ++k)
+            records[i][numberFields[k]] = DBFReadDoubleAttribute(dbf, static_cast<int>(i), index[k]);
+    DBFClose(dbf);
+    return records;
+}
+
 std::map<std::string, std::string> ReadMoCatalogue(const std::string& path)
 {
     RequireFile(path);

@@ -35,6 +35,11 @@ struct TShapeLine {
 std::vector<TShapeLine> ReadShapeLines(const std::string& basePath, const std::vector<std::string>& textFields,
                                        const std::vector<std::string>& numberFields);
 
+// The chosen number attributes of every record of a shapefile, whatever its
+// shapes (points have no line parts, so the line reader passes them over).
+std::vector<std::map<std::string, double>> ReadShapeNumbers(const std::string& basePath,
+                                                            const std::vector<std::string>& numberFields);
+
 // A gettext catalogue as message id -> translation (both UTF-8).
 std::map<std::string, std::string> ReadMoCatalogue(const std::string& path);
 

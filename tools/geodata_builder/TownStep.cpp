@@ -208,8 +208,9 @@ void BuildTowns(TGeoDataSet& data, const TSourcePaths& src)
     }
 
     std::map<int64_t, int64_t> metro;
-    for (const TShapeLine& p : ReadShapeLines(src.PopulatedPlaces, {}, {"geonameid", "pop_max"}))
-        metro[static_cast<int64_t>(p.Numbers.at("geonameid"))] = static_cast<int64_t>(p.Numbers.at("pop_max"));
+    for (const auto& place : ReadShapeNumbers(src.PopulatedPlaces, {"geonameid", "pop_max"}))
+        if (place.at("geonameid") > 0)
+            metro[checked::Round64(place.at("geonameid"))] = checked::Round64(place.at("pop_max"));
 
     const auto german = ReadMoCatalogue(src.GeoNamesLocale + "/de/LC_MESSAGES/geonames.mo");
     std::map<std::string, std::map<std::string, std::string>> native;

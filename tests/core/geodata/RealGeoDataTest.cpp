@@ -277,3 +277,46 @@ TEST_F(RealGeoData, ReportsTheLoadTime)
     RecordProperty("load_seconds", std::to_string(loadSeconds_));
     std::printf("start-up geodata load: %.2f s\n", loadSeconds_);
 }
+
+TEST_F(RealGeoData, LargeTownsHeadTheirAgglomerations)
+{
+    const int32_t tokyo = FindTown("Tokyo", "Japan");
+    ASSERT_GT(tokyo, 0);
+    EXPECT_GT(CityTable[tokyo].AgglomerationPopulation, 2 * CityTable[tokyo].Population)
+        << "the metropolitan area is several times the city";
+    int heads = 0;
+    for (int32_t t = 1; t <= kCityRecords && CityTable[t].Number != 0; ++t)
+        if (CityTable[t].AgglomerationPopulation > 0) {
+            ++heads;
+            EXPECT_GT(CityTable[t].AgglomerationPopulation, CityTable[t].Population) << CityTable[t].Name;
+        }
+    EXPECT_GT(heads, 1000);
+}
+
+TEST_F(RealGeoData, ARiverWithADeltaStartsAtItsSourceAndItsArmsFlowToTheSea)
+{
+    // The Ganges from the Himalaya to the Bay of Bengal, with several arms to the sea.
+    int32_t ganges = 0;
+    for (int32_t s = 1; s <= kRiverSystemRecords; ++s) {
+        const TRiverSystemRec& sys = RiverSystemTable[s];
+        if (sys.Members[0] != -1 && Holds(sys.Box, 80, 30.5) && Holds(sys.Box, 88.5, 22.5) &&
+            (ganges == 0 || sys.Size > RiverSystemTable[ganges].Size))
+            ganges = s;
+    }
+    ASSERT_GT(ganges, 0);
+    const TRiverSystemRec& sys = RiverSystemTable[ganges];
+    std::vector<TAscPoint> first;
+    ASSERT_GT(sys.Members[0], 0);
+    ASSERT_TRUE(ReadAscFile(geofile::Join(ProgramDataFolder(), RiverFileName(sys.Members[0])), first));
+    EXPECT_GT(Height(first.front().X, -first.front().Y), 2000) << "the first member begins in the mountains";
+    // No arm of the delta begins at the sea and ends inland.
+    for (int32_t m : sys.Members) {
+        if (m <= 0)
+            continue;
+        std::vector<TAscPoint> pts;
+        ASSERT_TRUE(ReadAscFile(geofile::Join(ProgramDataFolder(), RiverFileName(m)), pts));
+        const double southStart = -pts.front().Y, southEnd = -pts.back().Y;
+        if (southStart < 22.4)
+            EXPECT_LT(southEnd, southStart + 0.05) << "river " << m << " runs from the coast inland";
+    }
+}

@@ -531,3 +531,20 @@ TEST(MapView, ItemFunctionsRefuseFlagsAndNumbersInEachOthersPlaces)
     static_assert(!TakesBitmapUpdateFlagsFirst<TRGImage>);
     static_assert(TakesTheRightOrder<TRGImage>);
 }
+
+TEST(MapView, MarginsThatCannotFrameTheMapLeaveTheViewAsItWas)
+{
+    TRGImage view;
+    view.ShowRGWithMargin(*Filled(30, 20, clRed), 10, 6, clWhite, false);
+    auto other = Filled(40, 40, clBlack);
+    EXPECT_THROW(view.ShowRGWithMargin(*other, -4, 0, clWhite, false), RangeError);
+    EXPECT_THROW(view.ShowRGWithMargin(*other, 0, -1, clWhite, false), RangeError);
+    EXPECT_THROW(view.ShowRGWithMargin(*other, std::numeric_limits<int32_t>::max(), 2, clWhite, false), RangeError);
+    EXPECT_EQ(view.MarginX(), 10);
+    EXPECT_EQ(view.MarginY(), 6);
+    EXPECT_EQ(view.BitmapWidth(), 40);
+    EXPECT_EQ(view.BitmapHeight(), 26);
+    TRG shown;
+    view.CopyBitmapTo(shown);
+    EXPECT_EQ(shown.GetPixelColor(5, 3), clRed);
+}

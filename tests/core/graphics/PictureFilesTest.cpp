@@ -7,6 +7,7 @@
 #include "core/graphics/SimpleCodecs.h"
 #include "tests/support/ExternalTools.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -300,6 +301,48 @@ TEST(PictureFiles, TiffPngJpegGifAndJpeg2000AreReadByTheirReferenceTools)
         EXPECT_TRUE(g.Ok() && g.Out.contains("Transparency on")) << g.Out.toStdString() << g.Err.toStdString();
     }
     EXPECT_EQ(MagickDifference(gif, *flat, dir), "0");
+}
+
+TEST(PictureFiles, EveryFormatPassesImageMagicksStrictReading)
+{
+    REQUIRE_TOOL("identify");
+    QTemporaryDir dir;
+    auto src = Pattern(37, 19, true);
+    for (const char* ext : {"tif", "bmp", "jpg", "gif", "pcx", "png", "tga", "jp2", "j2k"}) {
+        const QString path = dir.filePath(QString("s.") + ext);
+        SavePictureFile(*src, path);
+        const ToolResult id = RunTool("identify", {"-regard-warnings", "-format", "%w %h", path});
+        EXPECT_TRUE(id.Ok()) << ext << ": " << id.Err.toStdString();
+        EXPECT_EQ(id.Out.trimmed(), "37 19") << ext;
+    }
+}
+
+TEST(PictureFiles, A32BitTgaWithoutAttributeBitsIsOpaque)
+{
+    auto src = Pattern(9, 5, true);
+    QByteArray tga = EncodeTga(*src);
+    ASSERT_EQ(static_cast<uint8_t>(tga[16]), 32);
+    std::unique_ptr<TRG> withAlpha = DecodePicture(tga, "a.tga");
+    EXPECT_EQ(withAlpha->GetAlpha(0, 0), 0);
+    for (int i = 18 + 3; i < tga.size(); i += 4)
+        tga[i] = 0;            // the fourth bytes as such writers leave them
+    tga[17] = static_cast<char>(tga[17] & 0xF0);   // no attribute bits
+    std::unique_ptr<TRG> opaque = DecodePicture(tga, "o.tga");
+    EXPECT_FALSE(RasterHasTransparency(*opaque));
+    EXPECT_EQ(opaque->GetAlpha(0, 0), 255);
+    EXPECT_TRUE(SameRG(*opaque, *Pattern(9, 5, false)));   // the colours
+}
+
+TEST(PictureFiles, AFailedSaveLeavesTheExistingPicture)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("map.png");
+    SavePictureFile(*Pattern(5, 4, false), path);
+    const QByteArray before = ReadAll(path);
+    TRG empty;
+    EXPECT_THROW(SavePictureFile(empty, path), PictureError);
+    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"map.png"});   // no temporary left behind
 }
 
 TEST(PictureFiles, TheViewSavesItsFlattenedMapWithItsParameters)

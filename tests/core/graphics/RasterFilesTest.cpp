@@ -160,6 +160,27 @@ TEST(RasterStream, LyingOrTruncatedStreamsAreErrorsAndLeaveTheRasterAlone)
     }
 }
 
+TEST(RasterStream, ALengthPastTheEndNamesTheBytesThatFollowTheHeader)
+{
+    BinaryStream s;
+    SaveRGToStream(*Pattern(4, 4, false), s);
+    const int64_t data = s.Size() - 12;
+    s.Seek(8);
+    s.WriteInt32(static_cast<int32_t>(data + 1));
+    BinaryStream r(s.Data(), "symbol.OSY");
+    TRG target;
+    try {
+        LoadRGFromStream(target, r);
+        ADD_FAILURE() << "no error";
+    } catch (const StreamError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("length " + std::to_string(data + 1) + " does not fit the " + std::to_string(data) + " bytes"),
+                  std::string::npos)
+            << what;
+    }
+    EXPECT_EQ(r.Position(), 0);
+}
+
 TEST(RasterStream, TiffDataIsReadByAnIndependentDecoder)
 {
     REQUIRE_TOOL("tiffinfo");

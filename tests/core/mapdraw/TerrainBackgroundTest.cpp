@@ -310,16 +310,25 @@ int16_t ReferenceSample900(const TMapSettingsRec& s, int32_t w, int32_t h, int32
     return InterpolateHeight(v[0], v[1], v[2], v[3], fx, fy, DegreesPerPixelFactor(s.Extract, w, h), 0.4);
 }
 
+// Heights that change from cell to cell, land and sea mixed, under a 90 x 60 map.
+class StripedWorld : public HalfLandWorld {
+protected:
+    void SmallMapOnStripedWorld()
+    {
+        for (int32_t r = 1; r <= 1350; ++r)
+            for (int32_t c = 1; c <= 2700; ++c)
+                TopoGrid(r, c).Height = int16_t((c * 7 + r * 13) % 4000 - 1500);
+        ReduceTopoGrid3x(TopoGrid, TopoGridMedium);
+        Rec().MapWidth = 90;
+        Rec().MapHeight = 60;
+    }
+};
+
 } // namespace
 
-TEST_F(HalfLandWorld, RotatedMapsSampleAcrossThePoles)
+TEST_F(StripedWorld, RotatedMapsSampleAcrossThePoles)
 {
-    for (int32_t r = 1; r <= 1350; ++r)
-        for (int32_t c = 1; c <= 2700; ++c)
-            TopoGrid(r, c).Height = int16_t((c * 7 + r * 13) % 4000 - 1500);
-    ReduceTopoGrid3x(TopoGrid, TopoGridMedium);
-    Rec().MapWidth = 90;
-    Rec().MapHeight = 60;
+    SmallMapOnStripedWorld();
     Rec().LandSource = 1;
     Rec().SeaSource = 1;
     Rec().LandShading = 0;
@@ -338,14 +347,9 @@ TEST_F(HalfLandWorld, RotatedMapsSampleAcrossThePoles)
         }
 }
 
-TEST_F(HalfLandWorld, ProjectedMapsSampleWhereTheInverseProjectionPoints)
+TEST_F(StripedWorld, ProjectedMapsSampleWhereTheInverseProjectionPoints)
 {
-    for (int32_t r = 1; r <= 1350; ++r)
-        for (int32_t c = 1; c <= 2700; ++c)
-            TopoGrid(r, c).Height = int16_t((c * 7 + r * 13) % 4000 - 1500);
-    ReduceTopoGrid3x(TopoGrid, TopoGridMedium);
-    Rec().MapWidth = 90;
-    Rec().MapHeight = 60;
+    SmallMapOnStripedWorld();
     Rec().LandShading = 0;
     Rec().SeaShading = 0;
     Rec().RotationLon = -120;

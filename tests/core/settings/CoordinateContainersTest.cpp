@@ -3,6 +3,7 @@
 #include "core/settings/IntStringList.h"
 #include "core/settings/IntegerList.h"
 #include "core/settings/KooList.h"
+#include "core/settings/RangeError.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,16 @@ TEST(KooList, LookupsByIdTakeTheLastAndDeletionsTheFirst)
     EXPECT_DOUBLE_EQ(p.Lat, 19.75);
     l.GetItem(2, id, p);
     EXPECT_EQ(p.X, 13);
+
+    // A pixel that would leave int32 is a range error; the point stays.
+    TKooList edge;
+    edge.Add(5, Pos(2147483600, -2147483600, 1, 2));
+    EXPECT_THROW(edge.OffsetById(5, Pos(100, 0, 1, 1)), RangeError);
+    EXPECT_THROW(edge.OffsetById(5, Pos(0, -100, 1, 1)), RangeError);
+    edge.GetItem(0, id, p);
+    EXPECT_EQ(p.X, 2147483600);
+    EXPECT_EQ(p.Y, -2147483600);
+    EXPECT_DOUBLE_EQ(p.Lon, 1);
 
     l.DeleteById(1);
     ASSERT_EQ(l.Count(), 2);

@@ -314,7 +314,9 @@ std::unique_ptr<TRG> DecodeTga(const QByteArray& data, const QString& source)
         const int bytes = depth / 8;
         const bool rle = type >= 9;
         const bool topFirst = descriptor & 0x20;
-        const bool alpha = depth == 32;
+        // The fourth byte is alpha only when the descriptor counts attribute
+        // bits; writers of opaque 32-bit pictures leave it 0 and the count 0.
+        const bool alpha = depth == 32 && (descriptor & 0x0F) != 0;
         auto raster = std::make_unique<TRG>();
         raster->Allocate(w, h, rgkRGB);
         int32_t repeat = 0, literal = 0;

@@ -317,6 +317,22 @@ TEST(PictureFiles, EveryFormatPassesImageMagicksStrictReading)
     }
 }
 
+TEST(PictureFiles, A32BitTgaWithoutAttributeBitsIsOpaque)
+{
+    auto src = Pattern(9, 5, true);
+    QByteArray tga = EncodeTga(*src);
+    ASSERT_EQ(static_cast<uint8_t>(tga[16]), 32);
+    std::unique_ptr<TRG> withAlpha = DecodePicture(tga, "a.tga");
+    EXPECT_EQ(withAlpha->GetAlpha(0, 0), 0);
+    for (int i = 18 + 3; i < tga.size(); i += 4)
+        tga[i] = 0;            // the fourth bytes as such writers leave them
+    tga[17] = static_cast<char>(tga[17] & 0xF0);   // no attribute bits
+    std::unique_ptr<TRG> opaque = DecodePicture(tga, "o.tga");
+    EXPECT_FALSE(RasterHasTransparency(*opaque));
+    EXPECT_EQ(opaque->GetAlpha(0, 0), 255);
+    EXPECT_TRUE(SameRG(*opaque, *Pattern(9, 5, false)));   // the colours
+}
+
 TEST(PictureFiles, AFailedSaveLeavesTheExistingPicture)
 {
     QTemporaryDir dir;

@@ -99,7 +99,7 @@ void LoadCityTable(const std::string& dataFolder)
         TCityRec& t = fresh[static_cast<int32_t>(i + 1)];
         t.Name = f.Name.str();
         t.Longitude = f.Longitude100 / 100.0;
-        t.Latitude = -f.Latitude100 / 100.0;
+        t.Latitude = -(f.Latitude100 / 100.0);  // negated as a double: the least int32 has no int32 negation
         t.Number = f.Number;
         t.Population = f.Population;
         t.NativeNameIndex = f.NativeNameIndex;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/mapdraw/HillShading.h"
+
 class TElevationBuffer {
 public:
     void AllocElevationBuffer(int32_t width, int32_t height);
@@ -30,3 +32,10 @@ private:
     int32_t W = 0;
     int32_t H = 0;
 };
+
+// The shade of pixel (x, y) from its nine buffered values, by the pass's shader
+// (the degrees per pixel of the drawing).
+inline TShade TerrainShadeAt(const TElevationBuffer& elevation, const TSlopeShader& shader, int32_t x, int32_t y)
+{
+    return shader.ShadeAt(elevation.CellPtr(x, y), elevation.Stride());
+}

@@ -234,7 +234,7 @@ public:
                                             HeightOf(Grid.Heights(r2, c12)), HeightOf(Grid.Heights(r2, c22)),
                                             c.Weight, r.Weight, Detail, Grid.CellSize);
         if (Colours)
-            BlendCells(Grid.Colours(r1, c11), Grid.Colours(r1, c21), Grid.Colours(r2, c12), Grid.Colours(r2, c22),
+            BlendVegGridCells(Grid.Colours(r1, c11), Grid.Colours(r1, c21), Grid.Colours(r2, c12), Grid.Colours(r2, c22),
                        c.Weight, r.Weight, cell);
         return v;
     }
@@ -280,16 +280,14 @@ void ShadeParkedPixels(const TTerrainDrawing& d, TRG& raster, const TTerrainPale
                               (s.Extract.LatMax - s.Extract.LatMin) / NonZero(s.MapHeight));
     const std::string text = Bracketed("steShading");
     const bool shading = palette.ShadingOn();
-    const std::ptrdiff_t stride = elevation.Stride();
     TVegCell cell;
     for (int32_t y = 0; y < h; ++y) {
         uint32_t* row = raster.RGBRow(y);
         for (int32_t x = 0; x < w; ++x) {
             const double coverage = double(row[x] & 0xFF) / 255;
             colours.ReadVegetationCell(x, y, cell);
-            const int16_t* c = elevation.CellPtr(x, y);
-            const int32_t shade = shading ? shader.ShadeAt(c, stride) : 0;
-            row[x] = ToPixel(palette.ShadedTerrainColor(*c, shade, cell, coverage, w, h, x, y));
+            const int32_t shade = shading ? TerrainShadeAt(elevation, shader, x, y) : 0;
+            row[x] = ToPixel(palette.ShadedTerrainColor(elevation.ReadElevation(x, y), shade, cell, coverage, w, h, x, y));
         }
         if (y % rowStep == 0)
             d.Report(text, double(y) * 100 / std::max(1, h - 1));

@@ -41,7 +41,7 @@ void TVegetationBuffer::SetCornerColor(const TVegCell& cell, int corner)
 void TVegetationBuffer::BlendVegetationCorners(TVegCell& out, double u, double v) const
 {
     if (ColorTilesNeeded)
-        BlendCells(CornerColors[0], CornerColors[1], CornerColors[2], CornerColors[3], u, v, out);
+        BlendVegGridCells(CornerColors[0], CornerColors[1], CornerColors[2], CornerColors[3], u, v, out);
 }
 
 TVegetationBuffer VegetationBuffer;

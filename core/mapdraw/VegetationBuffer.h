@@ -38,7 +38,7 @@ inline uint8_t BilinearByte(double a, double b, double c, double d, double u, do
 
 // Each byte of the four cells blended as BilinearByte does; the four weights are
 // the same products, formed once.
-inline void BlendCells(const TVegCell& a, const TVegCell& b, const TVegCell& c, const TVegCell& d, double u,
+inline void BlendVegGridCells(const TVegCell& a, const TVegCell& b, const TVegCell& c, const TVegCell& d, double u,
                        double v, TVegCell& out)
 {
     // Four equal cells blend to themselves: the weights sum to 1 within far less

@@ -86,7 +86,14 @@ void CheckDataFolderConsistency(const std::string& data, int minVectors)
         EXPECT_EQ(LakeTable[l.ParentId].HasNested, 1) << i;
         EXPECT_GE(l.Box.LonMin, LakeTable[l.ParentId].Box.LonMin - 1e-5) << i;
         EXPECT_LE(l.Box.LonMax, LakeTable[l.ParentId].Box.LonMax + 1e-5) << i;
+        EXPECT_GE(l.Box.LatMin, LakeTable[l.ParentId].Box.LatMin - 1e-5) << i;
+        EXPECT_LE(l.Box.LatMax, LakeTable[l.ParentId].Box.LatMax + 1e-5) << i;
     }
+    // A system's box holds every member, so that a system is in view wherever one of them is.
+    auto holds = [](const TGeoBoundsRec& outer, const TGeoBoundsRec& inner) {
+        return inner.LonMin >= outer.LonMin && inner.LonMax <= outer.LonMax && inner.LatMin >= outer.LatMin &&
+               inner.LatMax <= outer.LatMax;
+    };
     for (int32_t s = 1; s <= kRiverSystemRecords; ++s) {
         const TRiverSystemRec& sys = RiverSystemTable[s];
         if (sys.Members[0] == -1)
@@ -96,8 +103,10 @@ void CheckDataFolderConsistency(const std::string& data, int minVectors)
             if (m > 0) {
                 ASSERT_NE(RiverTable[m].Id, -1);
                 size += RiverTable[m].Size;
+                EXPECT_TRUE(holds(sys.Box, RiverTable[m].Box)) << "system " << s << ", river " << m;
             } else if (m < 0) {
                 ASSERT_NE(LakeTable[-m].Id, -1);
+                EXPECT_TRUE(holds(sys.Box, LakeTable[-m].Box)) << "system " << s << ", lake " << -m;
             }
         }
         EXPECT_NEAR(sys.Size, size, 1e-6 * size) << s;

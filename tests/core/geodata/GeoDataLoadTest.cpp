@@ -189,6 +189,22 @@ TEST_F(GeoDataLoad, TownsBeyondTheTableAreIgnored)
     EXPECT_EQ(CityTable[150000].Name, "Last");
 }
 
+TEST_F(GeoDataLoad, ExtremeTownCoordinatesKeepTheirSign)
+{
+    // Whatever a damaged file holds, the latitude is the file's value negated.
+    std::vector<TCityFileRec> recs(2);
+    recs[0].Number = 1;
+    recs[0].Latitude100 = INT32_MIN;
+    recs[0].Longitude100 = INT32_MIN;
+    recs[1].Number = 2;
+    recs[1].Latitude100 = INT32_MAX;
+    geofile::WriteFile(File(geonames::CityTable), recs.data(), recs.size() * sizeof(TCityFileRec));
+    LoadCityTable(data_);
+    EXPECT_DOUBLE_EQ(CityTable[1].Latitude, 21474836.48);
+    EXPECT_DOUBLE_EQ(CityTable[1].Longitude, -21474836.48);
+    EXPECT_DOUBLE_EQ(CityTable[2].Latitude, -21474836.47);
+}
+
 TEST_F(GeoDataLoad, ColourGridIsOptional)
 {
     LoadVegGrid(data_);

@@ -6,6 +6,7 @@
 #include "core/geodata/GeoFileIO.h"
 #include "core/geodata/HeightInterpolation.h"
 #include "core/settings/Localization.h"
+#include "core/settings/NumericHelpers.h"
 #include "tests/support/GeoDataFolders.h"
 
 #include <gtest/gtest.h>
@@ -319,4 +320,50 @@ TEST_F(RealGeoData, ARiverWithADeltaStartsAtItsSourceAndItsArmsFlowToTheSea)
         if (southStart < 22.4)
             EXPECT_LT(southEnd, southStart + 0.05) << "river " << m << " runs from the coast inland";
     }
+}
+
+TEST_F(RealGeoData, SizesShowFewWatersOnAWorldMapAndManyOnARegionalOne)
+{
+    // The lake and river scale tests compare the sizes with the view's longitude
+    // span plus latitude span, in degrees; count what each view would select.
+    struct View {
+        TGeoBoundsRec box;  // latitude positive to the south
+        int lakes = 0, systems = 0;
+    };
+    auto count = [](View& v, int32_t density) {
+        const TGeoBoundsRec& b = v.box;
+        const double span = (b.LonMax - b.LonMin) + (b.LatMax - b.LatMin);
+        const double riverSpan = span > 270 ? (span - 270) / 3 + 270 : span;
+        auto inView = [&](const TGeoBoundsRec& x) {
+            return x.LonMax >= b.LonMin && x.LonMin <= b.LonMax && x.LatMax >= b.LatMin && x.LatMin <= b.LatMax;
+        };
+        v.lakes = v.systems = 0;
+        for (int32_t i = 1; i <= kLakeRecords; ++i) {
+            const TLakeIndexRec& l = LakeTable[i];
+            v.lakes += l.Id != -1 && l.ParentId == 0 && l.Size > span * 0.08 * DensityDetailFactor(density) && inView(l.Box);
+        }
+        for (int32_t s = 1; s <= kRiverSystemRecords; ++s) {
+            const TRiverSystemRec& sys = RiverSystemTable[s];
+            if (sys.Members[0] == -1)
+                continue;
+            const TRiverSystemRec& test = sys.ParentSystem ? RiverSystemTable[sys.ParentSystem] : sys;
+            v.systems += DensityDetailFactor(density) * riverSpan * 2 < test.Size + test.InflowSize && inView(sys.Box);
+        }
+    };
+    View world{{-180, 180, -90, 90}}, alps{{5, 17, -49, -43.5}};
+    count(world, 2);
+    count(alps, 2);
+    EXPECT_GT(world.lakes, 20);
+    EXPECT_LT(world.lakes, 1000) << "a world map shows only the large lakes";
+    EXPECT_GT(world.systems, 10);
+    EXPECT_LT(world.systems, 150) << "and only the long rivers";
+    EXPECT_GT(alps.lakes, 20) << "a regional map shows its many smaller lakes";
+    EXPECT_GE(alps.systems, 8);
+    View world4{{-180, 180, -90, 90}}, world0{{-180, 180, -90, 90}};
+    count(world4, 4);
+    count(world0, 0);
+    EXPECT_GT(world4.lakes, 2 * world.lakes);
+    EXPECT_LT(world0.lakes, world.lakes);
+    std::printf("selected at density 2: world %d lakes, %d river systems; Alps %d lakes, %d river systems\n",
+                world.lakes, world.systems, alps.lakes, alps.systems);
 }

@@ -75,7 +75,7 @@ TEST(VegetationBuffer, BilinearMixingRoundsHalvesToEven)
     buf.SetCornerColor(TVegCell{255, 0, 0, 0, 100, 200}, 4);
     TVegCell out{};
     // Equal cells blend to themselves at any weights.
-    BlendCells(kSame, kSame, kSame, kSame, 0.37, 0.81, out);
+    BlendVegGridCells(kSame, kSame, kSame, kSame, 0.37, 0.81, out);
     EXPECT_TRUE(Same(out, kSame));
     buf.BlendVegetationCorners(out, 0.5, 0.5);
     EXPECT_TRUE(Same(out, TVegCell{128, 0, 0, 0, 100, 200}));

@@ -262,6 +262,23 @@ TEST_F(MapProjection, EquidistantConicPinnedValuesAndItsTrueMeridian)
     }
 }
 
+TEST_F(MapProjection, EquidistantConicInverseAcrossTheWholeFan)
+{
+    // Near a pole the cone's fan opens by more than a half turn: the meridians far from
+    // the centre point back past the apex, and the inverse must still find them rather
+    // than a mirror image (an arc tangent of the ratio alone knows only a half turn).
+    const TProjectionArgs a{0, -80, 120, 40, 0};
+    for (const double lon : {-170.0, -120.0, -60.0, 0.0, 60.0, 120.0, 170.0}) {
+        for (const double lat : {-85.0, -70.0, -50.0}) {
+            double x = lon, y = lat;
+            ProjectGeoPoint(x, y, 3, a);
+            InverseProjectPoint(x, y, 3, a);
+            EXPECT_NEAR(x, lon, 1e-9) << lon << " " << lat;
+            EXPECT_NEAR(y, lat, 1e-9) << lon << " " << lat;
+        }
+    }
+}
+
 TEST_F(MapProjection, EquidistantConicCentredOnTheEquator)
 {
     // A map centred on the equator (the world at rotation 0) is the limit of the cone,

@@ -34,8 +34,11 @@ if [ ! -f "$built/.stamp" ]; then
   "$BUILDER" --sources "$CACHE/sources" "$built"
   echo "$stamp" > "$built/.stamp"
   echo "make_data: geodata built in $(( $(date +%s) - start )) s"
-  # Keep the three most recent builds.
-  ls -1dt "$CACHE"/Data-* 2>/dev/null | tail -n +4 | while read -r old; do rm -rf "$old"; done
+  # Keep the three most recent builds, and any other one used within a day: the
+  # program folder of another clone may still link to it.
+  ls -1dt "$CACHE"/Data-* 2>/dev/null | tail -n +4 | while read -r old; do
+    if [ -n "$(find "$old" -maxdepth 0 -mmin +1440)" ]; then rm -rf "$old"; fi
+  done
 else
   echo "make_data: geodata up to date in $built"
 fi

@@ -249,7 +249,13 @@ TEST(ToCodePage, KeepsWhatFitsAndStripsAccentsOtherwise)
 {
     EXPECT_EQ(ToCodePage("K\xC3\xB6ln"), "K\xF6ln");                 // in the code page
     EXPECT_EQ(ToCodePage("\xC5\x8Csaka"), "Osaka");                  // O with macron
-    EXPECT_EQ(ToCodePage("\xC5\x81\xC3\xB3" "d\xC5\xBA"), "?\xF3" "dz");  // L with stroke has no base letter
+    EXPECT_EQ(ToCodePage("\xC5\x81\xC3\xB3" "d\xC5\xBA"), "L\xF3" "dz");  // L with stroke
+    EXPECT_EQ(ToCodePage("Wroc\xC5\x82" "aw"), "Wroclaw");
+    EXPECT_EQ(ToCodePage("Diyarbak\xC4\xB1r"), "Diyarbakir");        // dotless i
+    EXPECT_EQ(ToCodePage("\xC4\x90\xC3\xA0 N\xE1\xBA\xB5ng"), "D\xE0 Nang");  // D with stroke, a with breve and tilde
+    EXPECT_EQ(ToCodePage("G\xC9\x99nc\xC9\x99"), "Gence");           // schwa
+    EXPECT_EQ(ToCodePage("O\xCA\xBBzbekiston"), "O'zbekiston");        // turned comma as apostrophe
+    EXPECT_EQ(ToCodePage("Az\xCC\xA7 Z\xCC\xA7" "ahir"), "Az Zahir");        // cedillas apart from their letters
     EXPECT_EQ(ToCodePage("\xD0\x9C\xD0\xBE"), "??");                 // another script
     EXPECT_EQ(ToCodePage("\xF0\x9F\x8C\x8D" "x"), "?x");             // outside the basic plane
 }

@@ -128,7 +128,12 @@ void InverseProjectPixel(double& x, double& y, double& weight, double lonC, doub
     const double x0 = x;
     const double y0 = y;
     const TProjectionArgs a{lonC, latC, lonSpan, latSpan, rotLat};
-    InverseProjectPoint(x, y, projection, a);
+    // The cone's world ends at its two edges: wrapped into -180..180, the plane beside
+    // them would show the world a second time instead of the background.
+    if (projection == EquidistantConicProjection)
+        equidistant_conic::InverseUnwrapped(x, y, a);
+    else
+        InverseProjectPoint(x, y, projection, a);
 
     if (projection != AzimuthalEqualAreaProjection) {
         const bool outlineTest =

@@ -275,10 +275,10 @@ TEST(MakeData, KeepsTheGeodataThatOtherClonesLinkTo)
     fs::create_directories(build / "tools/geodata_builder");
     fs::create_symlink(fs::absolute(ORMELIND_PROGRAM_DIR "/../tools/geodata_builder/geodata_builder"),
                        build / "tools/geodata_builder/geodata_builder");
-    // Geodata of other builders: four in use today, one left for two days.
+    // Geodata of other builders: four in use today, one left for ten days.
     for (const char* name : {"Data-a", "Data-b", "Data-c", "Data-d", "Data-old"})
         fs::create_directories(cache / name / "Vec");
-    fs::last_write_time(cache / "Data-old", fs::file_time_type::clock::now() - std::chrono::hours(48));
+    fs::last_write_time(cache / "Data-old", fs::file_time_type::clock::now() - std::chrono::hours(240));
 
     const std::string command = "ORMELIND_GEODATA_CACHE='" + cache.string() + "' bash '" ORMELIND_SOURCE_DIR
                                 "/tools/geodata_builder/make_data.sh' '" + build.string() + "' > '" +

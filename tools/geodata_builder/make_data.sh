@@ -34,11 +34,9 @@ if [ ! -f "$built/.stamp" ]; then
   "$BUILDER" --sources "$CACHE/sources" "$built"
   echo "$stamp" > "$built/.stamp"
   echo "make_data: geodata built in $(( $(date +%s) - start )) s"
-  # Keep the three most recent builds, and any other one used within a day: the
-  # program folder of another clone may still link to it.
-  ls -1dt "$CACHE"/Data-* 2>/dev/null | tail -n +4 | while read -r old; do
-    if [ -n "$(find "$old" -maxdepth 0 -mmin +1440)" ]; then rm -rf "$old"; fi
-  done
+  # Other build folders may still link to older builds: drop only those no run has
+  # used for a week (every run touches the build it links to).
+  find "$CACHE" -maxdepth 1 -name 'Data-*' -type d -mtime +7 -exec rm -rf {} +
 else
   echo "make_data: geodata up to date in $built"
 fi

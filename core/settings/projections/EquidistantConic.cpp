@@ -50,17 +50,26 @@ void Forward(double& x, double& y, const TProjectionArgs& a)
     y = sign * (c.Rho0 - rho * CosDeg(theta)) + c.PhiC - a.RotLat;
 }
 
-void Inverse(double& x, double& y, const TProjectionArgs& a)
+void InverseUnwrapped(double& x, double& y, const TProjectionArgs& a)
 {
     const TCone c = ConeOf(a);
     const double sign = SignOf(c.PhiC);
     const double yTrue = y + a.RotLat;
     const double v = NonZero(c.Rho0 - sign * (yTrue - c.PhiC));
     const double u = x - a.LonC;
-    const double theta = ArcTanDeg(u / v);
+    // The fan of the cone opens by more than a half turn near a pole, where the outer
+    // meridians point back past the apex (v < 0): the angle needs the quadrant, which
+    // the ratio alone loses. For v > 0 this is the arc tangent of u / v.
+    const double theta = RadToDeg(std::atan2(u, v));
     const double rho = SafeSqrt(Square(v) + Square(u));
-    x = WrapLongitude(CosDeg(std::fabs(c.PhiC)) * theta * c.Q / (K - c.D) + a.LonC);
+    x = CosDeg(std::fabs(c.PhiC)) * theta * c.Q / (K - c.D) + a.LonC;
     y = sign * RadToDeg((c.Rho0 - rho) / (K - c.D)) + c.PhiC - a.RotLat;
+}
+
+void Inverse(double& x, double& y, const TProjectionArgs& a)
+{
+    InverseUnwrapped(x, y, a);
+    x = WrapLongitude(x);
 }
 
 } // namespace equidistant_conic

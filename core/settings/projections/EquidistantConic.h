@@ -9,6 +9,9 @@ namespace equidistant_conic {
 
 void Forward(double& x, double& y, const TProjectionArgs& a);
 void Inverse(double& x, double& y, const TProjectionArgs& a);
+// The same without the final wrap of the longitude: beyond the cone's two edges
+// (the meridian opposite the centre) it runs past -180 or 180.
+void InverseUnwrapped(double& x, double& y, const TProjectionArgs& a);
 
 constexpr TProjectionTraits Traits{false, false, false, true, false};
 

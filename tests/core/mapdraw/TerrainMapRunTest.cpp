@@ -217,6 +217,22 @@ TEST_F(TerrainRunTest, GlobeOutsideTheWorldIsTransparent)
     EXPECT_EQ(EdgeCoverageAt(297, 10), 0);
 }
 
+TEST_F(TerrainRunTest, ConicWorldEndsAtTheConesEdges)
+{
+    // A whole world in the equidistant conic, centred on the equator, is narrower than
+    // the extract: beside its two edges lies the background, not the world once more.
+    RequireFixture();
+    Rec().Projection = 3;
+    Rec().BackgroundColor = MakeRGBRec(255, 0, 255);
+    Rec().SeaSource = 1;
+    ASSERT_TRUE(Draw());
+    const TColor background = RGBRecToColor(MakeRGBRec(255, 0, 255));
+    for (const int32_t x : {5, 20, 699, 714})
+        EXPECT_EQ(view.Shown.GetPixelColor(x, 180), background) << x;
+    EXPECT_NE(view.Shown.GetPixelColor(360, 180), background);
+    EXPECT_EQ(ColourAt(-100, -50), WaterGradientColor(Rec(), -3000));
+}
+
 TEST_F(TerrainRunTest, CancelDuringTheTerrainPassRestoresTheLayer)
 {
     RequireFixture();

@@ -262,6 +262,23 @@ TEST_F(MapProjection, EquidistantConicPinnedValuesAndItsTrueMeridian)
     }
 }
 
+TEST_F(MapProjection, EquidistantConicInverseAcrossTheWholeFan)
+{
+    // Near a pole the cone's fan opens by more than a half turn: the meridians far from
+    // the centre point back past the apex, and the inverse must still find them rather
+    // than a mirror image (an arc tangent of the ratio alone knows only a half turn).
+    const TProjectionArgs a{0, -80, 120, 40, 0};
+    for (const double lon : {-170.0, -120.0, -60.0, 0.0, 60.0, 120.0, 170.0}) {
+        for (const double lat : {-85.0, -70.0, -50.0}) {
+            double x = lon, y = lat;
+            ProjectGeoPoint(x, y, 3, a);
+            InverseProjectPoint(x, y, 3, a);
+            EXPECT_NEAR(x, lon, 1e-9) << lon << " " << lat;
+            EXPECT_NEAR(y, lat, 1e-9) << lon << " " << lat;
+        }
+    }
+}
+
 TEST_F(MapProjection, EquidistantConicCentredOnTheEquator)
 {
     // A map centred on the equator (the world at rotation 0) is the limit of the cone,
@@ -408,6 +425,23 @@ TEST_F(MapProjection, PixelOutsideTheConicWorldIsEmptyAndClamped)
     x = 10, y = -40, w = 1.0;
     InverseProjectPixel(x, y, w, 0, -45, 60, 40, 0.3, true, 0, 3);
     EXPECT_EQ(w, 1.0);
+
+    // Beside the cone's edges (the meridian opposite the centre) lies no world: a whole
+    // world centred on the equator spans about 0.71 x 180 projected degrees either side.
+    // The plain inverse wraps such a point onto the other side of the world.
+    for (const double side : {-1.0, 1.0}) {
+        x = side * 170, y = 10, w = 1.0;
+        InverseProjectPixel(x, y, w, 0, 0, 360, 180, 0.5, true, 0, 3);
+        EXPECT_EQ(w, 0.0) << side;
+        EXPECT_EQ(x, side * 180);
+        x = side * 100, y = 10, w = 1.0;
+        InverseProjectPixel(x, y, w, 0, 0, 360, 180, 0.5, true, 0, 3);
+        EXPECT_EQ(w, 1.0) << side;
+        EXPECT_NEAR(x, side * 100 / CosDeg(45), 1e-3);
+        x = side * 170, y = 10;
+        InverseProjectPoint(x, y, 3, 0, 0, 360, 180, 0);
+        EXPECT_LT(x * side, 0) << "the point form still wraps once";
+    }
 }
 
 TEST_F(MapProjection, PixelCoverageRampsAcrossTheOutline)

@@ -203,6 +203,9 @@ bool IsValidProjectedPoint(uint8_t projection, const TGeoBoundsRec& extract, dou
         return ProjectionState().LastInverseRadius <=
                orthographic::HorizonRadius(extract.LonMax - extract.LonMin,
                                            extract.LatMax - extract.LatMin);
+    // The conic inverse wraps a point beside the cone onto the world's other side.
+    if (projection == EquidistantConicProjection && ProjectionState().LastInverseBesideCone)
+        return false;
     return lon >= -180 && lon <= 180 && lat >= -90 && lat <= 90;
 }
 

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <map>
 
@@ -248,7 +249,43 @@ TEST(ToCodePage, KeepsWhatFitsAndStripsAccentsOtherwise)
 {
     EXPECT_EQ(ToCodePage("K\xC3\xB6ln"), "K\xF6ln");                 // in the code page
     EXPECT_EQ(ToCodePage("\xC5\x8Csaka"), "Osaka");                  // O with macron
-    EXPECT_EQ(ToCodePage("\xC5\x81\xC3\xB3" "d\xC5\xBA"), "?\xF3" "dz");  // L with stroke has no base letter
+    EXPECT_EQ(ToCodePage("\xC5\x81\xC3\xB3" "d\xC5\xBA"), "L\xF3" "dz");  // L with stroke
+    EXPECT_EQ(ToCodePage("Wroc\xC5\x82" "aw"), "Wroclaw");
+    EXPECT_EQ(ToCodePage("Diyarbak\xC4\xB1r"), "Diyarbakir");        // dotless i
+    EXPECT_EQ(ToCodePage("\xC4\x90\xC3\xA0 N\xE1\xBA\xB5ng"), "D\xE0 Nang");  // D with stroke, a with breve and tilde
+    EXPECT_EQ(ToCodePage("G\xC9\x99nc\xC9\x99"), "Gence");           // schwa
+    EXPECT_EQ(ToCodePage("O\xCA\xBBzbekiston"), "O'zbekiston");        // turned comma as apostrophe
+    EXPECT_EQ(ToCodePage("Az\xCC\xA7 Z\xCC\xA7" "ahir"), "Az Zahir");        // cedillas apart from their letters
     EXPECT_EQ(ToCodePage("\xD0\x9C\xD0\xBE"), "??");                 // another script
     EXPECT_EQ(ToCodePage("\xF0\x9F\x8C\x8D" "x"), "?x");             // outside the basic plane
+}
+
+namespace fs = std::filesystem;
+
+TEST(MakeData, KeepsTheGeodataThatOtherClonesLinkTo)
+{
+    const std::string sources = SourcesFolder();
+    if (sources.empty())
+        GTEST_SKIP() << "the geodata sources are not fetched";
+    QTemporaryDir dir;
+    const fs::path cache = fs::path(dir.path().toStdString()) / "cache";
+    const fs::path build = fs::path(dir.path().toStdString()) / "build";
+    fs::create_directories(cache);
+    fs::create_directory_symlink(sources, cache / "sources");
+    fs::create_directories(build / "tools/geodata_builder");
+    fs::create_symlink(fs::absolute(ORMELIND_PROGRAM_DIR "/../tools/geodata_builder/geodata_builder"),
+                       build / "tools/geodata_builder/geodata_builder");
+    // Geodata of other builders: four in use today, one left for ten days.
+    for (const char* name : {"Data-a", "Data-b", "Data-c", "Data-d", "Data-old"})
+        fs::create_directories(cache / name / "Vec");
+    fs::last_write_time(cache / "Data-old", fs::file_time_type::clock::now() - std::chrono::hours(240));
+
+    const std::string command = "ORMELIND_GEODATA_CACHE='" + cache.string() + "' bash '" ORMELIND_SOURCE_DIR
+                                "/tools/geodata_builder/make_data.sh' '" + build.string() + "' > '" +
+                                (cache / "log").string() + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    for (const char* name : {"Data-a", "Data-b", "Data-c", "Data-d"})
+        EXPECT_TRUE(fs::exists(cache / name)) << name << " is another clone's geodata";
+    EXPECT_FALSE(fs::exists(cache / "Data-old"));
+    EXPECT_TRUE(fs::exists(build / "bin/Data/Topo/TopoArr.bin"));
 }

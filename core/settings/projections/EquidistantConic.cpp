@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/settings/NumericHelpers.h"
+#include "core/settings/projections/ProjectionState.h"
 
 namespace equidistant_conic {
 
@@ -65,6 +66,7 @@ void InverseUnwrapped(double& x, double& y, const TProjectionArgs& a, const TCon
 void Inverse(double& x, double& y, const TProjectionArgs& a)
 {
     InverseUnwrapped(x, y, a);
+    ProjectionState().LastInverseBesideCone = x < -180 || x > 180;
     x = WrapLongitude(x);
 }
 

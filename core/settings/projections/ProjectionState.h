@@ -11,6 +11,9 @@ struct TProjectionState {
     double InverseTolerance = 0.0001;
     // 0, +360 or -360: the wrap the last Times inverse applied to its longitude.
     double LastInverseLonShift = 0;
+    // The last conic inverse wrapped its longitude: the point lies beside the cone's
+    // edges, off the world.
+    bool LastInverseBesideCone = false;
     // Distance from the centre of the last point inverted by an azimuthal projection.
     double LastInverseRadius = 0;
 };

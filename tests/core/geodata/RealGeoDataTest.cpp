@@ -367,3 +367,13 @@ TEST_F(RealGeoData, SizesShowFewWatersOnAWorldMapAndManyOnARegionalOne)
     std::printf("selected at density 2: world %d lakes, %d river systems; Alps %d lakes, %d river systems\n",
                 world.lakes, world.systems, alps.lakes, alps.systems);
 }
+
+TEST_F(RealGeoData, TownNamesOutsideTheCodePageKeepTheirLetters)
+{
+    EXPECT_GT(FindTown("Wroclaw", "Poland"), 0) << "the l with stroke becomes l, not a question mark";
+    EXPECT_GT(FindTown("Diyarbakir", "T\xC3\xBCrkiye") + FindTown("Diyarbakir", "Turkey"), 0);
+    int unreadable = 0;
+    for (int32_t t = 1; t <= kCityRecords && CityTable[t].Number != 0; ++t)
+        unreadable += CityTable[t].Name.find('?') != std::string::npos;
+    EXPECT_LT(unreadable, 100) << "only names in other scripts are lost";
+}

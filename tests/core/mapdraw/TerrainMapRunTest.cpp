@@ -333,6 +333,8 @@ TEST_F(RealTerrainRunTest, WorldMapsInEveryProjection)
             EXPECT_EQ(view.Shown.GetAlpha(1, 1), 0) << "the corner lies outside the outline";
             EXPECT_EQ(view.Shown.GetAlpha(Rec().MapWidth / 2, Rec().MapHeight / 2), 255);
         }
+        if (projection == 3)  // the cone's world is narrower than the whole-world extract
+            EXPECT_EQ(view.Shown.GetPixelColor(2, Rec().MapHeight / 2), RGBRecToColor(Rec().BackgroundColor));
     }
 }
 

@@ -441,6 +441,10 @@ TEST_F(MapProjection, PixelOutsideTheConicWorldIsEmptyAndClamped)
         x = side * 170, y = 10;
         InverseProjectPoint(x, y, 3, 0, 0, 360, 180, 0);
         EXPECT_LT(x * side, 0) << "the point form still wraps once";
+        EXPECT_FALSE(IsValidProjectedPoint(3, TGeoBoundsRec{-180, 180, -90, 90}, x, y)) << "beside the cone";
+        x = side * 100, y = 10;
+        InverseProjectPoint(x, y, 3, 0, 0, 360, 180, 0);
+        EXPECT_TRUE(IsValidProjectedPoint(3, TGeoBoundsRec{-180, 180, -90, 90}, x, y)) << "on the cone";
     }
 }
 

@@ -341,6 +341,7 @@ void DrawTerrainFromGrid(const TTerrainDrawing& d, TRG& raster, TRG& mask,
     TGeoBoundsRec& bounds = d.DrawnBounds;
     // Only a curved outline keeps coverage (and alpha); the others are never asked.
     const bool storeCoverage = bool(d.StoreCoverage) && ProjectionTraitsOf(projection).CurvedOutline;
+    TPixelInverse inverse(lonC, latC, lonSpan, latSpan, detail, true, s.RotationLat, projection);
     for (int32_t y = -1; y <= h; ++y) {
         const bool rowInside = y >= 0 && y < h;
         if (!rowInside && !shading)
@@ -366,8 +367,7 @@ void DrawTerrainFromGrid(const TTerrainDrawing& d, TRG& raster, TRG& mask,
             } else {
                 double lon = columnLon[std::size_t(x + 1)];
                 double lat = rowLat;
-                InverseProjectPixel(lon, lat, coverage, lonC, latC, lonSpan, latSpan, detail, true, s.RotationLat,
-                                    projection);
+                inverse.Invert(lon, lat, coverage);
                 // A pixel whose inverse has no finite position is off the world.
                 if (!std::isfinite(lon) || !std::isfinite(lat)) {
                     lon = 0;

@@ -72,33 +72,57 @@ double RampOutlineWeight(double weight, double d, double pixelSize)
     return weight * (d + pixelSize / 2) / pixelSize;
 }
 
-TProjectionTraits ProjectionTraitsOf(uint8_t projection)
-{
-    switch (projection) {
-    case WinkelTripelProjection: return winkel_tripel::Traits;
-    case TimesProjection: return times_projection::Traits;
-    case EquidistantConicProjection: return equidistant_conic::Traits;
-    case AzimuthalEqualAreaProjection: return azimuthal_equal_area::Traits;
-    case OrthographicProjection: return orthographic::Traits;
-    default: return plate_carree::Traits;
-    }
-}
-
 namespace {
 
 double Clamp(double v, double lo, double hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
+} // namespace
+
+TPixelInverse::TPixelInverse(double lonC, double latC, double lonSpan, double latSpan, double pixelSize,
+                             bool outline, double rotLat, uint8_t projection)
+    : Args{lonC, latC, lonSpan, latSpan, rotLat},
+      PixelSize(pixelSize),
+      Projection(projection),
+      OutlineTest(projection == OrthographicProjection || projection == TimesProjection ||
+                  (projection == WinkelTripelProjection && outline && std::fabs(lonC) < 1.0)),
+      AroundExtract(ProjectionTraitsOf(projection).OutlineAroundExtractCentre),
+      TimesRowY(std::nan("")),
+      TableRowY(std::nan("")),
+      OutlineRowY(std::nan(""))
+{
+    switch (projection) {
+    case EquidistantConicProjection: Cone = equidistant_conic::ConeOf(Args); break;
+    case AzimuthalEqualAreaProjection: Azimuthal = azimuthal::InverseFrameOf(Args, azimuthal::EqualArea); break;
+    case OrthographicProjection:
+        Azimuthal = azimuthal::InverseFrameOf(Args, azimuthal::Orthographic);
+        Horizon = orthographic::HorizonRadius(lonSpan, latSpan);
+        break;
+    default: break;
+    }
+}
+
 // Fades the pixel across the outline. The distances are measured from the outline's
 // own centre: the globe's disc sits on the extract centre, the Winkel tripel and
 // Times outlines on the rotation centre (their forwards do not move with the extract).
-void ApplyOutline(double x0, double y0, uint8_t projection, const TProjectionArgs& a,
-                  double size, double& weight)
+void TPixelInverse::ApplyOutline(double x0, double y0, double& weight)
 {
     TOutlineBounds b;
-    ProjectionOutlineBounds(x0, y0, projection, a, b);
-    const bool aroundExtract = ProjectionTraitsOf(projection).OutlineAroundExtractCentre;
-    const double px = aroundExtract ? x0 - a.LonC : x0;
-    const double py = aroundExtract ? y0 - a.LatC : y0;
+    switch (Projection) {
+    case WinkelTripelProjection:
+        if (!(y0 == OutlineRowY)) {
+            winkel_tripel::OutlineAtHeight(y0, WinkelOutlineTable(), WinkelOutline);
+            OutlineRowY = y0;
+        }
+        b = WinkelOutline;
+        winkel_tripel::OutlineAtColumn(x0, WinkelOutlineTable(), b);
+        break;
+    case TimesProjection: b = times_projection::WorldOutline; break;
+    case OrthographicProjection: b = orthographic::Outline(x0, y0, Args, Horizon); break;
+    default: break;
+    }
+    const double size = PixelSize;
+    const double px = AroundExtract ? x0 - Args.LonC : x0;
+    const double py = AroundExtract ? y0 - Args.LatC : y0;
     const double d[4] = {px - b.XMin, b.XMax - px, py - b.YMin, b.YMax - py};
     for (double di : d)
         if (std::fabs(di) < size / 2)
@@ -108,40 +132,45 @@ void ApplyOutline(double x0, double y0, uint8_t projection, const TProjectionArg
             weight = 0;
 }
 
-} // namespace
-
-void InverseProjectPixel(double& x, double& y, double& weight, double lonC, double latC,
-                         double lonSpan, double latSpan, double pixelSize, bool outline,
-                         double rotLat, uint8_t projection)
+void TPixelInverse::Invert(double& x, double& y, double& weight)
 {
-    TProjectionState& state = ProjectionState();
-    // The table stays a private matter of this call, also when a range error leaves it.
-    struct TTableSwitch {
-        TProjectionState& s;
-        ~TTableSwitch() { s.InverseUseTable = false; }
-    } tableSwitch{state};
-    if (weight == 1.0)
-        state.InverseUseTable = true;
-    else
-        state.InverseTolerance = weight;
+    const bool useTable = weight == 1.0;
+    if (!useTable)
+        ProjectionState().InverseTolerance = weight;
     weight = 1.0;
     const double x0 = x;
     const double y0 = y;
-    const TProjectionArgs a{lonC, latC, lonSpan, latSpan, rotLat};
+    switch (Projection) {
+    case WinkelTripelProjection:
+        if (useTable) {
+            if (!(y == TableRowY)) {
+                TableRow = winkel_tripel::InverseTableRow(y);
+                TableRowY = y;
+            }
+            winkel_tripel::InverseTable(x, y, WinkelInverseTable(), TableRow);
+        } else {
+            winkel_tripel::InverseIterated(x, y, ProjectionState().InverseTolerance);
+        }
+        break;
+    case TimesProjection:
+        if (!(y == TimesRowY)) {
+            TimesRow = times_projection::InverseRowOf(y, Args);
+            TimesRowY = y;
+        }
+        times_projection::Inverse(x, y, TimesRow);
+        break;
     // The cone's world ends at its two edges: wrapped into -180..180, the plane beside
     // them would show the world a second time instead of the background.
-    if (projection == EquidistantConicProjection)
-        equidistant_conic::InverseUnwrapped(x, y, a);
-    else
-        InverseProjectPoint(x, y, projection, a);
+    case EquidistantConicProjection: equidistant_conic::InverseUnwrapped(x, y, Args, Cone); break;
+    case AzimuthalEqualAreaProjection: azimuthal::Inverse(x, y, Args, Azimuthal, azimuthal::EqualArea); break;
+    case OrthographicProjection: azimuthal::Inverse(x, y, Args, Azimuthal, azimuthal::Orthographic); break;
+    default: break;
+    }
 
-    if (projection != AzimuthalEqualAreaProjection) {
-        const bool outlineTest =
-            projection == OrthographicProjection || projection == TimesProjection ||
-            (projection == WinkelTripelProjection && outline && std::fabs(lonC) < 1.0);
-        if (outlineTest) {
-            ApplyOutline(x0, y0, projection, a, pixelSize, weight);
-            if (projection != OrthographicProjection) {
+    if (Projection != AzimuthalEqualAreaProjection) {
+        if (OutlineTest) {
+            ApplyOutline(x0, y0, weight);
+            if (Projection != OrthographicProjection) {
                 x = Clamp(x, -180, 180);
                 y = Clamp(y, -90, 90);
             }
@@ -156,6 +185,13 @@ void InverseProjectPixel(double& x, double& y, double& weight, double lonC, doub
             }
         }
     }
+}
+
+void InverseProjectPixel(double& x, double& y, double& weight, double lonC, double latC,
+                         double lonSpan, double latSpan, double pixelSize, bool outline,
+                         double rotLat, uint8_t projection)
+{
+    TPixelInverse(lonC, latC, lonSpan, latSpan, pixelSize, outline, rotLat, projection).Invert(x, y, weight);
 }
 
 bool IsValidProjectedPoint(uint8_t projection, const TGeoBoundsRec& extract, double lon,

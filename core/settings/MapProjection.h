@@ -9,7 +9,12 @@
 #include <cstdint>
 
 #include "core/settings/GeoBounds.h"
+#include "core/settings/projections/Azimuthal.h"
+#include "core/settings/projections/EquidistantConic.h"
+#include "core/settings/projections/PlateCarree.h"
 #include "core/settings/projections/ProjectionArgs.h"
+#include "core/settings/projections/TimesProjection.h"
+#include "core/settings/projections/WinkelTripel.h"
 
 struct TMapSettingsRec;
 
@@ -56,6 +61,38 @@ void InverseProjectPixel(double& x, double& y, double& weight, double lonC, doub
                          double lonSpan, double latSpan, double pixelSize, bool outline,
                          double rotLat, uint8_t projection);
 
+// InverseProjectPixel for all pixels of one drawing: what depends on the drawing
+// alone (the cone, the globe's centre and horizon, the scale) is worked out once,
+// and the Times inverse reuses the part it shares along a row. The results are
+// those of InverseProjectPixel, bit for bit.
+class TPixelInverse {
+public:
+    TPixelInverse(double lonC, double latC, double lonSpan, double latSpan, double pixelSize, bool outline,
+                  double rotLat, uint8_t projection);
+    // x, y and weight as for InverseProjectPixel.
+    void Invert(double& x, double& y, double& weight);
+
+private:
+    void ApplyOutline(double x0, double y0, double& weight);
+
+    TProjectionArgs Args;
+    double PixelSize;
+    uint8_t Projection;
+    bool OutlineTest;
+    bool AroundExtract;
+    azimuthal::TInverseFrame Azimuthal{};
+    double Horizon = 0;
+    equidistant_conic::TCone Cone{};
+    // What the last row shares, each keyed by the projected height it was worked out
+    // for (NaN: not yet, and a NaN height never matches).
+    double TimesRowY;
+    times_projection::TInverseRow TimesRow{};
+    double TableRowY;
+    winkel_tripel::TTableCell TableRow{};
+    double OutlineRowY;
+    TOutlineBounds WinkelOutline{};
+};
+
 // Whether a point just returned by an inverse lies on the projected world of a map
 // with this projection and extract (the orthographic test reads the radius that the
 // inverse left behind).
@@ -70,4 +107,14 @@ double MirrorLongitude(double x);
 // (positive inside): a linear ramp across one pixel.
 double RampOutlineWeight(double weight, double d, double pixelSize);
 
-TProjectionTraits ProjectionTraitsOf(uint8_t projection);
+constexpr TProjectionTraits ProjectionTraitsOf(uint8_t projection)
+{
+    switch (projection) {
+    case WinkelTripelProjection: return winkel_tripel::Traits;
+    case TimesProjection: return times_projection::Traits;
+    case EquidistantConicProjection: return equidistant_conic::Traits;
+    case AzimuthalEqualAreaProjection: return azimuthal_equal_area::Traits;
+    case OrthographicProjection: return orthographic::Traits;
+    default: return plate_carree::Traits;
+    }
+}

@@ -54,11 +54,20 @@ void Forward(double& x, double& y, const TProjectionArgs& a, TAzimuthalKind kind
     y = CosDeg(az) * rho + a.LatC;
 }
 
-void Inverse(double& x, double& y, const TProjectionArgs& a, TAzimuthalKind kind)
+TInverseFrame InverseFrameOf(const TProjectionArgs& a, TAzimuthalKind kind)
+{
+    TInverseFrame f;
+    f.RotLat = GuardedRotLat(a);
+    f.S = ScaleOf(a, kind);
+    f.PhiC = a.LatC + f.RotLat;
+    f.SinPhiC = SinDeg(f.PhiC);
+    f.CosPhiC = CosDeg(f.PhiC);
+    return f;
+}
+
+void Inverse(double& x, double& y, const TProjectionArgs& a, const TInverseFrame& f, TAzimuthalKind kind)
 {
     const double k = kind.K;
-    const double rotLat = GuardedRotLat(a);
-    const double s = ScaleOf(a, kind);
     const double dx = x - a.LonC;
     const double dy = y - a.LatC;
     double az = ArcTanDeg(dx / NonZero(dy));
@@ -66,15 +75,20 @@ void Inverse(double& x, double& y, const TProjectionArgs& a, TAzimuthalKind kind
         az = SignOf(-az) * (180 - std::fabs(az));
     const double rho = SafeSqrt(Square(dx) + Square(dy));
     ProjectionState().LastInverseRadius = rho;
-    const double c = k * ArcSinDeg(DegToRad(rho / k * s));
-    const double phiC = a.LatC + rotLat;
-    const double phi = ArcSinDeg(SinDeg(phiC) * CosDeg(c) + CosDeg(phiC) * SinDeg(c) * CosDeg(az));
-    const double t = ArcSinDeg(SinDeg(az) * SinDeg(c) / NonZero(CosDeg(phi)));
+    const double c = k * ArcSinDeg(DegToRad(rho / k * f.S));
+    const double sinC = SinDeg(c), cosC = CosDeg(c);
+    const double phi = ArcSinDeg(f.SinPhiC * cosC + f.CosPhiC * sinC * CosDeg(az));
+    const double cosPhi = CosDeg(phi);
+    const double t = ArcSinDeg(SinDeg(az) * sinC / NonZero(cosPhi));
     // Whether the point lies on the near or the far side of the centre's meridian.
-    const bool nearSide =
-        (CosDeg(c) - SinDeg(phiC) * SinDeg(phi)) / NonZero(CosDeg(phiC) * CosDeg(phi)) >= 0;
+    const bool nearSide = (cosC - f.SinPhiC * SinDeg(phi)) / NonZero(f.CosPhiC * cosPhi) >= 0;
     x = (nearSide ? t : MirrorLongitude(t)) + a.LonC;
-    y = phi - rotLat;
+    y = phi - f.RotLat;
+}
+
+void Inverse(double& x, double& y, const TProjectionArgs& a, TAzimuthalKind kind)
+{
+    Inverse(x, y, a, InverseFrameOf(a, kind), kind);
 }
 
 } // namespace azimuthal
@@ -93,7 +107,11 @@ double HorizonRadius(double lonSpan, double latSpan)
 
 TOutlineBounds Outline(double x0, double y0, const TProjectionArgs& a)
 {
-    const double h = HorizonRadius(a.LonSpan, a.LatSpan);
+    return Outline(x0, y0, a, HorizonRadius(a.LonSpan, a.LatSpan));
+}
+
+TOutlineBounds Outline(double x0, double y0, const TProjectionArgs& a, double h)
+{
     TOutlineBounds b;
     b.XMax = SafeSqrt(h * h - Square(y0 - a.LatC));
     b.XMin = -b.XMax;

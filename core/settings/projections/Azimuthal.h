@@ -17,9 +17,22 @@ struct TAzimuthalKind {
 constexpr TAzimuthalKind EqualArea{2};
 constexpr TAzimuthalKind Orthographic{1};
 
+// What the inverse needs of the extract alone: the guarded rotation, the scale and
+// the trigonometry of the true centre latitude. A drawing works it out once for all
+// its pixels.
+struct TInverseFrame {
+    double RotLat;
+    double S;
+    double PhiC;
+    double SinPhiC;
+    double CosPhiC;
+};
+TInverseFrame InverseFrameOf(const TProjectionArgs& a, TAzimuthalKind kind);
+
 void Forward(double& x, double& y, const TProjectionArgs& a, TAzimuthalKind kind);
 // Also records in the projection state the projected distance of (x, y) from the centre.
 void Inverse(double& x, double& y, const TProjectionArgs& a, TAzimuthalKind kind);
+void Inverse(double& x, double& y, const TProjectionArgs& a, const TInverseFrame& f, TAzimuthalKind kind);
 
 } // namespace azimuthal
 
@@ -55,6 +68,8 @@ inline void Inverse(double& x, double& y, const TProjectionArgs& a)
 double HorizonRadius(double lonSpan, double latSpan);
 // The disc of the visible hemisphere near (x0, y0), relative to the extract centre.
 TOutlineBounds Outline(double x0, double y0, const TProjectionArgs& a);
+// The same with the horizon radius of the extract already at hand.
+TOutlineBounds Outline(double x0, double y0, const TProjectionArgs& a, double horizon);
 
 constexpr TProjectionTraits Traits{true, true, false, false, true};
 

@@ -17,14 +17,7 @@ constexpr double K = 57.29577951308232; // one radian in degrees
 // a pixel and the radii keep their digits.
 constexpr double EquatorGuard = 0.0001;
 
-// The cone of one extract: its reduction D, the radius rho0 of the centre parallel
-// and the factor Q that turns longitude into the cone's angle.
-struct TCone {
-    double PhiC;  // true centre latitude
-    double D;
-    double Rho0;
-    double Q;
-};
+} // namespace
 
 TCone ConeOf(const TProjectionArgs& a)
 {
@@ -35,10 +28,9 @@ TCone ConeOf(const TProjectionArgs& a)
     c.D = (1 - CosDeg(std::fabs(a.LatSpan) / 4)) * K;
     c.Rho0 = SafeSqrt(Square(c.D) + Square(K / NonZero(TanDeg(std::fabs(c.PhiC)))));
     c.Q = TanDeg(std::fabs(c.PhiC)) * (K - c.D) + c.Rho0;
+    c.CosPhiC = CosDeg(std::fabs(c.PhiC));
     return c;
 }
-
-} // namespace
 
 void Forward(double& x, double& y, const TProjectionArgs& a)
 {
@@ -46,14 +38,18 @@ void Forward(double& x, double& y, const TProjectionArgs& a)
     const double sign = SignOf(c.PhiC);
     const double phi = y + a.RotLat;
     const double rho = c.Rho0 - sign * DegToRad(phi - c.PhiC) * (K - c.D);
-    const double theta = (x - a.LonC) * (K - c.D) / NonZero(CosDeg(std::fabs(c.PhiC))) / c.Q;
+    const double theta = (x - a.LonC) * (K - c.D) / NonZero(c.CosPhiC) / c.Q;
     x = a.LonC + rho * SinDeg(theta);
     y = sign * (c.Rho0 - rho * CosDeg(theta)) + c.PhiC - a.RotLat;
 }
 
 void InverseUnwrapped(double& x, double& y, const TProjectionArgs& a)
 {
-    const TCone c = ConeOf(a);
+    InverseUnwrapped(x, y, a, ConeOf(a));
+}
+
+void InverseUnwrapped(double& x, double& y, const TProjectionArgs& a, const TCone& c)
+{
     const double sign = SignOf(c.PhiC);
     const double yTrue = y + a.RotLat;
     const double v = NonZero(c.Rho0 - sign * (yTrue - c.PhiC));
@@ -63,7 +59,7 @@ void InverseUnwrapped(double& x, double& y, const TProjectionArgs& a)
     // the ratio alone loses. For v > 0 this is the arc tangent of u / v.
     const double theta = RadToDeg(std::atan2(u, v));
     const double rho = SafeSqrt(Square(v) + Square(u));
-    x = CosDeg(std::fabs(c.PhiC)) * theta * c.Q / (K - c.D) + a.LonC;
+    x = c.CosPhiC * theta * c.Q / (K - c.D) + a.LonC;
     y = sign * RadToDeg((c.Rho0 - rho) / (K - c.D)) + c.PhiC - a.RotLat;
 }
 

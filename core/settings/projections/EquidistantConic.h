@@ -7,11 +7,24 @@
 
 namespace equidistant_conic {
 
+// The cone of one extract: its true centre latitude, the reduction D, the radius
+// rho0 of the centre parallel and the factor Q that turns longitude into the cone's
+// angle. A drawing works it out once for all its pixels.
+struct TCone {
+    double PhiC;
+    double CosPhiC;  // of |PhiC|
+    double D;
+    double Rho0;
+    double Q;
+};
+TCone ConeOf(const TProjectionArgs& a);
+
 void Forward(double& x, double& y, const TProjectionArgs& a);
 void Inverse(double& x, double& y, const TProjectionArgs& a);
 // The same without the final wrap of the longitude: beyond the cone's two edges
 // (the meridian opposite the centre) it runs past -180 or 180.
 void InverseUnwrapped(double& x, double& y, const TProjectionArgs& a);
+void InverseUnwrapped(double& x, double& y, const TProjectionArgs& a, const TCone& c);
 
 constexpr TProjectionTraits Traits{false, false, false, true, false};
 

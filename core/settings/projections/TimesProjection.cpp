@@ -12,11 +12,22 @@ void Forward(double& x, double& y, const TProjectionArgs& a)
     x = x * SinDeg(90 - (y + rot) / MeridianConvergence) * MeridianScale;
 }
 
-void Inverse(double& x, double& y, const TProjectionArgs& a)
+TInverseRow InverseRowOf(double y, const TProjectionArgs& a)
 {
     const double rot = a.RotLat;
-    x = x / NonZero(SinDeg(90 - (y + rot) / MeridianConvergence)) / MeridianScale;
-    y = 2 * ArcTanDeg(DegToRad((y + rot) / LatitudeScale)) - rot;
+    return {NonZero(SinDeg(90 - (y + rot) / MeridianConvergence)),
+            2 * ArcTanDeg(DegToRad((y + rot) / LatitudeScale)) - rot};
+}
+
+void Inverse(double& x, double& y, const TProjectionArgs& a)
+{
+    Inverse(x, y, InverseRowOf(y, a));
+}
+
+void Inverse(double& x, double& y, const TInverseRow& row)
+{
+    x = x / row.Divisor / MeridianScale;
+    y = row.Lat;
     // The world is narrower than the map near the poles: what lies beyond the side
     // edge is the other end of the world.
     double& shift = ProjectionState().LastInverseLonShift;

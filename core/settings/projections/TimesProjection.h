@@ -17,6 +17,15 @@ void Forward(double& x, double& y, const TProjectionArgs& a);
 // Also records in the projection state the 360-degree wrap it applied to the longitude.
 void Inverse(double& x, double& y, const TProjectionArgs& a);
 
+// What the inverse works out from the projected height alone: the divisor of x and
+// the latitude. The pixels of one map row share it.
+struct TInverseRow {
+    double Divisor;
+    double Lat;
+};
+TInverseRow InverseRowOf(double y, const TProjectionArgs& a);
+void Inverse(double& x, double& y, const TInverseRow& row);
+
 constexpr TProjectionTraits Traits{false, true, true, true, false};
 
 } // namespace times_projection

@@ -53,10 +53,7 @@ int InverseIterated(double& x, double& y, double tolerance, int maxRounds)
 namespace {
 
 // Index and fraction of a table coordinate; indices beyond the table are clamped.
-struct TCell {
-    int I0, I1;
-    double F;
-};
+using TCell = TTableCell;
 
 TCell TableCell(double f, int last)
 {
@@ -75,10 +72,16 @@ TCell TableCell(double f, int last)
 
 } // namespace
 
+TTableCell InverseTableRow(double y) { return TableCell(std::fabs(y) / 90 * 360, TWinkelInverseTable::Rows - 1); }
+
 void InverseTable(double& x, double& y, const TWinkelInverseTable& table)
 {
+    InverseTable(x, y, table, InverseTableRow(y));
+}
+
+void InverseTable(double& x, double& y, const TWinkelInverseTable& table, const TTableCell& cj)
+{
     const TCell ci = TableCell(std::fabs(x) / 180 * 720, TWinkelInverseTable::Columns - 1);
-    const TCell cj = TableCell(std::fabs(y) / 90 * 360, TWinkelInverseTable::Rows - 1);
     const double u = ci.F;
     const double v = cj.F;
     const double w00 = (1 - u) * (1 - v), w10 = u * (1 - v), w01 = (1 - u) * v, w11 = u * v;
@@ -114,13 +117,23 @@ void Interpolate(double coord, const double* minArr, const double* maxArr, int h
 
 } // namespace
 
+void OutlineAtHeight(double y0, const TWinkelOutlineTable& table, TOutlineBounds& b)
+{
+    Interpolate(y0, table.XMinAtY, table.XMaxAtY, (TWinkelOutlineTable::YEntries - 1) / 2,
+                b.XMin, b.XMax);
+}
+
+void OutlineAtColumn(double x0, const TWinkelOutlineTable& table, TOutlineBounds& b)
+{
+    Interpolate(x0, table.YMinAtX, table.YMaxAtX, (TWinkelOutlineTable::XEntries - 1) / 2,
+                b.YMin, b.YMax);
+}
+
 TOutlineBounds Outline(double x0, double y0, const TWinkelOutlineTable& table)
 {
     TOutlineBounds b;
-    Interpolate(y0, table.XMinAtY, table.XMaxAtY, (TWinkelOutlineTable::YEntries - 1) / 2,
-                b.XMin, b.XMax);
-    Interpolate(x0, table.YMinAtX, table.YMaxAtX, (TWinkelOutlineTable::XEntries - 1) / 2,
-                b.YMin, b.YMax);
+    OutlineAtHeight(y0, table, b);
+    OutlineAtColumn(x0, table, b);
     return b;
 }
 

@@ -28,6 +28,18 @@ void InverseTable(double& x, double& y, const TWinkelInverseTable& table);
 // The outline at height y0 and column x0 from the outline table, linearly interpolated.
 TOutlineBounds Outline(double x0, double y0, const TWinkelOutlineTable& table);
 
+// The parts of the table lookups that depend on the projected height alone, so that
+// the pixels of one map row share them.
+struct TTableCell {
+    int I0, I1;
+    double F;
+};
+TTableCell InverseTableRow(double y);
+void InverseTable(double& x, double& y, const TWinkelInverseTable& table, const TTableCell& row);
+// Outline in two halves: the x range at height y0, the y range at column x0.
+void OutlineAtHeight(double y0, const TWinkelOutlineTable& table, TOutlineBounds& bounds);
+void OutlineAtColumn(double x0, const TWinkelOutlineTable& table, TOutlineBounds& bounds);
+
 constexpr TProjectionTraits Traits{true, true, false, true, false};
 
 } // namespace winkel_tripel

@@ -59,3 +59,20 @@ function(ormelind_library name dir)
     target_link_libraries(${name} INTERFACE ${A_LINK})
   endif()
 endfunction()
+
+# ormelind_benchmark(NAME sources...): a Google Benchmark program linked with the map core
+# (meaningful figures come from Release builds); skipped when benchmarks are off or the
+# library is missing.
+function(ormelind_benchmark name)
+  if(NOT ORMELIND_BENCHMARKS)
+    return()
+  endif()
+  find_package(benchmark QUIET)
+  if(NOT benchmark_FOUND)
+    message(STATUS "${name}: Google Benchmark not found, skipped")
+    return()
+  endif()
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE ormelind_core benchmark::benchmark)
+  target_compile_definitions(${name} PRIVATE ORMELIND_PROGRAM_DIR="${ORMELIND_PROGRAM_DIR}")
+endfunction()

@@ -103,10 +103,22 @@ TEST_F(DrawMapTest, BadArgumentsEndWithAMessage)
                           Case{{"LandSource=1.5", "x.png"}, "LandSource"}, Case{{"SeaColor=1,2", "x.png"}, "SeaColor"},
                           Case{{"Area=10,5,0,20", "x.png"}, "west"}, Case{{"MapWidth=0", "x.png"}, "MapWidth"},
                           Case{{"LandSource=1", "x.xyz"}, "extension"}, Case{{"LandSource=1"}, "no output file"},
-                          Case{{"LandStops.11=1,0,1,0,0,0", "x.png"}, "stop number"}})
+                          Case{{"LandStops.11=1,0,1,0,0,0", "x.png"}, "stop number"},
+                          Case{{"Projection=5", "Extract=-180,180,-90,90", "x.png"}, "at most 180"},
+                          Case{{"Projection=4", "Area=-100,100,-45,45", "x.png"}, "at most 180"}})
     {
         EXPECT_EQ(Run(c.args), 1) << c.message;
         EXPECT_NE(err.find(c.message), std::string::npos) << err;
         EXPECT_FALSE(QFile::exists(dir.filePath("x.png")));
+    }
+}
+
+TEST_F(DrawMapTest, AzimuthalMapsWithoutAnExtractShowAHemisphere)
+{
+    // A new map's whole world is wider than a globe can show (it would collapse into one
+    // colour): without an extract of its own the map shows the hemisphere around the centre.
+    for (const char* projection : {"Projection=4", "Projection=5"}) {
+        ASSERT_EQ(Run({projection, "MapWidth=64", "MapHeight=64", dir.filePath("globe.png")}), 0) << err;
+        EXPECT_NE(out.find("extract -90..90 / -90..90"), std::string::npos) << out;
     }
 }

@@ -1,6 +1,7 @@
 #include "SettingsFields.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -163,6 +164,22 @@ void SetAreaExtract(const TDrawMapArea& area, TMapSettingsRec& rec)
     rec.Extract.LonMax = area.East;
     rec.Extract.LatMin = -area.North;
     rec.Extract.LatMax = -area.South;
+}
+
+std::string CheckExtractForProjection(const TMapSettingsRec& rec)
+{
+    if (rec.Projection != 4 && rec.Projection != 5)
+        return {};
+    const double lonSpan = rec.Extract.LonMax - rec.Extract.LonMin;
+    const double latSpan = rec.Extract.LatMax - rec.Extract.LatMin;
+    if (lonSpan <= 180 && latSpan <= 180)
+        return {};
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "projection %d shows at most 180 x 180 degrees, the extract spans %g x %g "
+                  "(give an Area, e.g. Area=-80,100,-90,90)",
+                  int(rec.Projection), lonSpan, latSpan);
+    return text;
 }
 
 std::string ApplySettingArgument(const std::string& argument, TMapSettingsRec& rec, TDrawMapArea& area)

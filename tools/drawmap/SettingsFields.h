@@ -20,5 +20,10 @@ std::string ApplySettingArgument(const std::string& argument, TMapSettingsRec& r
 // normalisation).
 void SetAreaExtract(const TDrawMapArea& area, TMapSettingsRec& rec);
 
+// A message when the projection cannot show the extract of the record: the two
+// azimuthal projections show at most 180 x 180 degrees (a wider globe collapses into
+// one colour). Empty when it can.
+std::string CheckExtractForProjection(const TMapSettingsRec& rec);
+
 // One line per field the command line understands, for the usage text.
 std::vector<std::string> SettingFieldNames();

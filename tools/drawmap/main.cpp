@@ -175,6 +175,17 @@ int main(int argc, char** argv)
             ApplySettingArgument(f, settings.Rec, area);
         if (area.Given)
             SetAreaExtract(area, settings.Rec);
+        // A new map shows the whole world, which the azimuthal projections cannot: without
+        // an extract of its own such a map shows the hemisphere around the centre, as the
+        // projection dialog would limit it.
+        bool extractGiven = area.Given;
+        for (const std::string& f : fields)
+            extractGiven = extractGiven || f.rfind("Extract=", 0) == 0;
+        if (!extractGiven && (settings.Rec.Projection == 4 || settings.Rec.Projection == 5))
+            settings.Rec.Extract = TGeoBoundsRec{-90, 90, -90, 90};
+        const std::string unfit = CheckExtractForProjection(settings.Rec);
+        if (!unfit.empty())
+            return Usage(unfit.c_str());
 
         TRGImage view;
         display->Restart();

@@ -88,7 +88,8 @@ TPixelInverse::TPixelInverse(double lonC, double latC, double lonSpan, double la
       AroundExtract(ProjectionTraitsOf(projection).OutlineAroundExtractCentre),
       TimesRowY(std::nan("")),
       TableRowY(std::nan("")),
-      OutlineRowY(std::nan(""))
+      OutlineRowY(std::nan("")),
+      ColumnRowY(std::nan(""))
 {
     switch (projection) {
     case EquidistantConicProjection: Cone = equidistant_conic::ConeOf(Args); break;
@@ -104,7 +105,24 @@ TPixelInverse::TPixelInverse(double lonC, double latC, double lonSpan, double la
 // Fades the pixel across the outline. The distances are measured from the outline's
 // own centre: the globe's disc sits on the extract centre, the Winkel tripel and
 // Times outlines on the rotation centre (their forwards do not move with the extract).
-void TPixelInverse::ApplyOutline(double x0, double y0, double& weight)
+TPixelInverse::TColumnPart* TPixelInverse::ColumnPart(double x0, double y0)
+{
+    if (!(y0 == ColumnRowY)) {
+        KeepColumns = KeepColumns || !std::isnan(ColumnRowY);
+        ColumnRowY = y0;
+        Column = 0;
+    }
+    if (!KeepColumns)
+        return nullptr;
+    if (Column == Columns.size())
+        Columns.push_back(TColumnPart{std::nan(""), false, {}, false, {}});
+    TColumnPart& p = Columns[Column++];
+    if (!(p.X == x0))
+        p = TColumnPart{x0, false, {}, false, {}};
+    return &p;
+}
+
+void TPixelInverse::ApplyOutline(double x0, double y0, double& weight, TColumnPart* column)
 {
     TOutlineBounds b;
     switch (Projection) {
@@ -114,7 +132,16 @@ void TPixelInverse::ApplyOutline(double x0, double y0, double& weight)
             OutlineRowY = y0;
         }
         b = WinkelOutline;
-        winkel_tripel::OutlineAtColumn(x0, WinkelOutlineTable(), b);
+        if (!column) {
+            winkel_tripel::OutlineAtColumn(x0, WinkelOutlineTable(), b);
+        } else {
+            if (!column->HasOutline) {
+                winkel_tripel::OutlineAtColumn(x0, WinkelOutlineTable(), column->Outline);
+                column->HasOutline = true;
+            }
+            b.YMin = column->Outline.YMin;
+            b.YMax = column->Outline.YMax;
+        }
         break;
     case TimesProjection: b = times_projection::WorldOutline; break;
     case OrthographicProjection: b = orthographic::Outline(x0, y0, Args, Horizon); break;
@@ -140,6 +167,7 @@ void TPixelInverse::Invert(double& x, double& y, double& weight)
     weight = 1.0;
     const double x0 = x;
     const double y0 = y;
+    TColumnPart* column = Projection == WinkelTripelProjection ? ColumnPart(x0, y0) : nullptr;
     switch (Projection) {
     case WinkelTripelProjection:
         if (useTable) {
@@ -147,7 +175,15 @@ void TPixelInverse::Invert(double& x, double& y, double& weight)
                 TableRow = winkel_tripel::InverseTableRow(y);
                 TableRowY = y;
             }
-            winkel_tripel::InverseTable(x, y, WinkelInverseTable(), TableRow);
+            if (!column) {
+                winkel_tripel::InverseTable(x, y, WinkelInverseTable(), TableRow);
+            } else {
+                if (!column->HasCell) {
+                    column->Cell = winkel_tripel::InverseTableColumn(x);
+                    column->HasCell = true;
+                }
+                winkel_tripel::InverseTable(x, y, WinkelInverseTable(), column->Cell, TableRow);
+            }
         } else {
             winkel_tripel::InverseIterated(x, y, ProjectionState().InverseTolerance);
         }
@@ -169,7 +205,7 @@ void TPixelInverse::Invert(double& x, double& y, double& weight)
 
     if (Projection != AzimuthalEqualAreaProjection) {
         if (OutlineTest) {
-            ApplyOutline(x0, y0, weight);
+            ApplyOutline(x0, y0, weight, column);
             if (Projection != OrthographicProjection) {
                 x = Clamp(x, -180, 180);
                 y = Clamp(y, -90, 90);

@@ -7,6 +7,7 @@
 // south); projected coordinates are projected degrees, the unit of the extract.
 // Each projection lives in its own file under projections/.
 #include <cstdint>
+#include <vector>
 
 #include "core/settings/GeoBounds.h"
 #include "core/settings/projections/Azimuthal.h"
@@ -73,7 +74,16 @@ public:
     void Invert(double& x, double& y, double& weight);
 
 private:
-    void ApplyOutline(double x0, double y0, double& weight);
+    // What one pixel column shares, keyed by its projected x.
+    struct TColumnPart {
+        double X;
+        bool HasCell;
+        winkel_tripel::TTableCell Cell;
+        bool HasOutline;
+        TOutlineBounds Outline;
+    };
+    TColumnPart* ColumnPart(double x0, double y0);
+    void ApplyOutline(double x0, double y0, double& weight, TColumnPart* column);
 
     TProjectionArgs Args;
     double PixelSize;
@@ -91,6 +101,12 @@ private:
     winkel_tripel::TTableCell TableRow{};
     double OutlineRowY;
     TOutlineBounds WinkelOutline{};
+    // The Winkel tripel's column parts along the row, from the second row on (a single
+    // inverse keeps nothing); a row that differs from the last one in x finds its own.
+    std::vector<TColumnPart> Columns;
+    std::size_t Column = 0;
+    double ColumnRowY;
+    bool KeepColumns = false;
 };
 
 // Whether a point just returned by an inverse lies on the projected world of a map

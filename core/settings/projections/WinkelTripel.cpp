@@ -79,9 +79,19 @@ void InverseTable(double& x, double& y, const TWinkelInverseTable& table)
     InverseTable(x, y, table, InverseTableRow(y));
 }
 
+TTableCell InverseTableColumn(double x)
+{
+    return TableCell(std::fabs(x) / 180 * 720, TWinkelInverseTable::Columns - 1);
+}
+
 void InverseTable(double& x, double& y, const TWinkelInverseTable& table, const TTableCell& cj)
 {
-    const TCell ci = TableCell(std::fabs(x) / 180 * 720, TWinkelInverseTable::Columns - 1);
+    InverseTable(x, y, table, InverseTableColumn(x), cj);
+}
+
+void InverseTable(double& x, double& y, const TWinkelInverseTable& table, const TTableCell& ci,
+                  const TTableCell& cj)
+{
     const double u = ci.F;
     const double v = cj.F;
     const double w00 = (1 - u) * (1 - v), w10 = u * (1 - v), w01 = (1 - u) * v, w11 = u * v;

@@ -36,6 +36,10 @@ struct TTableCell {
 };
 TTableCell InverseTableRow(double y);
 void InverseTable(double& x, double& y, const TWinkelInverseTable& table, const TTableCell& row);
+// The same for the part that depends on x alone, which the pixels of one map column share.
+TTableCell InverseTableColumn(double x);
+void InverseTable(double& x, double& y, const TWinkelInverseTable& table, const TTableCell& column,
+                  const TTableCell& row);
 // Outline in two halves: the x range at height y0, the y range at column x0.
 void OutlineAtHeight(double y0, const TWinkelOutlineTable& table, TOutlineBounds& bounds);
 void OutlineAtColumn(double x0, const TWinkelOutlineTable& table, TOutlineBounds& bounds);

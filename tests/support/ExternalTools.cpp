@@ -1,5 +1,7 @@
 #include "ExternalTools.h"
 
+#include <gtest/gtest-spi.h>
+
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -54,4 +56,29 @@ bool HaveCheckingTool(const QString& program, const char* file, int line)
         std::fprintf(stderr, "note: checking tool %s is not installed; its check is left out\n",
                      program.toLocal8Bit().constData());
     return false;
+}
+
+std::vector<testing::TestPartResult::Type> CheckResultsWithCi(const std::function<void()>& check,
+                                                              const char* ci)
+{
+    const bool hadCi = qEnvironmentVariableIsSet("CI");
+    const QByteArray oldCi = qgetenv("CI");
+    if (ci)
+        qputenv("CI", ci);
+    else
+        qunsetenv("CI");
+    testing::TestPartResultArray results;
+    {
+        testing::ScopedFakeTestPartResultReporter reporter(
+            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+        check();
+    }
+    if (hadCi)
+        qputenv("CI", oldCi);
+    else
+        qunsetenv("CI");
+    std::vector<testing::TestPartResult::Type> types;
+    for (int n = 0; n < results.size(); ++n)
+        types.push_back(results.GetTestPartResult(n).type());
+    return types;
 }

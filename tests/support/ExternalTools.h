@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 struct ToolResult {
@@ -36,3 +39,8 @@ bool CheckingToolsRequired();
 // one leaves the check out, and in CI that is a failure of the test.
 #define HAVE_TOOL(program) HaveCheckingTool(program, __FILE__, __LINE__)
 bool HaveCheckingTool(const QString& program, const char* file, int line);
+
+// What a tool check reports when run with the CI variable set as given (nullptr:
+// unset), for testing the checks themselves; the variable is restored afterwards.
+std::vector<testing::TestPartResult::Type> CheckResultsWithCi(const std::function<void()>& check,
+                                                              const char* ci);

@@ -131,26 +131,7 @@ void HaveMissingTool() { EXPECT_FALSE(HAVE_TOOL("no-such-checking-tool")); }
 // What the two tool checks report for a missing program with CI set as given.
 std::vector<testing::TestPartResult::Type> MissingToolResults(void (*check)(), const char* ci)
 {
-    const bool hadCi = qEnvironmentVariableIsSet("CI");
-    const QByteArray oldCi = qgetenv("CI");
-    if (ci)
-        qputenv("CI", ci);
-    else
-        qunsetenv("CI");
-    testing::TestPartResultArray results;
-    {
-        testing::ScopedFakeTestPartResultReporter reporter(
-            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
-        check();
-    }
-    if (hadCi)
-        qputenv("CI", oldCi);
-    else
-        qunsetenv("CI");
-    std::vector<testing::TestPartResult::Type> types;
-    for (int n = 0; n < results.size(); ++n)
-        types.push_back(results.GetTestPartResult(n).type());
-    return types;
+    return CheckResultsWithCi(check, ci);
 }
 
 } // namespace

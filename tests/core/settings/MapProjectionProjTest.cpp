@@ -18,6 +18,7 @@
 #include "core/settings/NumericHelpers.h"
 #include "core/settings/projections/ProjectionState.h"
 #include "tests/core/settings/ProjTool.h"
+#include "tests/support/ExternalTools.h"
 
 namespace {
 
@@ -237,28 +238,10 @@ void RequireProjHere() { REQUIRE_PROJ(); }
 std::vector<testing::TestPartResult::Type> ResultsWithoutProj(const char* ci)
 {
     const QByteArray path = qgetenv("PATH");
-    const bool hadCi = qEnvironmentVariableIsSet("CI");
-    const QByteArray oldCi = qgetenv("CI");
     QTemporaryDir empty;
     qputenv("PATH", empty.path().toLocal8Bit());
-    if (ci)
-        qputenv("CI", ci);
-    else
-        qunsetenv("CI");
-    testing::TestPartResultArray results;
-    {
-        testing::ScopedFakeTestPartResultReporter reporter(
-            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
-        RequireProjHere();
-    }
+    const auto types = CheckResultsWithCi(RequireProjHere, ci);
     qputenv("PATH", path);
-    if (hadCi)
-        qputenv("CI", oldCi);
-    else
-        qunsetenv("CI");
-    std::vector<testing::TestPartResult::Type> types;
-    for (int n = 0; n < results.size(); ++n)
-        types.push_back(results.GetTestPartResult(n).type());
     return types;
 }
 

@@ -198,8 +198,12 @@ void TPixelInverse::Invert(double& x, double& y, double& weight)
     // The cone's world ends at its two edges: wrapped into -180..180, the plane beside
     // them would show the world a second time instead of the background.
     case EquidistantConicProjection: equidistant_conic::InverseUnwrapped(x, y, Args, Cone); break;
-    case AzimuthalEqualAreaProjection: azimuthal::Inverse(x, y, Args, Azimuthal, azimuthal::EqualArea); break;
-    case OrthographicProjection: azimuthal::Inverse(x, y, Args, Azimuthal, azimuthal::Orthographic); break;
+    case AzimuthalEqualAreaProjection:
+        azimuthal::InverseClosedForm(x, y, Args, Azimuthal, azimuthal::EqualArea);
+        break;
+    case OrthographicProjection:
+        azimuthal::InverseClosedForm(x, y, Args, Azimuthal, azimuthal::Orthographic);
+        break;
     default: break;
     }
 

@@ -86,6 +86,44 @@ void Inverse(double& x, double& y, const TProjectionArgs& a, const TInverseFrame
     y = phi - f.RotLat;
 }
 
+void InverseClosedForm(double& x, double& y, const TProjectionArgs& a, const TInverseFrame& f,
+                       TAzimuthalKind kind)
+{
+    const double dx = x - a.LonC;
+    const double dy = y - a.LatC;
+    const double rho = SafeSqrt(Square(dx) + Square(dy));
+    ProjectionState().LastInverseRadius = rho;
+    // u = sin(c / k); beyond the disc (or the horizon) it stays at 1, as the arc sine
+    // of the point-wise inverse does.
+    const double unitsPerRad = DegToRad(f.S / kind.K);
+    const double u = rho * unitsPerRad;
+    // sinC / rho, so that the centre needs no division: for rho = 0 both the sine
+    // terms vanish and the longitude is the centre's.
+    double sinCPerRho;
+    double cosC;
+    if (u >= 1.0) {
+        if (kind.K == 1) {
+            cosC = 0;
+            sinCPerRho = 1 / rho;
+        } else {
+            cosC = -1;
+            sinCPerRho = 0;
+        }
+    } else if (kind.K == 1) {
+        cosC = SafeSqrt(1 - u * u);
+        sinCPerRho = unitsPerRad;
+    } else {
+        // c = 2 asin(u): sin c = 2 u cos(c / 2), cos c = 1 - 2 u^2.
+        const double cosHalf = SafeSqrt(1 - u * u);
+        cosC = 1 - 2 * u * u;
+        sinCPerRho = 2 * unitsPerRad * cosHalf;
+    }
+    const double phi = ArcSinDeg(cosC * f.SinPhiC + dy * sinCPerRho * f.CosPhiC);
+    const double dLon = RadToDeg(std::atan2(dx * sinCPerRho, cosC * f.CosPhiC - dy * sinCPerRho * f.SinPhiC));
+    x = dLon + a.LonC;
+    y = phi - f.RotLat;
+}
+
 void Inverse(double& x, double& y, const TProjectionArgs& a, TAzimuthalKind kind)
 {
     Inverse(x, y, a, InverseFrameOf(a, kind), kind);

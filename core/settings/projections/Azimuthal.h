@@ -33,6 +33,12 @@ void Forward(double& x, double& y, const TProjectionArgs& a, TAzimuthalKind kind
 // Also records in the projection state the projected distance of (x, y) from the centre.
 void Inverse(double& x, double& y, const TProjectionArgs& a, TAzimuthalKind kind);
 void Inverse(double& x, double& y, const TProjectionArgs& a, const TInverseFrame& f, TAzimuthalKind kind);
+// The same inverse in closed form for the per-pixel loops: the sine and cosine of the
+// distance c follow from the radius by square roots, and the longitude comes from a
+// single two-argument arc tangent, so a pixel costs two inverse trigonometric calls.
+// It agrees with Inverse up to rounding and records the same radius.
+void InverseClosedForm(double& x, double& y, const TProjectionArgs& a, const TInverseFrame& f,
+                       TAzimuthalKind kind);
 
 } // namespace azimuthal
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
+#include <string>
 
 #include "core/geodata/WinkelTables.h"
 #include "core/settings/NumericHelpers.h"
@@ -533,4 +535,63 @@ TEST_F(MapProjection, ANonNumberNeverBecomesATableIndex)
     // The iteration ends on a non-number instead of running all its rounds.
     x = nan, y = 0;
     EXPECT_LT(winkel_tripel::InverseIterated(x, y, 1e-9), 3);
+}
+
+TEST_F(MapProjection, AzimuthalPixelInverseAgreesWithThePointInverse)
+{
+    // The drawing loops invert the globe's pixels in closed form; wherever a pixel
+    // centre falls (the centre, inside, on the rim and past it) it must land where the
+    // point-wise inverse lands, up to rounding.
+    const TProjectionArgs frames[] = {
+        {0, 0, 180, 180, 0},      // equator, whole hemisphere
+        {10, -5, 180, 90, -40},   // oblique, oblong
+        {-3, 2, 60, 120, 25},     // oblique, tall
+        {0, 0, 360, 180, 90},     // centre on the pole (guarded)
+        {0, 0, 90, 90, -90},      // the other pole
+        {5, 0, 20, 10, -89.9999}, // just beside it, small extract
+    };
+    for (uint8_t projection : {uint8_t(4), uint8_t(5)}) {
+        const azimuthal::TAzimuthalKind kind = projection == 4 ? azimuthal::EqualArea : azimuthal::Orthographic;
+        for (const TProjectionArgs& a : frames) {
+            const double rim = kind.K * RadToDeg(1) / azimuthal::InverseFrameOf(a, kind).S;
+            TPixelInverse inverse(a.LonC, a.LatC, a.LonSpan, a.LatSpan, 0.25, true, a.RotLat, projection);
+            auto check = [&](double x0, double y0) {
+                double px = x0, py = y0, w = 1.0;
+                inverse.Invert(px, py, w);
+                const double pixelRadius = ProjectionState().LastInverseRadius;
+                double x = x0, y = y0;
+                InverseProjectPoint(x, y, projection, a);
+                std::ostringstream at;
+                at << "projection " << int(projection) << " centre " << a.LatC + a.RotLat << " at " << x0 << ", "
+                   << y0;
+                const std::string where = at.str();
+                // The point-wise inverse takes arc sines of the distance, the latitude and
+                // the longitude from the centre meridian and loses digits where one nears
+                // 90 degrees: on the rim (the horizon, or the antipode of the equal-area
+                // disc) and near a pole, where the longitude itself means nothing.
+                const double dLon = std::fabs(std::remainder(x - a.LonC, 360.0));
+                const bool atPole = std::fabs(std::fabs(y + a.RotLat) - 90) < 1e-6;
+                const bool illConditioned = std::fabs(dLon - 90) < 0.5 || std::fabs(y + a.RotLat) > 89.5 ||
+                                            std::fabs(pixelRadius / rim - 1) < 0.002;
+                const double tolerance = illConditioned ? 1e-5 : 1e-9;
+                if (!atPole) {
+                    EXPECT_NEAR(px, x, tolerance) << where;
+                }
+                EXPECT_NEAR(py, y, tolerance) << where;
+                EXPECT_NEAR(pixelRadius, ProjectionState().LastInverseRadius, 1e-12) << where;
+            };
+            check(a.LonC, a.LatC);
+            for (double f : {0.999, 1.0, 1.001, 1.5}) {
+                for (int dir = 0; dir < 16; ++dir) {
+                    const double az = dir * 22.5 + 1.0;
+                    check(a.LonC + f * rim * SinDeg(az), a.LatC + f * rim * CosDeg(az));
+                }
+                check(a.LonC + f * rim, a.LatC);
+                check(a.LonC, a.LatC - f * rim);
+            }
+            for (int i = -12; i <= 12; ++i)
+                for (int j = -12; j <= 12; ++j)
+                    check(a.LonC + i * rim / 10, a.LatC + j * rim / 10);
+        }
+    }
 }

@@ -12,4 +12,4 @@ if ! bash tools/geodata_builder/make_data.sh "$BUILD_DIR"; then
   echo "test: the real geodata could not be made; its checks will be skipped" >&2
 fi
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 600
+ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "${JOBS:-$(nproc)}" --timeout 600

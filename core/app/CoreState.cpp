@@ -4,6 +4,7 @@
 #include "core/graphics/FontSubstitution.h"
 #include "core/mapdraw/MapDrawModule.h"
 #include "core/mapdraw/TerrainLayerPainter.h"
+#include "core/mapdraw/VectorLayers.h"
 #include "core/objects/ObjectModule.h"
 #include "core/settings/Folders.h"
 
@@ -19,6 +20,7 @@ void StartCoreState(const std::string& programFile)
     try {
         StartMapDrawModule();
         StartTerrainBackground();
+        StartVectorLayers();
     } catch (...) {
         StopCoreState();
         throw;
@@ -27,6 +29,7 @@ void StartCoreState(const std::string& programFile)
 
 void StopCoreState()
 {
+    StopVectorLayers();
     StopTerrainBackground();
     StopMapDrawModule();
     StopObjectModule();

@@ -2,6 +2,7 @@
 
 #include "core/geodata/GeoData.h"
 #include "core/graphics/FontSubstitution.h"
+#include "core/graphics/GraphicsModule.h"
 #include "core/mapdraw/MapDrawModule.h"
 #include "core/mapdraw/TerrainLayerPainter.h"
 #include "core/mapdraw/VectorLayers.h"
@@ -16,6 +17,7 @@ void StartCoreState(const std::string& programFile)
         InitSystemData(programFile);
     // Styles name the classic faces; text drawing finds their stand-ins through Qt.
     RegisterFontSubstitutes();
+    StartGraphicsModule();
     StartObjectModule();
     try {
         StartMapDrawModule();
@@ -33,6 +35,7 @@ void StopCoreState()
     StopTerrainBackground();
     StopMapDrawModule();
     StopObjectModule();
+    StopGraphicsModule();
     ClearGlobalGeoData();
     FinalizeSystemData();
 }

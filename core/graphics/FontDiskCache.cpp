@@ -32,7 +32,7 @@ std::string SanitizedFontFileName(const std::string& name)
     }
     // A name of dots alone would name the folder or its parent.
     if (out.find_first_not_of('.') == std::string::npos)
-        out.insert(out.begin(), '_');
+        out = "_" + out;
     return out;
 }
 

@@ -184,6 +184,14 @@ void MedianCut(std::vector<std::pair<uint32_t, uint32_t>>& colours, int maxColou
     }
 }
 
+// giflib's text for an error code. GifErrorString gives null for a code it
+// does not know, and some read paths fail without setting any code at all.
+std::string GifErrorText(int error)
+{
+    const char* text = GifErrorString(error);
+    return text ? std::string(text) : "error code " + std::to_string(error);
+}
+
 int GifWrite(GifFileType* gif, const GifByteType* bytes, int n)
 {
     static_cast<QByteArray*>(gif->UserData)->append(reinterpret_cast<const char*>(bytes), n);
@@ -248,7 +256,7 @@ QByteArray EncodeGif(const TRG& raster)
     int error = 0;
     GifFileType* gif = EGifOpen(&out, GifWrite, &error);
     if (!gif)
-        throw PictureError(std::string("GIF writer: ") + GifErrorString(error));
+        throw PictureError("GIF writer: " + GifErrorText(error));
     ColorMapObject* map = GifMakeMapObject(mapSize, nullptr);
     for (size_t i = 0; i < palette.size(); ++i)
         map->Colors[i] = GifColorType{palette[i][0], palette[i][1], palette[i][2]};
@@ -287,7 +295,7 @@ QByteArray EncodeGif(const TRG& raster)
     }
     GifFreeMapObject(map);
     if (EGifCloseFile(gif, &error) == GIF_ERROR)
-        throw PictureError(std::string("GIF writer: ") + GifErrorString(error));
+        throw PictureError("GIF writer: " + GifErrorText(error));
     return out;
 }
 
@@ -297,7 +305,7 @@ std::unique_ptr<TRG> DecodeGif(const QByteArray& data, const QString& source)
     int error = 0;
     GifFileType* gif = DGifOpen(&in, GifRead, &error);
     if (!gif)
-        ThrowPictureError(source, std::string("not a GIF file (") + GifErrorString(error) + ")");
+        ThrowPictureError(source, "not a GIF file (" + GifErrorText(error) + ")");
     struct Closer {
         GifFileType* g;
         ~Closer()
@@ -309,7 +317,7 @@ std::unique_ptr<TRG> DecodeGif(const QByteArray& data, const QString& source)
     if (gif->SWidth <= 0 || gif->SHeight <= 0)
         ThrowPictureError(source, "unsupported GIF screen size");
     CheckPictureSize(gif->SWidth, gif->SHeight, source);
-    auto damaged = [&]() { ThrowPictureError(source, std::string("damaged GIF data (") + GifErrorString(gif->Error) + ")"); };
+    auto damaged = [&]() { ThrowPictureError(source, "damaged GIF data (" + GifErrorText(gif->Error) + ")"); };
 
     // Only the first image counts. It is read record by record instead of
     // slurping the whole file, so that the size an image descriptor declares

@@ -5,11 +5,11 @@
 
 #include <stdexcept>
 
-void BuildBorders(TGeoDataSet& data, const TSourcePaths& src)
+void BuildBorders(TGeoDataSet& data, const std::vector<TShapeLine>& source)
 {
     data.Borders.clear();
     std::vector<TLinePoints> lines;
-    for (const TShapeLine& line : ReadShapeLines(src.Borders, {}, {})) {
+    for (const TShapeLine& line : source) {
         const auto joined = ChainLines(line.Parts);
         lines.insert(lines.end(), joined.begin(), joined.end());
     }

@@ -34,6 +34,23 @@ public:
 private:
     std::chrono::steady_clock::time_point start_;
 };
+TTownSources ReadTownSources(const TSourcePaths& src)
+{
+    TTownSources t;
+    t.Cities = ReadCities(src.Cities);
+    t.EnglishCountryNames = ReadCountryNames(src.CountryNames + "/en.json");
+    t.GermanCountryNames = ReadCountryNames(src.CountryNames + "/de.json");
+    t.PopulatedPlaces = ReadShapeNumbers(src.PopulatedPlaces, {"geonameid", "pop_max"});
+    const auto catalogue = [&](const std::string& lang) {
+        return ReadMoCatalogue(src.GeoNamesLocale + "/" + lang + "/LC_MESSAGES/geonames.mo");
+    };
+    t.GermanNames = catalogue("de");
+    for (const auto& [country, lang] : TownNameLanguages())
+        if (!t.NativeNames.count(lang))
+            t.NativeNames[lang] = catalogue(lang);
+    return t;
+}
+
 } // namespace
 
 void BuildFromSources(TGeoDataSet& data, const std::string& sources)
@@ -52,7 +69,8 @@ void BuildFromSources(TGeoDataSet& data, const std::string& sources)
     }
     {
         Step s("colour grid");
-        BuildColours(data, src);
+        BuildColours(data, ToWorldGrid(ReadTilePyramidLevel(src.VegetationTiles, 8, 4)),
+                     ToWorldGrid(ReadColourPicture(src.SatellitePicture)));
     }
     {
         Step s("lakes");
@@ -60,14 +78,14 @@ void BuildFromSources(TGeoDataSet& data, const std::string& sources)
     }
     {
         Step s("rivers and river systems");
-        BuildRivers(data, src, etopo);
+        BuildRivers(data, ReadShapeLines(src.Rivers, {"featurecla"}, {"rivernum"}), etopo);
     }
     {
         Step s("state borders");
-        BuildBorders(data, src);
+        BuildBorders(data, ReadShapeLines(src.Borders, {}, {}));
     }
     {
         Step s("towns, native names and countries");
-        BuildTowns(data, src);
+        BuildTowns(data, ReadTownSources(src));
     }
 }

@@ -1,7 +1,13 @@
 #pragma once
 // The builder's steps from the open-data sources. Each step fills its part of
-// the data set; a new file of the data folder gets its own step here.
+// the data set from parsed source data (the readers are in their own files and
+// only BuildFromSources opens files), so every step can be tested on synthetic
+// input; a new file of the data folder gets its own step here.
+#include <map>
 #include <string>
+#include <vector>
+
+#include <QImage>
 
 #include "GeoDataSet.h"
 #include "SourceReaders.h"
@@ -29,14 +35,29 @@ struct TLandMask {
 TLandMask RasterizeLand(const std::vector<TShoreRing>& rings);
 
 void BuildHeights(TGeoDataSet& data, const TEtopoGrid& etopo, const TLandMask& land);
-void BuildColours(TGeoDataSet& data, const TSourcePaths& src);
+// Both pictures are 8-bit RGB on the world grid's 2700 x 1350 cells, north row first.
+void BuildColours(TGeoDataSet& data, const QImage& vegetation, const QImage& satellite);
 void BuildLakes(TGeoDataSet& data, const std::vector<TShoreRing>& rings);
-void BuildRivers(TGeoDataSet& data, const TSourcePaths& src, const TEtopoGrid& etopo);
+// River centre lines with the text attribute "featurecla" and the number "rivernum";
+// needs the lakes and the height grid built.
+void BuildRivers(TGeoDataSet& data, const std::vector<TShapeLine>& lines, const TEtopoGrid& etopo);
 // Systems whose mouth is another system's source continue in it: the downstream
 // one gets their sizes as inflow, and they get the last section as parent system.
 void LinkContinuedSystems(std::vector<TRiverSystemRec>& systems, const std::vector<TBuiltRiver>& rivers);
-void BuildBorders(TGeoDataSet& data, const TSourcePaths& src);
-void BuildTowns(TGeoDataSet& data, const TSourcePaths& src);
+void BuildBorders(TGeoDataSet& data, const std::vector<TShapeLine>& lines);
+
+// What the town step takes from its sources.
+struct TTownSources {
+    std::vector<TCity> Cities;
+    TCountryNames EnglishCountryNames, GermanCountryNames;
+    std::vector<std::map<std::string, double>> PopulatedPlaces;  // "geonameid" and "pop_max" of each place
+    TMoCatalogue GermanNames;                                    // GeoNames id -> German name
+    std::map<std::string, TMoCatalogue> NativeNames;             // language -> (GeoNames id -> name)
+};
+// The language of the names in use for towns of a country (code -> language),
+// for countries written in the Latin script (other scripts cannot be stored).
+const std::map<std::string, std::string>& TownNameLanguages();
+void BuildTowns(TGeoDataSet& data, const TTownSources& src);
 
 // All steps, in order, from the folder of unpacked source packages.
 void BuildFromSources(TGeoDataSet& data, const std::string& sources);

@@ -1,57 +1,25 @@
 // The world colour grid: vegetation colours from the Natural Earth II relief
-// picture (a plate carree tile pyramid, southern tiles first), satellite colours
-// from the Blue Marble picture, both on the 8' cells of the height grid.
+// picture, satellite colours from the Blue Marble picture, both already on the
+// 8' cells of the height grid (ColourPictureReader).
 #include "BuildSteps.h"
-
-#include <QImage>
-#include <QPainter>
 
 #include <stdexcept>
 
 namespace {
-
-QImage LoadPicture(const std::string& path)
+void RequireWorldGrid(const QImage& picture, const char* what)
 {
-    RequireFile(path);
-    QImage img(QString::fromStdString(path));
-    if (img.isNull())
-        throw std::runtime_error("cannot decode " + path);
-    return img.convertToFormat(QImage::Format_RGB888);
+    if (picture.width() != 2700 || picture.height() != 1350 || picture.format() != QImage::Format_RGB888)
+        throw std::runtime_error(std::string(what) + " picture is not an RGB picture of the world grid's 2700 x 1350 cells");
 }
-
-QImage ToWorldGrid(const QImage& img)
-{
-    if (img.width() == 2700 && img.height() == 1350)
-        return img;
-    return img.scaled(2700, 1350, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB888);
-}
-
-QImage LoadTilePyramidLevel(const std::string& folder, int cols, int rows)
-{
-    QImage world;
-    for (int x = 0; x < cols; ++x)
-        for (int y = 0; y < rows; ++y) {
-            const QImage tile = LoadPicture(folder + "/" + std::to_string(x) + "/" + std::to_string(y) + ".jpg");
-            if (world.isNull())
-                world = QImage(tile.width() * cols, tile.height() * rows, QImage::Format_RGB888);
-            if (tile.width() * cols != world.width() || tile.height() * rows != world.height())
-                throw std::runtime_error("tiles of unequal size in " + folder);
-            // Tile row 0 is the southernmost.
-            QPainter p(&world);
-            p.drawImage(x * tile.width(), (rows - 1 - y) * tile.height(), tile);
-        }
-    return world;
-}
-
 } // namespace
 
-void BuildColours(TGeoDataSet& data, const TSourcePaths& src)
+void BuildColours(TGeoDataSet& data, const QImage& vegetation, const QImage& satellite)
 {
-    const QImage sat = ToWorldGrid(LoadPicture(src.SatellitePicture));
-    const QImage veg = ToWorldGrid(LoadTilePyramidLevel(src.VegetationTiles, 8, 4));
+    RequireWorldGrid(vegetation, "vegetation");
+    RequireWorldGrid(satellite, "satellite");
     for (int32_t r = 1; r <= 1350; ++r) {
-        const uchar* s = sat.constScanLine(r - 1);
-        const uchar* v = veg.constScanLine(r - 1);
+        const uchar* s = satellite.constScanLine(r - 1);
+        const uchar* v = vegetation.constScanLine(r - 1);
         for (int32_t c = 1; c <= 2700; ++c) {
             const size_t k = size_t(c - 1) * 3;
             (*data.Veg)(r, c) = {v[k], v[k + 1], v[k + 2], s[k], s[k + 1], s[k + 2]};

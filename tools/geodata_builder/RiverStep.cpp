@@ -21,6 +21,8 @@
 #include <functional>
 #include <map>
 
+#include "core/settings/RangeError.h"
+
 namespace {
 
 constexpr double kDegToRad = 3.14159265358979323846 / 180;
@@ -252,18 +254,19 @@ void LinkContinuedSystems(std::vector<TRiverSystemRec>& systems, const std::vect
         systems[i].ParentSystem = last[i] == i ? 0 : static_cast<int32_t>(last[i] + 1);
 }
 
-void BuildRivers(TGeoDataSet& data, const TSourcePaths& src, const TEtopoGrid& etopo)
+void BuildRivers(TGeoDataSet& data, const std::vector<TShapeLine>& lines, const TEtopoGrid& etopo)
 {
     const Terrain terrain(etopo, *data.Topo);
-    const auto lines = ReadShapeLines(src.Rivers, {"featurecla"}, {"rivernum"});
     std::vector<Part> parts;
     for (const TShapeLine& line : lines)
         for (const auto& pts : line.Parts) {
             Part p;
             p.Points = pts;
-            p.System = static_cast<int32_t>(line.Numbers.at("rivernum"));
+            const auto number = line.Numbers.find("rivernum");
+            const auto kind = line.Attributes.find("featurecla");
+            p.System = number != line.Numbers.end() ? checked::Trunc(number->second) : 0;
             p.Length = LineLength(p.Points);
-            p.ThroughLake = line.Attributes.at("featurecla") == "Lake Centerline";
+            p.ThroughLake = kind != line.Attributes.end() && kind->second == "Lake Centerline";
             if (p.ThroughLake) {
                 const Point& mid = p.Points[p.Points.size() / 2];
                 p.Lake = TopLevelLakeAt(data.Lakes, mid.first, -mid.second);

@@ -364,10 +364,17 @@ TEST(PictureFiles, DamagedBmpPcxTgaAndGifAreRefused)
                              "\x2C\x00\x00\x00\x00\x60\xEA\x60\xEA\x00"
                              "\x02\x02\x44\x01\x00\x3B",
                              36);
+    // Ends right after the image descriptor: giflib fails to read the code
+    // size without setting an error code, and has no text for code 0.
+    const QByteArray gifNoCodeSize("GIF89a\x02\x00\x02\x00\x80\x00\x00"
+                                   "\x00\x00\x00\xFF\xFF\xFF"
+                                   "\x2C\x00\x00\x00\x00\x02\x00\x02\x00\x00",
+                                   29);
     for (const Case& c : {Case{"cut bmp", bmp.left(bmp.size() - 10)}, Case{"huge bmp", bmpHuge},
                           Case{"cut pcx", pcx.left(pcx.size() / 2)}, Case{"planes pcx", pcxBadPlanes},
                           Case{"cut tga", tga.left(tga.size() - 1)}, Case{"type tga", tgaType},
                           Case{"header tga", tga.left(10)}, Case{"cut gif", gif.left(gif.size() / 2)}, Case{"huge gif", gifHuge},
+                          Case{"descriptor gif", gifNoCodeSize},
                           Case{"cut jpg", jpg.left(jpg.size() / 2)}, Case{"header jpg", jpg.left(30)}}) {
         try {
             DecodePicture(c.bytes, QString("pic ") + c.name);
@@ -375,6 +382,12 @@ TEST(PictureFiles, DamagedBmpPcxTgaAndGifAreRefused)
         } catch (const PictureError& e) {
             EXPECT_NE(std::string(e.what()).find(c.name), std::string::npos) << e.what();
         }
+    }
+    try {
+        DecodeGif(gifNoCodeSize, "short.gif");
+        ADD_FAILURE() << "gif without code size: no error";
+    } catch (const PictureError& e) {
+        EXPECT_NE(std::string(e.what()).find("damaged GIF data"), std::string::npos) << e.what();
     }
     // The declared size itself is refused, before the pixels are allocated.
     try {

@@ -7,6 +7,8 @@
 #include "platform/MessageBoxes.h"
 
 void ShowErrorMessage(std::string_view key);
+// The key's text with the detail (a file and its fault) on a line below.
+void ShowErrorMessage(std::string_view key, const std::string& detail);
 void ShowInfoMessage(std::string_view key);
 // A question with the translated text of the key; the answer the user gave (a
 // closed box answers Cancel, or No without a Cancel button).

@@ -2,13 +2,20 @@
 
 #include "core/app/AppServices.h"
 #include "core/app/CoreState.h"
+#include "core/app/Help.h"
+#include "core/app/HelpTopics.h"
 #include "core/app/HostedInStudio.h"
 #include "core/app/ProgramStart.h"
 #include "core/settings/LocalizeForm.h"
 #include "editor/EditorIni.h"
 #include "editor/MainForm.h"
+#include "core/settings/Folders.h"
+#include "core/settings/Localization.h"
 #include "platform/MessageBoxes.h"
+#include "platform/ProgramChannel.h"
+#include "platform/QtHelpViewer.h"
 #include "platform/QtProgressDisplay.h"
+#include "platform/QtTranslations.h"
 
 TEditorProgram::TEditorProgram(const std::string& programFile)
 {
@@ -16,17 +23,21 @@ TEditorProgram::TEditorProgram(const std::string& programFile)
     // first of the windows, so it is the application's main window.
     StartCoreState(programFile);
     try {
+        InstallQtTranslations(Language);
         mainForm_ = std::make_unique<TOrmelindMainForm>();
-        StartAppServices(std::make_unique<TQtMessageBoxes>(), std::make_unique<TQtProgressDisplay>());
+        StartAppServices(std::make_unique<TQtMessageBoxes>(), std::make_unique<TQtProgressDisplay>(),
+                         std::make_unique<TQtHelpViewer>());
 
         HostedInStudio = false;
         TProgramStartHooks hooks;
+        hooks.PrepareEditorWindows = [] { AppServices().Help().SetHelpBook(EditorHelpBook(), HelpFolder); };
         hooks.LocaliseEditorForms = [this] { LocalizeForm(mainForm_.get()); };
         hooks.FinishEditorStart = [this] {
             mainForm_->UpdateMainCaption();
             ReadIniSettings(*mainForm_);
         };
         StartProgram(hooks);
+        ListenForStudio();
     } catch (...) {
         Stop();
         throw;
@@ -38,8 +49,21 @@ TEditorProgram::~TEditorProgram()
     Stop();
 }
 
+void TEditorProgram::ListenForStudio()
+{
+    // A second editor of the same user finds the name taken and goes without.
+    channel_ = std::make_unique<platform::TChannelServer>();
+    channel_->OnFrame = [this](const platform::TChannelFrame& frame) {
+        if (frame.Message == platform::RaiseMessage)
+            platform::RaiseMainWindow(mainForm_.get());
+    };
+    if (!channel_->Listen(platform::TProgramId::Editor))
+        channel_.reset();
+}
+
 void TEditorProgram::Stop()
 {
+    channel_.reset();
     StopAppServices();
     mainForm_.reset();
     StopCoreState();

@@ -6,6 +6,9 @@
 #include <string>
 
 class TOrmelindMainForm;
+namespace platform {
+class TChannelServer;
+}
 
 class TEditorProgram {
 public:
@@ -17,8 +20,13 @@ public:
     TEditorProgram& operator=(const TEditorProgram&) = delete;
 
     TOrmelindMainForm& MainForm() { return *mainForm_; }
+    // The editor's end of the channel to the studio; null when another editor
+    // of the user already listens.
+    platform::TChannelServer* Channel() const { return channel_.get(); }
 
 private:
+    void ListenForStudio();
     void Stop();
     std::unique_ptr<TOrmelindMainForm> mainForm_;
+    std::unique_ptr<platform::TChannelServer> channel_;
 };

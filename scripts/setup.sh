@@ -14,6 +14,7 @@ PACKAGES=(
   fonts-liberation
   libtiff-tools libopenjp2-tools imagemagick netpbm giflib-tools pngcheck jpeginfo
   proj-bin
+  qt6-translations-l10n xvfb xauth
 )
 
 missing=()

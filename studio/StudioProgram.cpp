@@ -2,11 +2,18 @@
 
 #include "core/app/AppServices.h"
 #include "core/app/CoreState.h"
+#include "core/app/Help.h"
+#include "core/app/HelpTopics.h"
 #include "core/app/HostedInStudio.h"
 #include "core/app/ProgramStart.h"
 #include "core/settings/LocalizeForm.h"
+#include "core/settings/Folders.h"
+#include "core/settings/Localization.h"
 #include "platform/MessageBoxes.h"
+#include "platform/ProgramChannel.h"
+#include "platform/QtHelpViewer.h"
 #include "platform/QtProgressDisplay.h"
+#include "platform/QtTranslations.h"
 #include "studio/StudioForm.h"
 
 TStudioProgram::TStudioProgram(const std::string& programFile)
@@ -14,13 +21,17 @@ TStudioProgram::TStudioProgram(const std::string& programFile)
     // Inside the studio the map core's own windows exist before the studio's.
     StartCoreState(programFile);
     try {
-        StartAppServices(std::make_unique<TQtMessageBoxes>(), std::make_unique<TQtProgressDisplay>());
+        InstallQtTranslations(Language);
+        StartAppServices(std::make_unique<TQtMessageBoxes>(), std::make_unique<TQtProgressDisplay>(),
+                         std::make_unique<TQtHelpViewer>());
         mainForm_ = std::make_unique<TOrmelindStudioForm>();
         mainForm_->UpdateCaption();
         // HostedInStudio stays set: the core's start-up runs without the editor's steps.
         StartProgram();
+        AppServices().Help().SetHelpBook(StudioHelpBook(), HelpFolder);
         LocalizeForm(mainForm_.get());
         mainForm_->showMaximized();
+        ListenForEditor();
     } catch (...) {
         Stop();
         throw;
@@ -32,8 +43,22 @@ TStudioProgram::~TStudioProgram()
     Stop();
 }
 
+void TStudioProgram::ListenForEditor()
+{
+    channel_ = std::make_unique<platform::TChannelServer>();
+    channel_->OnFrame = [this](const platform::TChannelFrame& frame) {
+        if (frame.Message == platform::RaiseMessage)
+            platform::RaiseMainWindow(mainForm_.get());
+        else if (platform::IsMapSavedNotification(frame))
+            emit mainForm_->MapSaveNotified();
+    };
+    if (!channel_->Listen(platform::TProgramId::Studio))
+        channel_.reset();
+}
+
 void TStudioProgram::Stop()
 {
+    channel_.reset();
     mainForm_.reset();
     StopAppServices();
     StopCoreState();

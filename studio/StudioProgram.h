@@ -5,6 +5,9 @@
 #include <string>
 
 class TOrmelindStudioForm;
+namespace platform {
+class TChannelServer;
+}
 
 class TStudioProgram {
 public:
@@ -16,8 +19,13 @@ public:
     TStudioProgram& operator=(const TStudioProgram&) = delete;
 
     TOrmelindStudioForm& MainForm() { return *mainForm_; }
+    // The studio's end of the channel to the editor; null when another studio
+    // of the user already listens.
+    platform::TChannelServer* Channel() const { return channel_.get(); }
 
 private:
+    void ListenForEditor();
     void Stop();
     std::unique_ptr<TOrmelindStudioForm> mainForm_;
+    std::unique_ptr<platform::TChannelServer> channel_;
 };

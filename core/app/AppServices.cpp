@@ -3,7 +3,8 @@
 #include <stdexcept>
 
 #include "core/app/ProgressWindow.h"
-#include "platform/HelpStandIn.h"
+#include "core/app/Help.h"
+#include "platform/HelpViewer.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgressDisplay.h"
 
@@ -12,9 +13,10 @@ std::unique_ptr<TAppServices> services;
 }
 
 TAppServices::TAppServices(std::unique_ptr<TMessageBoxes> messageBoxes,
-                           std::unique_ptr<TProgressDisplay> progressDisplay)
+                           std::unique_ptr<TProgressDisplay> progressDisplay,
+                           std::unique_ptr<THelpViewer> helpViewer)
     : messageBoxes_(std::move(messageBoxes)), progressDisplay_(std::move(progressDisplay)),
-      help_(std::make_unique<THelpStandIn>()),
+      help_(std::make_unique<THelp>(std::move(helpViewer))),
       progressWindow_(std::make_unique<TKartenZeichnenInfoFenster>(*progressDisplay_))
 {
 }
@@ -29,13 +31,15 @@ TAppServices::~TAppServices()
 }
 
 void StartAppServices(std::unique_ptr<TMessageBoxes> messageBoxes,
-                      std::unique_ptr<TProgressDisplay> progressDisplay)
+                      std::unique_ptr<TProgressDisplay> progressDisplay,
+                      std::unique_ptr<THelpViewer> helpViewer)
 {
     if (services)
         throw std::logic_error("application services started twice");
     if (!messageBoxes || !progressDisplay)
         throw std::invalid_argument("application services need message boxes and a progress display");
-    services = std::make_unique<TAppServices>(std::move(messageBoxes), std::move(progressDisplay));
+    services = std::make_unique<TAppServices>(std::move(messageBoxes), std::move(progressDisplay),
+                                              std::move(helpViewer));
     KartenZeichnenInfoFenster = &services->ProgressWindow();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/geodata/GeoData.h"
 #include "core/graphics/FontSubstitution.h"
+#include "core/graphics/GraphicsModule.h"
 #include "core/mapdraw/MapDrawModule.h"
 #include "core/mapdraw/TerrainLayerPainter.h"
 #include "core/objects/ObjectModule.h"
@@ -15,6 +16,7 @@ void StartCoreState(const std::string& programFile)
         InitSystemData(programFile);
     // Styles name the classic faces; text drawing finds their stand-ins through Qt.
     RegisterFontSubstitutes();
+    StartGraphicsModule();
     StartObjectModule();
     try {
         StartMapDrawModule();
@@ -30,6 +32,7 @@ void StopCoreState()
     StopTerrainBackground();
     StopMapDrawModule();
     StopObjectModule();
+    StopGraphicsModule();
     ClearGlobalGeoData();
     FinalizeSystemData();
 }

@@ -1,9 +1,84 @@
 #include "core/app/Help.h"
 
-#include "core/app/AppServices.h"
-#include "platform/HelpStandIn.h"
+#include <filesystem>
 
-void ShowHelpContext(int32_t context)
+#include "core/app/AppServices.h"
+#include "core/app/HelpTopics.h"
+#include "core/settings/Folders.h"
+#include "core/settings/Localization.h"
+#include "platform/HelpViewer.h"
+
+namespace {
+// The message with "$" standing for the name or number it is about.
+std::string WithDetail(const char* key, const std::string& detail)
 {
-    AppServices().Help().OpenContext(context);
+    std::string text = Translate(key);
+    const size_t at = text.find('$');
+    if (at == std::string::npos)
+        return text + " " + detail;
+    return text.replace(at, 1, detail);
 }
+} // namespace
+
+THelp::THelp(std::unique_ptr<THelpViewer> viewer)
+    : viewer_(viewer ? std::move(viewer) : std::make_unique<THeadlessHelpViewer>()),
+      book_(&EditorHelpBook())
+{
+}
+
+THelp::~THelp() = default;
+
+void THelp::SetHelpBook(const THelpBook& book, const std::string& folder)
+{
+    book_ = &book;
+    folder_ = folder;
+    viewer_->SetContentsPage(ContentsFile());
+}
+
+void THelp::Localise()
+{
+    viewer_->SetTexts(Translate("steHelpWindow"), Translate("steHelpBack"), Translate("steHelpForward"),
+                      Translate("steHelpContents"));
+}
+
+std::string THelp::Folder() const { return folder_.empty() ? HelpFolder : folder_; }
+
+std::string THelp::PageOfContext(int32_t context) const
+{
+    const THelpTopic* topic = FindHelpTopic(*book_, context);
+    return topic ? Folder() + topic->Page : std::string();
+}
+
+std::string THelp::ContentsFile() const { return Folder() + book_->ContentsPage; }
+
+void THelp::OpenContext(int32_t context)
+{
+    Contexts.push_back(context);
+    const THelpTopic* topic = FindHelpTopic(*book_, context);
+    if (!topic) {
+        viewer_->ShowProblem(WithDetail("steHelpTopicMissing", std::to_string(context)));
+        return;
+    }
+    Show(Folder() + topic->Page, topic->Anchor);
+}
+
+void THelp::OpenContents()
+{
+    ++ContentsRequests;
+    viewer_->SetContentsPage(ContentsFile());
+    Show(ContentsFile(), "");
+}
+
+void THelp::Show(const std::string& page, const std::string& anchor)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(page), ec)) {
+        viewer_->ShowProblem(WithDetail("steHelpPageMissing", page));
+        return;
+    }
+    viewer_->ShowPage(page, anchor);
+}
+
+void ShowHelpContext(int32_t context) { AppServices().Help().OpenContext(context); }
+
+void ShowHelpContents() { AppServices().Help().OpenContents(); }

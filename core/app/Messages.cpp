@@ -13,3 +13,8 @@ void ShowInfoMessage(std::string_view key)
 {
     AppServices().MessageBoxes().Show(TMessageKind::Information, MessageBoxCaption, Translate(key));
 }
+
+TMessageAnswer AskQuestion(std::string_view key, TMessageButtons buttons)
+{
+    return AppServices().MessageBoxes().Ask(TMessageKind::Question, MessageBoxCaption, Translate(key), buttons);
+}

@@ -3,8 +3,13 @@
 // box with the translated text of a "ste" key, captioned with the program's name.
 #include <string_view>
 
+#include "platform/MessageBoxes.h"
+
 void ShowErrorMessage(std::string_view key);
 void ShowInfoMessage(std::string_view key);
+// A question with the translated text of the key; the answer the user gave (a
+// closed box answers Cancel, or No without a Cancel button).
+TMessageAnswer AskQuestion(std::string_view key, TMessageButtons buttons);
 
 // Caption of every message box.
 inline constexpr const char* MessageBoxCaption = "Ormelind";

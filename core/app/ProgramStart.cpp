@@ -1,5 +1,7 @@
 #include "core/app/ProgramStart.h"
 
+#include "core/app/AppServices.h"
+#include "core/app/Help.h"
 #include "core/app/HostedInStudio.h"
 #include "core/app/ProgressWindow.h"
 #include "core/geodata/GeoData.h"
@@ -28,6 +30,7 @@ void LocaliseAllForms(const TProgramStartHooks& hooks)
 {
     Run(hooks.LocaliseEditorForms);
     KartenZeichnenInfoFenster->Localise();
+    AppServices().Help().Localise();
 }
 
 // No step is guarded: a file error while loading the folders, the localisation

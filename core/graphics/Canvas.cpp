@@ -1,5 +1,9 @@
 #include "core/graphics/Canvas.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 void TCanvas::SetPenColor(TColor colour)
 {
     penColor_ = colour;
@@ -80,4 +84,37 @@ TColor TCanvas::Pixel(int x, int y) const
     if (!HasSurface() || x < 0 || y < 0 || x >= surface_->width() || y >= surface_->height())
         return clInvalidPixel;
     return QRgbToTColor(surface_->pixel(x, y));
+}
+
+void TCanvas::LineTo(int x, int y)
+{
+    const QPoint from = penPos_;
+    penPos_ = QPoint(x, y);
+    if (!HasSurface() || pen_.style() == Qt::NoPen)
+        return;
+    if (pen_.width() > 1) {
+        QPainter painter;
+        if (!Begin(painter))
+            return;
+        QPen pen = pen_;
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        painter.setPen(pen);
+        painter.drawLine(from, QPoint(x, y));
+        return;
+    }
+    // The one-pixel line: every pixel from the start up to, not including, the end.
+    const int dx = x - from.x();
+    const int dy = y - from.y();
+    const int steps = std::max(std::abs(dx), std::abs(dy));
+    const QRgb colour = TColorToQRgb(penColor_);
+    const int w = surface_->width();
+    const int h = surface_->height();
+    for (int i = 0; i < steps; ++i) {
+        // The minor axis rounded to the nearest pixel.
+        const int px = from.x() + static_cast<int>(std::floor(double(dx) * i / steps + 0.5));
+        const int py = from.y() + static_cast<int>(std::floor(double(dy) * i / steps + 0.5));
+        if (px >= 0 && py >= 0 && px < w && py < h)
+            surface_->setPixel(px, py, colour);
+    }
 }

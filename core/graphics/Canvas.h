@@ -65,6 +65,14 @@ public:
     // The colour at (x, y), or clInvalidPixel outside the surface.
     TColor Pixel(int x, int y) const;
 
+    // Lines as a device canvas draws them: from the current position to (x, y)
+    // with the pen, leaving out the end pixel; the end becomes the current
+    // position. A one-pixel pen steps along the major axis; wider pens draw
+    // with round ends.
+    QPoint PenPos() const { return penPos_; }
+    void MoveTo(int x, int y) { penPos_ = QPoint(x, y); }
+    void LineTo(int x, int y);
+
 private:
     QImage* surface_ = nullptr;
     QPen pen_{QColor(Qt::black), 0};
@@ -73,4 +81,5 @@ private:
     TColor penColor_ = clBlack;
     TColor brushColor_ = clWhite;
     TColor fontColor_ = clBlack;
+    QPoint penPos_{0, 0};
 };

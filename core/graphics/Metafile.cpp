@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/graphics/MetafileRenderer.h"
 #include "core/settings/BinaryStream.h"
 
 namespace {
@@ -39,8 +40,14 @@ void SetMetafileBytes(TMetafile& metafile, std::vector<uint8_t> bytes)
         return;
     }
     const std::string head(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(b.size(), 512)));
-    if (head.find("<svg") != std::string::npos)
+    if (head.find("<svg") != std::string::npos) {
         metafile.Format = TMetafileFormat::Svg;
+        const QSize size = SvgDefaultSize(MetafileToSvg(metafile));
+        if (size.width() > 0 && size.height() > 0) {
+            metafile.Width = size.width();
+            metafile.Height = size.height();
+        }
+    }
 }
 
 bool SameMetafile(const TMetafile& a, const TMetafile& b) { return a.Bytes == b.Bytes; }
@@ -58,6 +65,8 @@ void WriteMetafileToStream(BinaryStream& stream, const TMetafile& metafile)
 void ReadMetafileFromStream(BinaryStream& stream, TMetafile& metafile)
 {
     const int32_t n = stream.ReadInt32();
+    if (n == 0)
+        return;   // an empty block leaves the picture as it was
     const QByteArray bytes = stream.ReadByteArray(n);   // refuses a length past the end
     SetMetafileBytes(metafile, std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }

@@ -16,14 +16,15 @@ struct TMetafile {
     TMetafileFormat Format = TMetafileFormat::Unknown;
 };
 
-// Takes the bytes and reads the format and, for enhanced metafiles, the size
-// from their header.
+// Takes the bytes and reads the format and the size: an enhanced metafile's
+// from its header, an SVG document's from its width and height (or view box).
 void SetMetafileBytes(TMetafile& metafile, std::vector<uint8_t> bytes);
 bool SameMetafile(const TMetafile& a, const TMetafile& b);
 // The stored size in bytes.
 int64_t MetafileSize(const TMetafile& metafile);
 
 // Stream form: int32 byte count, then the bytes. Reading refuses a count that
-// is negative or larger than what the stream still holds.
+// is negative or larger than what the stream still holds; a count of 0 leaves
+// the metafile as it was.
 void WriteMetafileToStream(BinaryStream& stream, const TMetafile& metafile);
 void ReadMetafileFromStream(BinaryStream& stream, TMetafile& metafile);

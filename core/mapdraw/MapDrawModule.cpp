@@ -40,6 +40,7 @@ struct TMapDrawState {
     TVectorLayerDriver* vectorDriver = nullptr;
     TDocumentObjectsHandOver documentObjects;
     TMapObjectsHandOver* objectsHandOver = &documentObjects;
+    TPathRebuilder* pathRebuilder = nullptr;
     std::function<void(TMapSettingsHolder&)> normaliser;
 };
 
@@ -114,6 +115,8 @@ TVectorLayerDriver* VectorLayerDriver() { return State().vectorDriver; }
 
 void SetObjectsHandOver(TMapObjectsHandOver* handOver) { State().objectsHandOver = handOver; }
 TMapObjectsHandOver* ObjectsHandOver() { return State().objectsHandOver; }
+void SetPathRebuilder(TPathRebuilder* rebuilder) { State().pathRebuilder = rebuilder; }
+TPathRebuilder* PathRebuilder() { return State().pathRebuilder; }
 
 void SetExtractNormaliser(std::function<void(TMapSettingsHolder&)> normaliser)
 {

@@ -19,6 +19,7 @@ class TCityLayer;
 class TTerrainPainter;
 class TVectorLayerDriver;
 class TMapObjectsHandOver;
+class TPathRebuilder;
 
 void StartMapDrawModule();
 void StopMapDrawModule();
@@ -62,6 +63,10 @@ TVectorLayerDriver* VectorLayerDriver();
 // The document's own object list until another hand-over is set.
 void SetObjectsHandOver(TMapObjectsHandOver* handOver);
 TMapObjectsHandOver* ObjectsHandOver();
+// What the document's hand-over calls to rebuild path objects; none installed means
+// there are none to rebuild.
+void SetPathRebuilder(TPathRebuilder* rebuilder);
+TPathRebuilder* PathRebuilder();
 // Moves the rotation centre of the current settings onto their extract before a drawing.
 void SetExtractNormaliser(std::function<void(TMapSettingsHolder&)> normaliser);
 const std::function<void(TMapSettingsHolder&)>& ExtractNormaliser();

@@ -1,5 +1,6 @@
 #include "core/mapdraw/MapObjectsHandOver.h"
 
+#include "core/mapdraw/MapDrawModule.h"
 #include "core/objects/ObjectList.h"
 
 void TDocumentObjectsHandOver::AttachObjects(TRGImage& view, TObjectList& documentObjects,
@@ -8,7 +9,8 @@ void TDocumentObjectsHandOver::AttachObjects(TRGImage& view, TObjectList& docume
 {
     documentObjects.RelocateHiddenGenerated();
     documentObjects.UpdateAfterMapChange(pixelAspect);
-    // Paths would rebuild their point lists here; no path objects exist yet.
+    if (TPathRebuilder* paths = PathRebuilder())
+        paths->RebuildPaths(view, documentObjects);
     documentObjects.MergeGenerated(generated);
     if (prepareForFlatten)
         documentObjects.PrepareForFlatten();

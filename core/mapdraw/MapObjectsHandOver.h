@@ -15,6 +15,16 @@ public:
                                double pixelAspect, bool prepareForFlatten) = 0;
 };
 
+// Rebuilds the path objects of a list after a redraw: each path takes its point
+// list anew from its path-point objects, becomes visible, is rendered again and
+// updates its item in the view. The object model installs it with path objects
+// (SetPathRebuilder); until then the hand-over has no paths to rebuild.
+class TPathRebuilder {
+public:
+    virtual ~TPathRebuilder() = default;
+    virtual void RebuildPaths(TRGImage& view, TObjectList& objects) = 0;
+};
+
 // What the programs install: the document's object list does each step itself.
 class TDocumentObjectsHandOver : public TMapObjectsHandOver {
 public:

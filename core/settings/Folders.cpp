@@ -3,9 +3,11 @@
 #include "core/settings/Localization.h"
 #include "core/settings/ProgramRandom.h"
 #include "platform/BusyCursor.h"
+#include "platform/Places.h"
 #include "platform/ProgramPath.h"
 
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -38,6 +40,8 @@ namespace {
 
 // Name of the program file without its folder, kept for the INI file name.
 std::string programFileName;
+// Whether MakeFoldersAbsolute installed the places itself (and so removes them).
+bool ownPlaces = false;
 
 const char* ByLanguage(const char* english, const char* german)
 {
@@ -102,26 +106,55 @@ void InitSystemData(const std::string& programFile)
 
 void MakeFoldersAbsolute()
 {
+    if (!platform::PlacesInstalled()) {
+        platform::InstallPlaces(std::make_unique<platform::TStandardPlaces>(ProgramRoot));
+        ownPlaces = true;
+    }
+    const platform::TPlaces& places = platform::Places();
     IniFileName = GetIniFileName();
-    for (std::string* folder :
-         {&MapsFolder, &AnimationsFolder, &FilmsFolder, &DataFolder, &SymbolPicturesFolder,
-          &PicturesFolder, &ImportFolder, &ExportFolder, &ExtractTemplatesFolder,
-          &MapTypeTemplatesFolder, &SymbolTemplatesFolder, &TextTemplatesFolder,
-          &ResourceIconsFolder, &ResourcePicturesFolder, &ResourceMovieFolder, &HelpFolder,
-          &LocaleFolder})
+    // Shipped files stay in the program folder; the user's own files go where the
+    // places put them (the program folder too, when it can be written).
+    for (std::string* folder : {&DataFolder, &ResourceIconsFolder, &ResourcePicturesFolder,
+                                &ResourceMovieFolder, &HelpFolder, &LocaleFolder})
         folder->insert(0, ProgramRoot);
+    const std::string documents = places.DocumentsRoot();
+    for (std::string* folder : {&MapsFolder, &AnimationsFolder, &FilmsFolder, &SymbolPicturesFolder,
+                                &PicturesFolder, &ImportFolder, &ExportFolder})
+        folder->insert(0, documents);
+    const std::string userData = places.UserDataRoot();
+    for (std::string* folder : {&ExtractTemplatesFolder, &MapTypeTemplatesFolder, &SymbolTemplatesFolder,
+                                &TextTemplatesFolder})
+        folder->insert(0, userData);
+    // Outside the program folder the user's folders are ours to make.
+    std::error_code ec;
+    if (!places.ProgramFolderWritable())
+        for (const std::string* folder : {&MapsFolder, &AnimationsFolder, &FilmsFolder})
+            fs::create_directories(fs::path(*folder), ec);
 
     // A film run leaves this scratch file behind when it was interrupted; a failing
     // removal is of no consequence.
-    std::error_code ec;
     const fs::path temp(AnimationsFolder + "Temp");
     if (fs::is_regular_file(temp, ec))
         fs::remove(temp, ec);
 }
 
+std::string ShippedTemplatesFolder(const std::string& userFolder)
+{
+    if (!platform::PlacesInstalled())
+        return userFolder;
+    const std::string userData = platform::Places().UserDataRoot();
+    if (userFolder.rfind(userData, 0) != 0)
+        return userFolder;
+    return ProgramRoot + userFolder.substr(userData.size());
+}
+
+std::string ProcessTempFolder() { return platform::Places().TempRoot() + "/"; }
+
 void GetIniFileName(std::string& name)
 {
-    name = ProgramFolder + fs::path(programFileName).stem().generic_string() + ".INI";
+    const std::string folder =
+        platform::PlacesInstalled() ? platform::Places().SettingsRoot() + "/" : ProgramFolder;
+    name = folder + fs::path(programFileName).stem().generic_string() + ".INI";
 }
 
 std::string GetIniFileName()
@@ -140,7 +173,7 @@ void CheckMapsFolder()
     if (IsDirectory(MapsFolder))
         return;
     SetDefaultMapsFolder();
-    MapsFolder.insert(0, ProgramRoot);
+    MapsFolder.insert(0, platform::PlacesInstalled() ? platform::Places().DocumentsRoot() : ProgramRoot);
 }
 
 void BeginBusy()
@@ -172,4 +205,8 @@ void FinalizeSystemData()
           &ExportFolder, &ExtractTemplatesFolder, &MapTypeTemplatesFolder, &TextTemplatesFolder,
           &SymbolTemplatesFolder, &HelpFolder, &programFileName})
         name->clear();
+    if (ownPlaces) {
+        platform::InstallPlaces(nullptr);
+        ownPlaces = false;
+    }
 }

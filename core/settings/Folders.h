@@ -39,11 +39,24 @@ extern uint8_t BusyCursorEnabled;
 void InitSystemData();
 void InitSystemData(const std::string& programFile);
 
-// Prefixes ProgramRoot to every folder name, sets IniFileName and removes a stale
-// file "Temp" of the animations folder.
+// Makes every folder name absolute, sets IniFileName and removes a stale file "Temp"
+// of the animations folder. The folders of shipped files get ProgramRoot in front;
+// the user's folders and the INI file get the roots of the program's places
+// (platform/Places.h): ProgramRoot too when the program folder can be written,
+// the user's own folders otherwise. Installs the standard places when none are.
 void MakeFoldersAbsolute();
 
-// ProgramFolder + the program file's name without its extension + ".INI".
+// The folder of the shipped templates that belongs to a user template folder
+// (the same folder while the program folder can be written); template lists
+// read both.
+std::string ShippedTemplatesFolder(const std::string& userFolder);
+
+// The temporary folder of this process, with a trailing "/": layer caches and
+// probe files go there, so two running programs never share one.
+std::string ProcessTempFolder();
+
+// The settings folder of the places (ProgramFolder before any are installed) + the
+// program file's name without its extension + ".INI".
 void GetIniFileName(std::string& name);
 std::string GetIniFileName();
 

@@ -13,7 +13,6 @@
 #include "core/objects/ProcessManager.h"
 #include "core/settings/Localization.h"
 #include "platform/HeadlessProgressDisplay.h"
-#include "platform/HelpStandIn.h"
 #include "platform/MessageBoxes.h"
 
 class CoreFixture : public ::testing::Test {

@@ -4,12 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+
+#include "platform/ProgramChannel.h"
 
 int main(int argc, char** argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
+    // Programs started by a test listen on channels no running program uses.
+    if (const char* ns = std::getenv("ORMELIND_CHANNEL_NAMESPACE"))
+        platform::SetChannelNamespace(ns);
+    else
+        platform::SetChannelNamespace("ormelind-test-" + std::to_string(QCoreApplication::applicationPid()));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

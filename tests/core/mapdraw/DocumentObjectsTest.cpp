@@ -129,6 +129,29 @@ TEST_F(DocumentObjectsTest, AMainRunHandsTheGeneratedObjectsToTheDocumentAndTheV
     EXPECT_EQ(MapObjects->GetObject(0).DisplayState, 1);
 }
 
+TEST_F(DocumentObjectsTest, PathsAreRebuiltAfterTheObjectsMovedAndBeforeTheMerge)
+{
+    struct TRecordingRebuilder : TPathRebuilder {
+        void RebuildPaths(TRGImage& v, TObjectList& objects) override
+        {
+            views.push_back(&v);
+            counts.push_back(objects.Count());
+        }
+        std::vector<TRGImage*> views;
+        std::vector<int32_t> counts;
+    } rebuilder;
+    ASSERT_TRUE(DrawMainMap());  // without a rebuilder the run has no paths to rebuild
+    SetPathRebuilder(&rebuilder);
+    MapObjects->Clear();
+    ASSERT_TRUE(DrawMainMap());
+    SetPathRebuilder(nullptr);
+    // Called once for the document, on the run's view, before the town was merged in.
+    ASSERT_EQ(rebuilder.counts.size(), 1u);
+    EXPECT_EQ(rebuilder.views[0], &view);
+    EXPECT_EQ(rebuilder.counts[0], 0);
+    EXPECT_EQ(MapObjects->Count(), 1);
+}
+
 TEST_F(DocumentObjectsTest, UndoStepsApplyTheirObjectsToTheDocumentAndTheView)
 {
     TObjectList& doc = *MapObjects;

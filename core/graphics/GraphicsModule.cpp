@@ -1,0 +1,34 @@
+#include "core/graphics/GraphicsModule.h"
+
+#include "core/graphics/RasterImage.h"
+#include "core/graphics/RenderCaches.h"
+#include "core/graphics/SymbolRender.h"
+
+namespace {
+std::unique_ptr<TGraphicsModule> g_module;
+}
+
+TGraphicsModule::TGraphicsModule()
+    : textCache_(std::make_unique<TCacheRGText>()),
+      symbolCache_(std::make_unique<TCacheRGSymbol>()),
+      ballWhite_(std::make_unique<TRG>()),
+      ballBlack_(std::make_unique<TRG>())
+{
+}
+
+TGraphicsModule::~TGraphicsModule() = default;
+
+void StartGraphicsModule()
+{
+    g_module = std::make_unique<TGraphicsModule>();
+    LoadBallGlyphs();
+}
+
+void StopGraphicsModule() { g_module.reset(); }
+
+TGraphicsModule& GraphicsModule()
+{
+    if (!g_module)
+        StartGraphicsModule();
+    return *g_module;
+}

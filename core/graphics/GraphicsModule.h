@@ -1,0 +1,37 @@
+#pragma once
+// The process-wide state of raster graphics: the two render caches and the two
+// ball pictures of the ball symbol. StartGraphicsModule creates it (the ball
+// pictures loaded from the program's resources); StopGraphicsModule frees it.
+// Code that runs without a started core (tests, tools) gets a module created on
+// first use.
+#include <memory>
+
+class TCacheRGSymbol;
+class TCacheRGText;
+class TRG;
+
+class TGraphicsModule {
+public:
+    TGraphicsModule();
+    ~TGraphicsModule();
+    TGraphicsModule(const TGraphicsModule&) = delete;
+    TGraphicsModule& operator=(const TGraphicsModule&) = delete;
+
+    TCacheRGText& TextCache() { return *textCache_; }
+    TCacheRGSymbol& SymbolCache() { return *symbolCache_; }
+    // The ball drawn over white and over black; empty until LoadBallGlyphs.
+    TRG& BallWhite() { return *ballWhite_; }
+    TRG& BallBlack() { return *ballBlack_; }
+
+private:
+    std::unique_ptr<TCacheRGText> textCache_;
+    std::unique_ptr<TCacheRGSymbol> symbolCache_;
+    std::unique_ptr<TRG> ballWhite_;
+    std::unique_ptr<TRG> ballBlack_;
+};
+
+// Creates a fresh module (replacing one made on first use) and loads the ball
+// pictures.
+void StartGraphicsModule();
+void StopGraphicsModule();
+TGraphicsModule& GraphicsModule();

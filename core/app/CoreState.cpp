@@ -5,6 +5,7 @@
 #include "core/graphics/GraphicsModule.h"
 #include "core/mapdraw/MapDrawModule.h"
 #include "core/mapdraw/TerrainLayerPainter.h"
+#include "core/mapdraw/VectorLayers.h"
 #include "core/objects/ObjectModule.h"
 #include "core/settings/Folders.h"
 
@@ -21,6 +22,7 @@ void StartCoreState(const std::string& programFile)
     try {
         StartMapDrawModule();
         StartTerrainBackground();
+        StartVectorLayers();
     } catch (...) {
         StopCoreState();
         throw;
@@ -29,6 +31,7 @@ void StartCoreState(const std::string& programFile)
 
 void StopCoreState()
 {
+    StopVectorLayers();
     StopTerrainBackground();
     StopMapDrawModule();
     StopObjectModule();

@@ -1,6 +1,7 @@
 #include "core/graphics/Jpeg2000Codec.h"
 
 #include "core/graphics/PictureCodec.h"
+#include "core/graphics/PictureFiles.h"
 #include "core/graphics/RasterImage.h"
 
 #include <openjpeg.h>
@@ -209,7 +210,9 @@ std::unique_ptr<TRG> DecodeJpeg2000(const QByteArray& data, const QString& sourc
         ThrowPictureError(source, "damaged JPEG 2000 header (" + b.error + ")");
     const int64_t w = int64_t(cl.image->x1) - cl.image->x0;
     const int64_t h = int64_t(cl.image->y1) - cl.image->y0;
-    CheckPictureSize(w, h, source);
+    // Packets of empty code-blocks cost almost nothing, so the bound is loose;
+    // it still keeps a few bytes from claiming gigabytes of samples.
+    CheckPictureData(w, h, w * h, data.size(), kJpeg2000Expansion, source);
     if (cl.image->numcomps < 1 || cl.image->numcomps > 16)
         ThrowPictureError(source, "unsupported JPEG 2000 component count");
     if (!opj_decode(cl.codec, cl.stream, cl.image) || !opj_end_decompress(cl.codec, cl.stream))
@@ -230,25 +233,44 @@ std::unique_ptr<TRG> DecodeJpeg2000(const QByteArray& data, const QString& sourc
             ThrowPictureError(source, "inconsistent JPEG 2000 components");
     }
 
-    TSampleImage img;
-    img.Width = static_cast<int32_t>(w);
-    img.Height = static_cast<int32_t>(h);
-    img.Channels = colourComps + (alphaComp >= 0 ? 1 : 0);
-    img.Samples.resize(size_t(w) * h * img.Channels);
-    for (int32_t y = 0; y < img.Height; ++y) {
-        uint8_t* out = img.Row(y);
-        for (int32_t x = 0; x < img.Width; ++x) {
-            auto sample = [&](int c) {
-                const opj_image_comp_t& comp = cl.image->comps[c];
-                const OPJ_UINT32 cx = std::min<OPJ_UINT32>(static_cast<OPJ_UINT32>(x) / comp.dx, comp.w - 1);
-                const OPJ_UINT32 cy = std::min<OPJ_UINT32>(static_cast<OPJ_UINT32>(y) / comp.dy, comp.h - 1);
-                return To8(comp.data[size_t(cy) * comp.w + cx], comp);
-            };
-            for (int c = 0; c < colourComps; ++c)
-                *out++ = sample(c);
-            if (alphaComp >= 0)
-                *out++ = sample(alphaComp);
+    // Straight into the raster: grey without alpha as a grey raster, the rest as RGB.
+    auto raster = std::make_unique<TRG>();
+    const bool grey = colourComps == 1 && alphaComp < 0;
+    raster->Allocate(static_cast<int32_t>(w), static_cast<int32_t>(h), grey ? rgkGrey8 : rgkRGB);
+    auto sample = [&](int c, int32_t x, int32_t y) {
+        const opj_image_comp_t& comp = cl.image->comps[c];
+        const OPJ_UINT32 cx = std::min<OPJ_UINT32>(static_cast<OPJ_UINT32>(x) / comp.dx, comp.w - 1);
+        const OPJ_UINT32 cy = std::min<OPJ_UINT32>(static_cast<OPJ_UINT32>(y) / comp.dy, comp.h - 1);
+        return To8(comp.data[size_t(cy) * comp.w + cx], comp);
+    };
+    const int blue = colourComps == 3 ? 2 : 0, green = colourComps == 3 ? 1 : 0;
+    for (int32_t y = 0; y < raster->Height(); ++y) {
+        if (grey) {
+            uint8_t* out = raster->Row8(y);
+            for (int32_t x = 0; x < raster->Width(); ++x)
+                out[x] = sample(0, x, y);
+            continue;
+        }
+        uint32_t* out = raster->RGBRow(y);
+        uint8_t* a = alphaComp >= 0 ? raster->AlphaRow(y) : nullptr;
+        for (int32_t x = 0; x < raster->Width(); ++x) {
+            out[x] = 0xFF000000u | (uint32_t(sample(0, x, y)) << 16) | (uint32_t(sample(green, x, y)) << 8) |
+                     sample(blue, x, y);
+            if (a)
+                a[x] = sample(alphaComp, x, y);
         }
     }
-    return SamplesToRaster(img);
+    return raster;
 }
+
+const TPictureCodec kJp2Codec{
+    TPictureFormat::Jp2, "JPEG 2000", "jp2",
+    [](const QByteArray& d) { return StartsWith(d, "\0\0\0\x0CjP  \r\n\x87\n", 12); },
+    [](const TRG& r, const TPictureSaveParams& p) { return EncodeJpeg2000(r, Jpeg2000Form::JP2, p.Jpeg2000Ratio); },
+    DecodeJpeg2000};
+
+const TPictureCodec kJ2kCodec{
+    TPictureFormat::J2k, "JPEG 2000 codestream", "j2k",
+    [](const QByteArray& d) { return StartsWith(d, "\xFF\x4F\xFF\x51", 4); },
+    [](const TRG& r, const TPictureSaveParams& p) { return EncodeJpeg2000(r, Jpeg2000Form::J2K, p.Jpeg2000Ratio); },
+    DecodeJpeg2000};

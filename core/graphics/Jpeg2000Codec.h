@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "core/graphics/PictureCodec.h"
+
 class TRG;
 
 enum class Jpeg2000Form { JP2, J2K };
@@ -15,3 +17,7 @@ enum class Jpeg2000Form { JP2, J2K };
 QByteArray EncodeJpeg2000(const TRG& raster, Jpeg2000Form form, double ratio = 0.0);
 // Either form, recognised by its signature. Throws PictureError naming the source.
 std::unique_ptr<TRG> DecodeJpeg2000(const QByteArray& data, const QString& source);
+
+// The ".jp2" file form and the ".j2k" codestream.
+extern const TPictureCodec kJp2Codec;
+extern const TPictureCodec kJ2kCodec;

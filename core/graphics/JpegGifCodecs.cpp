@@ -1,6 +1,7 @@
 #include "core/graphics/JpegGifCodecs.h"
 
 #include "core/graphics/PictureCodec.h"
+#include "core/graphics/PictureFiles.h"
 #include "core/graphics/RasterImage.h"
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -81,7 +83,7 @@ std::unique_ptr<TRG> DecodeJpeg(const QByteArray& data, const QString& source)
     d.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = JpegErrorExit;
     err.mgr.emit_message = JpegQuiet;
-    TSampleImage img;
+    std::unique_ptr<TRG> raster;
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&d);
         ThrowPictureError(source, std::string("damaged JPEG data (") + err.message + ")");
@@ -89,30 +91,40 @@ std::unique_ptr<TRG> DecodeJpeg(const QByteArray& data, const QString& source)
     jpeg_create_decompress(&d);
     jpeg_mem_src(&d, reinterpret_cast<const unsigned char*>(data.constData()), static_cast<unsigned long>(data.size()));
     jpeg_read_header(&d, TRUE);
-    if (int64_t(d.image_width) * d.image_height > MaxPicturePixels || d.image_width > MaxPictureSide ||
-        d.image_height > MaxPictureSide) {
+    // Huffman coding spends at least one bit on each 8 x 8 block of the first
+    // component (the DC code), so a byte gives at most 512 pixels; arithmetic
+    // coding can pack far more.
+    const int64_t pixelsPerByte = d.arith_code ? 65536 : 512;
+    try {
+        CheckPictureData(d.image_width, d.image_height, int64_t(d.image_width) * d.image_height, data.size(),
+                         pixelsPerByte, source);
+    } catch (const PictureError&) {
         jpeg_destroy_decompress(&d);
-        ThrowPictureError(source, "picture size larger than allowed");
+        throw;
     }
     const bool grey = d.num_components == 1;
-    d.out_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    // Colour rows are decoded straight into the raster's 0xFFRRGGBB words.
+    static_assert(std::endian::native == std::endian::little);
+    d.out_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGRA;
     jpeg_start_decompress(&d);
-    img.Width = static_cast<int32_t>(d.output_width);
-    img.Height = static_cast<int32_t>(d.output_height);
-    img.Channels = grey ? 1 : 3;
-    img.Samples.resize(size_t(img.Width) * img.Height * img.Channels);
-    while (d.output_scanline < d.output_height) {
-        JSAMPROW row = img.Row(static_cast<int32_t>(d.output_scanline));
+    raster = std::make_unique<TRG>();
+    raster->Allocate(static_cast<int32_t>(d.output_width), static_cast<int32_t>(d.output_height),
+                     grey ? rgkGrey8 : rgkRGB);
+    // libjpeg only warns about data that ends early or is corrupt and fills
+    // the rest with grey; a picture read that way is damaged, and reading
+    // stops at the first such warning.
+    while (d.output_scanline < d.output_height && err.mgr.num_warnings == 0) {
+        JSAMPROW row = raster->Row8(static_cast<int32_t>(d.output_scanline));
         jpeg_read_scanlines(&d, &row, 1);
     }
-    jpeg_finish_decompress(&d);
-    // libjpeg only warns about data that ends early or is corrupt and fills
-    // the rest with grey; a picture read that way is damaged.
+    const bool complete = err.mgr.num_warnings == 0;
+    if (complete)
+        jpeg_finish_decompress(&d);
     const long warnings = err.mgr.num_warnings;
     jpeg_destroy_decompress(&d);
-    if (warnings > 0)
+    if (!complete || warnings > 0)
         ThrowPictureError(source, "damaged JPEG data (truncated or corrupt)");
-    return SamplesToRaster(img);
+    return raster;
 }
 
 // ---------------- GIF ----------------
@@ -324,7 +336,6 @@ std::unique_ptr<TRG> DecodeGif(const QByteArray& data, const QString& source)
     // is checked before its pixels are allocated (later frames are never read).
     GraphicsControlBlock gcb{};
     gcb.TransparentColor = NO_TRANSPARENT_COLOR;
-    std::vector<GifByteType> bits;
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif, &type) == GIF_ERROR)
@@ -350,11 +361,40 @@ std::unique_ptr<TRG> DecodeGif(const QByteArray& data, const QString& source)
         break;
     }
     const GifImageDesc& desc = gif->Image;
-    CheckPictureSize(desc.Width, desc.Height, source);
-    bits.resize(size_t(desc.Width) * size_t(desc.Height));
-    auto readRow = [&](int row) {
-        if (DGifGetLine(gif, bits.data() + size_t(row) * desc.Width, desc.Width) == GIF_ERROR)
+    // Neither the image nor the screen it is placed on may be larger than the
+    // LZW data left in the file can fill.
+    const int64_t left = data.size() - in.pos;
+    CheckPictureData(desc.Width, desc.Height, int64_t(desc.Width) * desc.Height, left, kLzwExpansion, source);
+    CheckPictureData(gif->SWidth, gif->SHeight, int64_t(gif->SWidth) * gif->SHeight, left, kLzwExpansion, source);
+    const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+    if (!map)
+        ThrowPictureError(source, "GIF image without colours");
+    const bool transparent = gcb.TransparentColor != NO_TRANSPARENT_COLOR;
+
+    auto raster = std::make_unique<TRG>();
+    raster->Allocate(gif->SWidth, gif->SHeight, rgkRGB);
+    if (transparent)
+        raster->ClearAlpha();
+    std::vector<GifByteType> line(static_cast<size_t>(desc.Width));
+    // Each row goes straight onto the screen, at its place.
+    auto readRow = [&](int i) {
+        if (DGifGetLine(gif, line.data(), desc.Width) == GIF_ERROR)
             damaged();
+        const int y = desc.Top + i;
+        if (y < 0 || y >= gif->SHeight)
+            return;
+        for (int x = 0; x < desc.Width; ++x) {
+            const int tx = desc.Left + x;
+            if (tx < 0 || tx >= gif->SWidth)
+                continue;
+            const int c = line[static_cast<size_t>(x)];
+            if (transparent && c == gcb.TransparentColor)
+                continue;
+            const GifColorType col = c < map->ColorCount ? map->Colors[c] : GifColorType{0, 0, 0};
+            raster->RGBRow(y)[tx] = 0xFF000000u | (uint32_t(col.Red) << 16) | (uint32_t(col.Green) << 8) | col.Blue;
+            if (transparent)
+                raster->AlphaRow(y)[tx] = 255;
+        }
     };
     if (desc.Interlace) {
         // Rows of an interlaced image come in four passes.
@@ -366,32 +406,14 @@ std::unique_ptr<TRG> DecodeGif(const QByteArray& data, const QString& source)
         for (int row = 0; row < desc.Height; ++row)
             readRow(row);
     }
-    const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
-    if (!map)
-        ThrowPictureError(source, "GIF image without colours");
-    const bool transparent = gcb.TransparentColor != NO_TRANSPARENT_COLOR;
-
-    auto raster = std::make_unique<TRG>();
-    raster->Allocate(gif->SWidth, gif->SHeight, rgkRGB);
-    if (transparent)
-        raster->ClearAlpha();
-    for (int i = 0; i < desc.Height; ++i) {
-        const int y = desc.Top + i;
-        if (y < 0 || y >= gif->SHeight)
-            continue;
-        const GifByteType* src = bits.data() + size_t(i) * desc.Width;
-        for (int x = 0; x < desc.Width; ++x) {
-            const int tx = desc.Left + x;
-            if (tx < 0 || tx >= gif->SWidth)
-                continue;
-            const int c = src[x];
-            if (transparent && c == gcb.TransparentColor)
-                continue;
-            const GifColorType col = c < map->ColorCount ? map->Colors[c] : GifColorType{0, 0, 0};
-            raster->RGBRow(y)[tx] = 0xFF000000u | (uint32_t(col.Red) << 16) | (uint32_t(col.Green) << 8) | col.Blue;
-            if (transparent)
-                raster->AlphaRow(y)[tx] = 255;
-        }
-    }
     return raster;
 }
+
+const TPictureCodec kJpegCodec{
+    TPictureFormat::Jpeg, "JPEG", "jpg jpeg", [](const QByteArray& d) { return StartsWith(d, "\xFF\xD8\xFF", 3); },
+    [](const TRG& r, const TPictureSaveParams& p) { return EncodeJpeg(r, p.JpegQuality); }, DecodeJpeg};
+
+const TPictureCodec kGifCodec{
+    TPictureFormat::Gif, "GIF", "gif",
+    [](const QByteArray& d) { return StartsWith(d, "GIF87a", 6) || StartsWith(d, "GIF89a", 6); },
+    [](const TRG& r, const TPictureSaveParams&) { return EncodeGif(r); }, DecodeGif};

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include "core/graphics/PictureCodec.h"
+
 class TRG;
 
 QByteArray EncodeJpeg(const TRG& raster, int quality);
@@ -16,3 +18,6 @@ std::unique_ptr<TRG> DecodeJpeg(const QByteArray& data, const QString& source);
 QByteArray EncodeGif(const TRG& raster);
 // The first image of the file, placed on its logical screen.
 std::unique_ptr<TRG> DecodeGif(const QByteArray& data, const QString& source);
+
+extern const TPictureCodec kJpegCodec;
+extern const TPictureCodec kGifCodec;

@@ -2,6 +2,14 @@
 
 #include "core/graphics/RasterImage.h"
 
+#include <algorithm>
+#include <cstring>
+
+bool StartsWith(const QByteArray& data, const char* signature, int length)
+{
+    return data.size() >= length && std::memcmp(data.constData(), signature, size_t(length)) == 0;
+}
+
 void ThrowPictureError(const QString& source, const std::string& reason)
 {
     const std::string src = source.isEmpty() ? std::string("picture") : "\"" + source.toStdString() + "\"";
@@ -16,6 +24,17 @@ void CheckPictureSize(int64_t width, int64_t height, const QString& source)
     if (width > MaxPictureSide || height > MaxPictureSide || width * height > MaxPicturePixels)
         ThrowPictureError(source, "picture size " + std::to_string(width) + " x " + std::to_string(height) +
                                       " is larger than allowed");
+}
+
+void CheckPictureData(int64_t width, int64_t height, int64_t decodedBytes, int64_t bytesLeft, int64_t maxExpansion,
+                      const QString& source)
+{
+    CheckPictureSize(width, height, source);
+    // Both factors are below 2^40 here, so the product cannot overflow.
+    if (bytesLeft < 0 || decodedBytes > std::max<int64_t>(bytesLeft, 0) * maxExpansion)
+        ThrowPictureError(source, "damaged data: " + std::to_string(std::max<int64_t>(bytesLeft, 0)) +
+                                      " bytes cannot hold a picture of " + std::to_string(width) + " x " +
+                                      std::to_string(height) + " pixels");
 }
 
 bool RasterHasTransparency(const TRG& raster) { return raster.HasAlpha() && raster.HasTransparency(); }

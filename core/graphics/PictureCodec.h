@@ -12,6 +12,25 @@
 #include <vector>
 
 class TRG;
+struct TPictureSaveParams;
+
+enum class TPictureFormat { Unknown, Tiff, Bmp, Jpeg, Gif, Pcx, Png, Tga, Jp2, J2k };
+
+// One picture format: what its files are called, how its bytes are
+// recognised, and its writer and reader. Each codec file defines the
+// descriptors of its formats; PictureCodecs() (PictureFiles.h) lists them all,
+// and choosing a format by extension or by content loops over that list.
+struct TPictureCodec {
+    TPictureFormat Format;
+    const char* Name;                               // "TIFF", as messages name it
+    const char* Extensions;                         // lower case, space separated: "tif tiff"
+    bool (*Identify)(const QByteArray& data);       // the first bytes are this format's
+    QByteArray (*Encode)(const TRG& raster, const TPictureSaveParams& params);
+    std::unique_ptr<TRG> (*Decode)(const QByteArray& data, const QString& source);
+};
+
+// Whether the data starts with the bytes of the signature.
+bool StartsWith(const QByteArray& data, const char* signature, int length);
 
 // A picture that cannot be decoded or encoded. The message names the source.
 class PictureError : public std::runtime_error {
@@ -20,13 +39,31 @@ public:
 };
 
 // The largest picture side and area a file may declare; bigger ones are refused
-// before allocation (maps and tiles stay far below).
+// before allocation. Every picture up to 20,000 x 20,000 pixels is read, in
+// memory proportional to it (one raster, rows of a few lines besides).
 constexpr int64_t MaxPictureSide = 65535;
-constexpr int64_t MaxPicturePixels = int64_t(1) << 28;
+constexpr int64_t MaxPicturePixels = int64_t(20000) * 20000;
+
+// The most bytes (or pixels) one byte of a coding can give, for
+// CheckPictureData: what a file's data can hold is known before it is decoded.
+constexpr int64_t kUncodedExpansion = 1;
+constexpr int64_t kDeflateExpansion = 1032;   // zlib's stated limit
+// An LZW code of b bits names a string of fewer than 2^b entries: at most
+// 4096 / 12 per bit, 2731 per byte.
+constexpr int64_t kLzwExpansion = 2731;
+constexpr int64_t kPackBitsExpansion = 64;    // 2 bytes for a run of 128
+// JPEG 2000 codes empty code-blocks in next to nothing: a loose bound, in pixels.
+constexpr int64_t kJpeg2000Expansion = 65536;
 
 [[noreturn]] void ThrowPictureError(const QString& source, const std::string& reason);
 // Refuses empty, negative or oversized dimensions.
 void CheckPictureSize(int64_t width, int64_t height, const QString& source);
+// CheckPictureSize, then refuses a picture whose decoded data (decodedBytes for
+// the declared width x height) cannot come out of the bytes the file has left
+// at the given expansion: a few bytes claiming a huge picture are refused
+// before its memory is allocated.
+void CheckPictureData(int64_t width, int64_t height, int64_t decodedBytes, int64_t bytesLeft, int64_t maxExpansion,
+                      const QString& source);
 
 // Interleaved samples: 1 (grey), 2 (grey, alpha), 3 (RGB) or 4 (RGBA) per pixel.
 struct TSampleImage {

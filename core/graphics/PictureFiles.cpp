@@ -11,57 +11,53 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <cstring>
+
+std::span<const TPictureCodec* const> PictureCodecs()
+{
+    static const TPictureCodec* const codecs[] = {&kTiffCodec, &kPngCodec, &kJpegCodec, &kGifCodec, &kBmpCodec,
+                                                  &kJp2Codec,  &kJ2kCodec, &kPcxCodec,  &kTgaCodec};
+    return codecs;
+}
+
+const TPictureCodec* PictureCodecOf(TPictureFormat format)
+{
+    for (const TPictureCodec* codec : PictureCodecs())
+        if (codec->Format == format)
+            return codec;
+    return nullptr;
+}
+
+const TPictureCodec* PictureCodecOfFile(const QString& fileName)
+{
+    const QString ext = QFileInfo(fileName).suffix().toLower();
+    if (ext.isEmpty())
+        return nullptr;
+    for (const TPictureCodec* codec : PictureCodecs())
+        if (QString::fromLatin1(codec->Extensions).split(' ').contains(ext))
+            return codec;
+    return nullptr;
+}
+
+const TPictureCodec* IdentifyPicture(const QByteArray& data)
+{
+    for (const TPictureCodec* codec : PictureCodecs())
+        if (codec->Identify(data))
+            return codec;
+    return nullptr;
+}
 
 TPictureFormat PictureFormatOfFile(const QString& fileName)
 {
-    const QString ext = QFileInfo(fileName).suffix().toLower();
-    if (ext == "tif" || ext == "tiff")
-        return TPictureFormat::Tiff;
-    if (ext == "bmp")
-        return TPictureFormat::Bmp;
-    if (ext == "jpg" || ext == "jpeg")
-        return TPictureFormat::Jpeg;
-    if (ext == "gif")
-        return TPictureFormat::Gif;
-    if (ext == "pcx")
-        return TPictureFormat::Pcx;
-    if (ext == "png")
-        return TPictureFormat::Png;
-    if (ext == "tga")
-        return TPictureFormat::Tga;
-    if (ext == "jp2")
-        return TPictureFormat::Jp2;
-    if (ext == "j2k")
-        return TPictureFormat::J2k;
-    return TPictureFormat::Unknown;
+    const TPictureCodec* codec = PictureCodecOfFile(fileName);
+    return codec ? codec->Format : TPictureFormat::Unknown;
 }
 
 QByteArray EncodePicture(const TRG& raster, TPictureFormat format, const TPictureSaveParams& params)
 {
-    switch (format) {
-    case TPictureFormat::Tiff:
-        return EncodeTiff(raster, params.Tiff);
-    case TPictureFormat::Bmp:
-        return EncodeBmp(raster);
-    case TPictureFormat::Jpeg:
-        return EncodeJpeg(raster, params.JpegQuality);
-    case TPictureFormat::Gif:
-        return EncodeGif(raster);
-    case TPictureFormat::Pcx:
-        return EncodePcx(raster);
-    case TPictureFormat::Png:
-        return EncodePng(raster, params.PngCompression);
-    case TPictureFormat::Tga:
-        return EncodeTga(raster);
-    case TPictureFormat::Jp2:
-        return EncodeJpeg2000(raster, Jpeg2000Form::JP2, params.Jpeg2000Ratio);
-    case TPictureFormat::J2k:
-        return EncodeJpeg2000(raster, Jpeg2000Form::J2K, params.Jpeg2000Ratio);
-    case TPictureFormat::Unknown:
-        break;
-    }
-    throw PictureError("unknown picture format");
+    const TPictureCodec* codec = PictureCodecOf(format);
+    if (!codec)
+        throw PictureError("unknown picture format");
+    return codec->Encode(raster, params);
 }
 
 void SavePictureFile(const TRG& raster, const QString& fileName, const TPictureSaveParams& params)
@@ -80,24 +76,12 @@ void SavePictureFile(const TRG& raster, const QString& fileName, const TPictureS
         ThrowPictureError(fileName, "cannot write the file (" + f.errorString().toStdString() + ")");
 }
 
-std::unique_ptr<TRG> DecodePicture(const QByteArray& d, const QString& source)
+std::unique_ptr<TRG> DecodePicture(const QByteArray& data, const QString& source)
 {
-    auto starts = [&](const char* sig, int n) { return d.size() >= n && std::memcmp(d.constData(), sig, size_t(n)) == 0; };
-    if (starts("II*\0", 4) || starts("MM\0*", 4))
-        return DecodeTiff(d, source);
-    if (starts("\x89PNG", 4))
-        return DecodePng(d, source);
-    if (starts("\xFF\xD8", 2))
-        return DecodeJpeg(d, source);
-    if (starts("GIF8", 4))
-        return DecodeGif(d, source);
-    if (starts("BM", 2))
-        return DecodeBmp(d, source);
-    if (starts("\0\0\0\x0CjP  ", 8) || starts("\xFF\x4F\xFF\x51", 4))
-        return DecodeJpeg2000(d, source);
-    if (starts("\x0A", 1))
-        return DecodePcx(d, source);
-    return DecodeTga(d, source);
+    const TPictureCodec* codec = IdentifyPicture(data);
+    if (!codec)
+        ThrowPictureError(source, "not a picture of a known format");
+    return codec->Decode(data, source);
 }
 
 std::unique_ptr<TRG> ReadPictureFile(const QString& fileName)

@@ -6,12 +6,12 @@
 #include <QString>
 
 #include <memory>
+#include <span>
 
+#include "core/graphics/PictureCodec.h"
 #include "core/graphics/TiffCodec.h"
 
 class TRG;
-
-enum class TPictureFormat { Unknown, Tiff, Bmp, Jpeg, Gif, Pcx, Png, Tga, Jp2, J2k };
 
 struct TPictureSaveParams {
     int JpegQuality = 90;                            // 1..100
@@ -20,6 +20,16 @@ struct TPictureSaveParams {
     double Jpeg2000Ratio = 0.0;                      // 0: lossless
 };
 
+// Every picture format, in the order content is identified (TGA, which has no
+// signature, last).
+std::span<const TPictureCodec* const> PictureCodecs();
+// The codec of the format; nullptr for Unknown.
+const TPictureCodec* PictureCodecOf(TPictureFormat format);
+// The codec whose extensions hold the file's extension (any letter case); nullptr for none.
+const TPictureCodec* PictureCodecOfFile(const QString& fileName);
+// The first codec that recognises the data; nullptr for none.
+const TPictureCodec* IdentifyPicture(const QByteArray& data);
+
 TPictureFormat PictureFormatOfFile(const QString& fileName);
 // The picture in the format, in memory. Throws PictureError for Unknown.
 QByteArray EncodePicture(const TRG& raster, TPictureFormat format, const TPictureSaveParams& params);
@@ -27,6 +37,7 @@ QByteArray EncodePicture(const TRG& raster, TPictureFormat format, const TPictur
 // was. Throws PictureError naming the file for an unknown extension or a
 // failed write.
 void SavePictureFile(const TRG& raster, const QString& fileName, const TPictureSaveParams& params = {});
-// Reads a picture of any of the formats, recognised by its content.
+// Reads a picture of any of the formats, recognised by its content; data of no
+// known format throws PictureError.
 std::unique_ptr<TRG> DecodePicture(const QByteArray& data, const QString& source);
 std::unique_ptr<TRG> ReadPictureFile(const QString& fileName);

@@ -1,10 +1,12 @@
 #include "core/graphics/PngCodec.h"
 
 #include "core/graphics/PictureCodec.h"
+#include "core/graphics/PictureFiles.h"
 #include "core/graphics/RasterImage.h"
 
 #include <png.h>
 
+#include <bit>
 #include <csetjmp>
 #include <cstring>
 #include <vector>
@@ -104,7 +106,7 @@ std::unique_ptr<TRG> DecodePng(const QByteArray& data, const QString& source)
         ThrowPictureError(source, "out of memory");
     }
     Reader reader{&data};
-    TSampleImage img;
+    std::unique_ptr<TRG> raster;
     std::vector<png_bytep> rows;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
@@ -116,31 +118,60 @@ std::unique_ptr<TRG> DecodePng(const QByteArray& data, const QString& source)
     const png_uint_32 w = png_get_image_width(png, info);
     const png_uint_32 h = png_get_image_height(png, info);
     const int colorType = png_get_color_type(png, info);
-    if (w == 0 || h == 0 || int64_t(w) * h > MaxPicturePixels)
-        png_error(png, "picture size larger than allowed");
-
+    // The filtered rows (a filter byte and the packed samples each) come out of
+    // the deflate data that is left.
+    const int64_t filtered = int64_t(h) * (1 + int64_t(png_get_rowbytes(png, info)));
+    try {
+        CheckPictureData(w, h, filtered, data.size() - static_cast<int64_t>(reader.pos), kDeflateExpansion, source);
+    } catch (const PictureError&) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        throw;
+    }
+    // Grey without alpha is read into a grey raster; everything else as
+    // B, G, R, A bytes straight into the raster's 0xFFRRGGBB words, alpha then
+    // moved to its plane. Either way the raster is the only full copy.
+    const bool hasTrns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    const bool grey = colorType == PNG_COLOR_TYPE_GRAY && !hasTrns;
+    const bool alpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || hasTrns;
     png_set_strip_16(png);
     png_set_packing(png);
     if (colorType == PNG_COLOR_TYPE_PALETTE)
         png_set_palette_to_rgb(png);
     if ((colorType & PNG_COLOR_MASK_COLOR) == 0)
         png_set_expand_gray_1_2_4_to_8(png);
-    if (png_get_valid(png, info, PNG_INFO_tRNS))
+    if (hasTrns)
         png_set_tRNS_to_alpha(png);
+    if (!grey) {
+        if ((colorType & PNG_COLOR_MASK_COLOR) == 0)
+            png_set_gray_to_rgb(png);
+        png_set_bgr(png);
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    }
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    const int channels = png_get_channels(png, info);
-    if (channels < 1 || channels > 4 || png_get_rowbytes(png, info) != static_cast<size_t>(w) * channels)
+    if (png_get_rowbytes(png, info) != static_cast<size_t>(w) * (grey ? 1 : 4))
         png_error(png, "unexpected sample layout");
-    img.Width = static_cast<int32_t>(w);
-    img.Height = static_cast<int32_t>(h);
-    img.Channels = channels;
-    img.Samples.resize(static_cast<size_t>(w) * h * channels);
+    static_assert(std::endian::native == std::endian::little);
+    raster = std::make_unique<TRG>();
+    raster->Allocate(static_cast<int32_t>(w), static_cast<int32_t>(h), grey ? rgkGrey8 : rgkRGB);
     rows.resize(h);
     for (png_uint_32 y = 0; y < h; ++y)
-        rows[y] = img.Row(static_cast<int32_t>(y));
+        rows[y] = raster->Row8(static_cast<int32_t>(y));
     png_read_image(png, rows.data());
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
-    return SamplesToRaster(img);
+    for (int32_t y = 0; y < raster->Height() && !grey; ++y) {
+        uint32_t* row = raster->RGBRow(y);
+        uint8_t* a = alpha ? raster->AlphaRow(y) : nullptr;
+        for (int32_t x = 0; x < raster->Width(); ++x) {
+            if (a)
+                a[x] = static_cast<uint8_t>(row[x] >> 24);
+            row[x] |= 0xFF000000u;
+        }
+    }
+    return raster;
 }
+
+const TPictureCodec kPngCodec{
+    TPictureFormat::Png, "PNG", "png", [](const QByteArray& d) { return StartsWith(d, "\x89PNG\r\n\x1A\n", 8); },
+    [](const TRG& r, const TPictureSaveParams& p) { return EncodePng(r, p.PngCompression); }, DecodePng};

@@ -31,10 +31,22 @@ QByteArray ReadWholeFile(const QString& fileName)
 
 using Decoder = std::unique_ptr<TRG> (*)(const QByteArray&, const QString&);
 
+// The raster takes the decoded one's planes without copying them (a big
+// picture is never held twice), and its canvas font and brush are reset as a
+// copy with AssignRG would reset them.
+void TakeDecoded(TRG& raster, TRG& fresh)
+{
+    raster.Swap(fresh);
+    if (!raster.IsEmpty()) {
+        raster.Canvas().AssignFont(fresh.Canvas());
+        raster.Canvas().AssignBrush(fresh.Canvas());
+    }
+}
+
 void LoadWith(Decoder decode, TRG& raster, const QString& fileName)
 {
     std::unique_ptr<TRG> fresh = decode(ReadWholeFile(fileName), fileName);
-    AssignRG(raster, *fresh);
+    TakeDecoded(raster, *fresh);
 }
 
 // The extension as the run time gives it: from the last dot of the file part.
@@ -161,7 +173,7 @@ void LoadRGFromStream(TRG& raster, BinaryStream& stream)
         stream.Seek(start);
         stream.Fail(std::string("damaged raster: ") + e.what());
     }
-    AssignRG(raster, *fresh);
+    TakeDecoded(raster, *fresh);
     stream.Seek(q + n);
 }
 
@@ -177,7 +189,7 @@ void PasteRGFromClipboard(TRG& raster)
         throw PictureError("the clipboard holds no picture");
     }
     std::unique_ptr<TRG> fresh = QImageToRaster(cb.Image());
-    AssignRG(raster, *fresh);
+    TakeDecoded(raster, *fresh);
 }
 
 uint16_t ColorToWord(TColor colour)

@@ -21,6 +21,7 @@
 //
 // A TRG is owned by whoever created it; no function here frees its arguments, and
 // functions returning a new raster hand it over as a unique_ptr.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -126,12 +127,12 @@ public:
     uint8_t* AlphaRow(int32_t y);                                    // creates the plane
     const uint8_t* ExistingAlphaRow(int32_t y) const;                // nullptr without a plane
     void DropAlpha();
-    uint32_t* RGBRow(int32_t y) { return reinterpret_cast<uint32_t*>(bits_ + y * bytesPerLine_); }
-    const uint32_t* RGBRow(int32_t y) const { return reinterpret_cast<const uint32_t*>(bits_ + y * bytesPerLine_); }
-    uint8_t* Row8(int32_t y) { return bits_ + y * bytesPerLine_; }
-    const uint8_t* Row8(int32_t y) const { return bits_ + y * bytesPerLine_; }
-    uint16_t* Row16(int32_t y) { return reinterpret_cast<uint16_t*>(bits_ + y * bytesPerLine_); }
-    const uint16_t* Row16(int32_t y) const { return reinterpret_cast<const uint16_t*>(bits_ + y * bytesPerLine_); }
+    uint32_t* RGBRow(int32_t y) { return reinterpret_cast<uint32_t*>(bits_ + std::ptrdiff_t(y) * bytesPerLine_); }
+    const uint32_t* RGBRow(int32_t y) const { return reinterpret_cast<const uint32_t*>(bits_ + std::ptrdiff_t(y) * bytesPerLine_); }
+    uint8_t* Row8(int32_t y) { return bits_ + std::ptrdiff_t(y) * bytesPerLine_; }
+    const uint8_t* Row8(int32_t y) const { return bits_ + std::ptrdiff_t(y) * bytesPerLine_; }
+    uint16_t* Row16(int32_t y) { return reinterpret_cast<uint16_t*>(bits_ + std::ptrdiff_t(y) * bytesPerLine_); }
+    const uint16_t* Row16(int32_t y) const { return reinterpret_cast<const uint16_t*>(bits_ + std::ptrdiff_t(y) * bytesPerLine_); }
     uint8_t* Bits() { return bits_; }
     const uint8_t* Bits() const { return bits_; }
     int32_t BytesPerLine() const { return bytesPerLine_; }

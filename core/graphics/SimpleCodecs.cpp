@@ -1,6 +1,7 @@
 #include "core/graphics/SimpleCodecs.h"
 
 #include "core/graphics/PictureCodec.h"
+#include "core/graphics/PictureFiles.h"
 #include "core/graphics/RasterImage.h"
 #include "core/settings/BinaryStream.h"
 
@@ -106,8 +107,9 @@ std::unique_ptr<TRG> DecodeBmp(const QByteArray& data, const QString& source)
             }
         }
         const int64_t stride = ((int64_t(w) * bits + 31) / 32) * 4;
-        if (pixelOffset > static_cast<uint64_t>(data.size()) || stride * h > data.size() - int64_t(pixelOffset))
-            ThrowPictureError(source, "damaged data: the pixel rows run past the end of the file");
+        if (pixelOffset > static_cast<uint64_t>(data.size()))
+            ThrowPictureError(source, "damaged data: the pixel rows start past the end of the file");
+        CheckPictureData(w, h, stride * h, data.size() - int64_t(pixelOffset), kUncodedExpansion, source);
         auto raster = std::make_unique<TRG>();
         raster->Allocate(w, static_cast<int32_t>(h), rgkRGB);
         for (int64_t row = 0; row < h; ++row) {
@@ -205,10 +207,20 @@ std::unique_ptr<TRG> DecodePcx(const QByteArray& data, const QString& source)
         if (bpp != 8 || !(planes == 1 || planes == 3 || planes == 4) || encoding > 1 || bytesPerLine < w)
             ThrowPictureError(source, "unsupported PCX pixel format");
         const int64_t lineBytes = int64_t(bytesPerLine) * planes;
+        // The 256-colour palette of a one-plane picture follows the pixels behind a 12 byte.
+        const uint8_t* palette = nullptr;
+        int64_t pixelBytes = s.Remaining();
+        if (planes == 1) {
+            if (data.size() < 128 + 769 || static_cast<uint8_t>(data[data.size() - 769]) != 12)
+                ThrowPictureError(source, "PCX palette missing");
+            palette = reinterpret_cast<const uint8_t*>(data.constData()) + data.size() - 768;
+            pixelBytes -= 769;
+        }
+        // Two bytes of run-length coding give at most 63 bytes.
+        CheckPictureData(w, h, lineBytes * h, pixelBytes, encoding == 1 ? 32 : kUncodedExpansion, source);
         std::vector<uint8_t> line(static_cast<size_t>(lineBytes));
         auto raster = std::make_unique<TRG>();
         raster->Allocate(static_cast<int32_t>(w), static_cast<int32_t>(h), rgkRGB);
-        std::vector<std::vector<uint8_t>> indexRows;
         int64_t pending = 0;
         uint8_t pendingValue = 0;
         for (int64_t y = 0; y < h; ++y) {
@@ -229,7 +241,10 @@ std::unique_ptr<TRG> DecodePcx(const QByteArray& data, const QString& source)
             uint32_t* out = raster->RGBRow(static_cast<int32_t>(y));
             uint8_t* alpha = planes == 4 ? raster->AlphaRow(static_cast<int32_t>(y)) : nullptr;
             if (planes == 1) {
-                indexRows.emplace_back(line.begin(), line.begin() + w);
+                for (int64_t x = 0; x < w; ++x) {
+                    const uint8_t* p = palette + 3 * line[size_t(x)];
+                    out[x] = 0xFF000000u | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+                }
                 continue;
             }
             for (int64_t x = 0; x < w; ++x) {
@@ -237,19 +252,6 @@ std::unique_ptr<TRG> DecodePcx(const QByteArray& data, const QString& source)
                          line[size_t(2 * bytesPerLine + x)];
                 if (alpha)
                     alpha[x] = line[size_t(3 * bytesPerLine + x)];
-            }
-        }
-        if (planes == 1) {
-            // The 256-colour palette follows the pixels behind a 12 byte.
-            if (data.size() < 769 || static_cast<uint8_t>(data[data.size() - 769]) != 12)
-                ThrowPictureError(source, "PCX palette missing");
-            const auto* pal = reinterpret_cast<const uint8_t*>(data.constData()) + data.size() - 768;
-            for (int64_t y = 0; y < h; ++y) {
-                uint32_t* out = raster->RGBRow(static_cast<int32_t>(y));
-                for (int64_t x = 0; x < w; ++x) {
-                    const uint8_t* p = pal + 3 * indexRows[size_t(y)][size_t(x)];
-                    out[x] = 0xFF000000u | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
-                }
             }
         }
         return raster;
@@ -309,10 +311,14 @@ std::unique_ptr<TRG> DecodeTga(const QByteArray& data, const QString& source)
         const bool grey = type == 3 || type == 11;
         if ((grey && depth != 8) || (!grey && depth != 24 && depth != 32))
             ThrowPictureError(source, "unsupported TGA pixel depth");
-        CheckPictureSize(w, h, source);
         s.Skip(idLength);
         const int bytes = depth / 8;
         const bool rle = type >= 9;
+        // A run-length packet of one head byte and one pixel gives at most 128 pixels.
+        if (rle)
+            CheckPictureData(w, h, int64_t(w) * h, s.Remaining(), (128 + bytes) / (1 + bytes), source);
+        else
+            CheckPictureData(w, h, int64_t(w) * h * bytes, s.Remaining(), kUncodedExpansion, source);
         const bool topFirst = descriptor & 0x20;
         // The fourth byte is alpha only when the descriptor counts attribute
         // bits; writers of opaque 32-bit pictures leave it 0 and the count 0.
@@ -352,3 +358,35 @@ std::unique_ptr<TRG> DecodeTga(const QByteArray& data, const QString& source)
         return raster;
     });
 }
+
+const TPictureCodec kBmpCodec{
+    TPictureFormat::Bmp, "BMP", "bmp", [](const QByteArray& d) { return StartsWith(d, "BM", 2); },
+    [](const TRG& r, const TPictureSaveParams&) { return EncodeBmp(r); }, DecodeBmp};
+
+const TPictureCodec kPcxCodec{
+    TPictureFormat::Pcx, "PCX", "pcx",
+    [](const QByteArray& d) {
+        // Maker 10, a known version, no or run-length coding, 1 to 8 bits a pixel.
+        if (d.size() < 128 || d[0] != 10)
+            return false;
+        const uint8_t version = static_cast<uint8_t>(d[1]), coding = static_cast<uint8_t>(d[2]),
+                      bits = static_cast<uint8_t>(d[3]);
+        return (version <= 5 && version != 1) && coding <= 1 && (bits == 1 || bits == 2 || bits == 4 || bits == 8);
+    },
+    [](const TRG& r, const TPictureSaveParams&) { return EncodePcx(r); }, DecodePcx};
+
+const TPictureCodec kTgaCodec{
+    TPictureFormat::Tga, "TGA", "tga",
+    [](const QByteArray& d) {
+        // A colour map flag of 0 or 1, a known image type, a known pixel depth,
+        // a size, and the two reserved descriptor bits clear.
+        if (d.size() < 18)
+            return false;
+        const auto byte = [&](int i) { return static_cast<uint8_t>(d[i]); };
+        const uint8_t type = byte(2), depth = byte(16);
+        const bool knownType = type == 1 || type == 2 || type == 3 || type == 9 || type == 10 || type == 11;
+        const bool knownDepth = depth == 8 || depth == 15 || depth == 16 || depth == 24 || depth == 32;
+        const int width = byte(12) | (byte(13) << 8), height = byte(14) | (byte(15) << 8);
+        return byte(1) <= 1 && knownType && knownDepth && width > 0 && height > 0 && (byte(17) & 0xC0) == 0;
+    },
+    [](const TRG& r, const TPictureSaveParams&) { return EncodeTga(r); }, DecodeTga};

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include "core/graphics/PictureCodec.h"
+
 class TRG;
 
 QByteArray EncodeBmp(const TRG& raster);
@@ -21,3 +23,8 @@ std::unique_ptr<TRG> DecodeBmp(const QByteArray& data, const QString& source);
 std::unique_ptr<TRG> DecodePcx(const QByteArray& data, const QString& source);
 // TGA: true colour 24/32 bits and grey 8 bits, raw or run-length coded, either origin.
 std::unique_ptr<TRG> DecodeTga(const QByteArray& data, const QString& source);
+
+extern const TPictureCodec kBmpCodec;
+extern const TPictureCodec kPcxCodec;
+// TGA has no signature: it is recognised by a header that makes sense.
+extern const TPictureCodec kTgaCodec;

@@ -1,6 +1,7 @@
 #include "core/graphics/TiffCodec.h"
 
 #include "core/graphics/PictureCodec.h"
+#include "core/graphics/PictureFiles.h"
 #include "core/graphics/RasterImage.h"
 
 #include <tiffio.h>
@@ -60,7 +61,16 @@ toff_t SeekProc(thandle_t h, toff_t off, int whence)
 
 int CloseProc(thandle_t) { return 0; }
 toff_t SizeProc(thandle_t h) { return static_cast<toff_t>(static_cast<MemoryFile*>(h)->data->size()); }
-int MapProc(thandle_t, void**, toff_t*) { return 0; }
+// Reading maps the buffer itself: libtiff's unmapped path refuses some valid
+// tiled files (tiles that reach past the picture's edge).
+int MapProc(thandle_t h, void** base, toff_t* size)
+{
+    auto* f = static_cast<MemoryFile*>(h);
+    *base = const_cast<char*>(f->data->constData());   // never written: the handle only reads
+    *size = static_cast<toff_t>(f->data->size());
+    return 1;
+}
+int NoMapProc(thandle_t, void**, toff_t*) { return 0; }
 void UnmapProc(thandle_t, void*, toff_t) {}
 
 int ErrorProc(TIFF*, void* user, const char* module, const char* fmt, va_list ap)
@@ -80,8 +90,9 @@ TIFF* Open(MemoryFile& f, const char* mode)
     TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
     TIFFOpenOptionsSetErrorHandlerExtR(opts, ErrorProc, &f);
     TIFFOpenOptionsSetWarningHandlerExtR(opts, WarningProc, &f);
+    const bool reading = mode[0] == 'r';
     TIFF* tif = TIFFClientOpenExt("memory", mode, &f, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
-                                  MapProc, UnmapProc, opts);
+                                  reading ? MapProc : NoMapProc, UnmapProc, opts);
     TIFFOpenOptionsFree(opts);
     return tif;
 }
@@ -90,6 +101,41 @@ struct TiffCloser {
     void operator()(TIFF* t) const { TIFFClose(t); }
 };
 using TiffPtr = std::unique_ptr<TIFF, TiffCloser>;
+
+// The most bytes one coded byte of the compression can give.
+int64_t TiffExpansion(uint16_t compression)
+{
+    switch (compression) {
+    case COMPRESSION_NONE:
+        return kUncodedExpansion;
+    case COMPRESSION_PACKBITS:
+        return kPackBitsExpansion;
+    case COMPRESSION_LZW:
+        return kLzwExpansion;
+    case COMPRESSION_DEFLATE:
+    case COMPRESSION_ADOBE_DEFLATE:
+        return kDeflateExpansion;
+    default:
+        return int64_t(1) << 16;   // fax and the rarer codings: generous
+    }
+}
+
+// The bytes of the strips or tiles that lie inside the file.
+int64_t StoredPixelBytes(TIFF* t, int64_t fileSize)
+{
+    const bool tiled = TIFFIsTiled(t);
+    const uint32_t n = tiled ? TIFFNumberOfTiles(t) : TIFFNumberOfStrips(t);
+    uint64_t* offsets = nullptr;
+    uint64_t* counts = nullptr;
+    if (!TIFFGetField(t, tiled ? TIFFTAG_TILEOFFSETS : TIFFTAG_STRIPOFFSETS, &offsets) ||
+        !TIFFGetField(t, tiled ? TIFFTAG_TILEBYTECOUNTS : TIFFTAG_STRIPBYTECOUNTS, &counts) || !offsets || !counts)
+        return 0;
+    int64_t total = 0;
+    for (uint32_t i = 0; i < n; ++i)
+        if (offsets[i] < static_cast<uint64_t>(fileSize))
+            total += static_cast<int64_t>(std::min<uint64_t>(counts[i], static_cast<uint64_t>(fileSize) - offsets[i]));
+    return total;
+}
 
 } // namespace
 
@@ -165,7 +211,7 @@ std::unique_ptr<TRG> DecodeTiff(const QByteArray& data, const QString& source)
 {
     QByteArray copy = data;   // the handle wants a mutable buffer; never written in "r" mode
     MemoryFile f{&copy, 0, {}};
-    TiffPtr tif(Open(f, "rm"));
+    TiffPtr tif(Open(f, "r"));
     if (!tif)
         ThrowPictureError(source, "not a readable TIFF file" + (f.error.empty() ? "" : " (" + f.error + ")"));
     TIFF* t = tif.get();
@@ -179,7 +225,10 @@ std::unique_ptr<TRG> DecodeTiff(const QByteArray& data, const QString& source)
     TIFFGetFieldDefaulted(t, TIFFTAG_PLANARCONFIG, &planar);
     if (!TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photometric))
         photometric = PHOTOMETRIC_MINISWHITE;
-    CheckPictureSize(w, h, source);
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(t, TIFFTAG_COMPRESSION, &compression);
+    CheckPictureData(w, h, int64_t(h) * ((int64_t(w) * bps * spp + 7) / 8), StoredPixelBytes(t, data.size()),
+                     TiffExpansion(compression), source);
     uint16_t extraCount = 0;
     uint16_t* extraTypes = nullptr;
     TIFFGetFieldDefaulted(t, TIFFTAG_EXTRASAMPLES, &extraCount, &extraTypes);
@@ -248,19 +297,22 @@ std::unique_ptr<TRG> DecodeTiff(const QByteArray& data, const QString& source)
         return raster;
     }
 
-    // Everything else through the generic reader, which hands out alpha premultiplied.
-    std::vector<uint32_t> rgba(static_cast<size_t>(w) * h);
-    if (!TIFFReadRGBAImageOriented(t, w, h, rgba.data(), ORIENTATION_TOPLEFT, 0))
-        ThrowPictureError(source, "damaged or unsupported TIFF data" + (f.error.empty() ? "" : " (" + f.error + ")"));
+    // Everything else through the generic reader, which hands out alpha
+    // premultiplied, as 0xAABBGGRR words. It writes straight into the raster's
+    // plane (rows of exactly Width words), converted in place after.
     const bool hasAlpha = extraCount > 0;
     raster->Allocate(static_cast<int32_t>(w), static_cast<int32_t>(h), rgkRGB);
+    static_assert(sizeof(uint32_t) == 4);
+    if (raster->BytesPerLine() != static_cast<int32_t>(w) * 4 ||
+        !TIFFReadRGBAImageOriented(t, w, h, raster->RGBRow(0), ORIENTATION_TOPLEFT, 0))
+        ThrowPictureError(source, "damaged or unsupported TIFF data" + (f.error.empty() ? "" : " (" + f.error + ")"));
     for (uint32_t y = 0; y < h; ++y) {
         uint32_t* row = raster->RGBRow(static_cast<int32_t>(y));
         uint8_t* a = hasAlpha ? raster->AlphaRow(static_cast<int32_t>(y)) : nullptr;
-        const uint32_t* in = rgba.data() + static_cast<size_t>(y) * w;
         for (uint32_t x = 0; x < w; ++x) {
-            uint32_t r = TIFFGetR(in[x]), g = TIFFGetG(in[x]), b = TIFFGetB(in[x]);
-            const uint32_t al = TIFFGetA(in[x]);
+            const uint32_t in = row[x];
+            uint32_t r = TIFFGetR(in), g = TIFFGetG(in), b = TIFFGetB(in);
+            const uint32_t al = TIFFGetA(in);
             if (hasAlpha && al > 0 && al < 255) {
                 r = std::min<uint32_t>(255, (r * 255 + al / 2) / al);
                 g = std::min<uint32_t>(255, (g * 255 + al / 2) / al);
@@ -273,3 +325,11 @@ std::unique_ptr<TRG> DecodeTiff(const QByteArray& data, const QString& source)
     }
     return raster;
 }
+
+const TPictureCodec kTiffCodec{
+    TPictureFormat::Tiff, "TIFF", "tif tiff",
+    [](const QByteArray& d) {
+        return StartsWith(d, "II*\0", 4) || StartsWith(d, "MM\0*", 4) || StartsWith(d, "II+\0", 4) ||
+               StartsWith(d, "MM\0+", 4);
+    },
+    [](const TRG& r, const TPictureSaveParams& p) { return EncodeTiff(r, p.Tiff); }, DecodeTiff};

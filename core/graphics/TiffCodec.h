@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include "core/graphics/PictureCodec.h"
+
 class TRG;
 
 enum class TiffCompression {
@@ -17,3 +19,5 @@ enum class TiffCompression {
 QByteArray EncodeTiff(const TRG& raster, TiffCompression compression);
 // Throws PictureError naming the source for anything that is not a readable TIFF.
 std::unique_ptr<TRG> DecodeTiff(const QByteArray& data, const QString& source);
+
+extern const TPictureCodec kTiffCodec;

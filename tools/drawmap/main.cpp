@@ -27,6 +27,7 @@
 #include "core/mapdraw/MapCreation.h"
 #include "core/mapdraw/MapDrawModule.h"
 #include "core/mapdraw/TerrainLayerPainter.h"
+#include "core/mapdraw/VectorLayers.h"
 #include "core/objects/ObjectModule.h"
 #include "core/settings/Folders.h"
 #include "core/settings/MapSettings.h"
@@ -99,6 +100,7 @@ public:
         StartObjectModule();
         StartMapDrawModule();
         StartTerrainBackground();
+        StartVectorLayers();
         auto b = std::make_unique<THeadlessMessageBoxes>();
         auto d = std::make_unique<TTimingDisplay>();
         boxes = b.get();
@@ -109,6 +111,7 @@ public:
     ~TCore()
     {
         StopAppServices();
+        StopVectorLayers();
         StopTerrainBackground();
         StopMapDrawModule();
         StopObjectModule();

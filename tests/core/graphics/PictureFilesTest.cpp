@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -153,6 +155,8 @@ TEST(PictureFiles, FormatFollowsTheExtensionInAnyCase)
     EXPECT_EQ(PictureFormatOfFile("map.Jp2"), TPictureFormat::Jp2);
     EXPECT_EQ(PictureFormatOfFile("map.j2k"), TPictureFormat::J2k);
     EXPECT_EQ(PictureFormatOfFile("map.OLR"), TPictureFormat::Unknown);
+    EXPECT_EQ(PictureFormatOfFile("tif"), TPictureFormat::Unknown);
+    EXPECT_EQ(PictureFormatOfFile("map."), TPictureFormat::Unknown);
     TRG r;
     r.Allocate(2, 2, rgkRGB);
     QTemporaryDir dir;
@@ -167,25 +171,37 @@ TEST(PictureFiles, EveryFormatRoundTripsThroughOurOwnReader)
     QTemporaryDir dir;
     auto src = Pattern(45, 23, true);
     auto flat = FlatColours(30, 20);
-    struct Case {
-        const char* ext;
+    // What each format keeps; every codec of the table must have its row.
+    struct Keeps {
+        TPictureFormat format;
         bool lossless;
-        bool keepsAlpha;
+        bool alpha;
     };
-    for (const Case& c : {Case{"tif", true, true}, Case{"bmp", true, false}, Case{"pcx", true, false},
-                          Case{"png", true, true}, Case{"tga", true, true}, Case{"jp2", true, true},
-                          Case{"j2k", true, true}, Case{"jpg", false, false}, Case{"gif", false, false}}) {
-        const QString path = dir.filePath(QString("p.") + c.ext);
-        SavePictureFile(*src, path);
-        std::unique_ptr<TRG> back = ReadPictureFile(path);
-        ASSERT_EQ(back->Width(), 45) << c.ext;
-        ASSERT_EQ(back->Height(), 23) << c.ext;
-        if (c.lossless)
-            EXPECT_TRUE(SameRG(*back, *src)) << c.ext;
-        if (c.keepsAlpha)
-            for (int y = 0; y < 23; ++y)
-                for (int x = 0; x < 45; ++x)
-                    ASSERT_EQ(back->GetAlpha(x, y), src->GetAlpha(x, y)) << c.ext << " " << x << "," << y;
+    const Keeps keeps[] = {{TPictureFormat::Tiff, true, true}, {TPictureFormat::Bmp, true, false},
+                           {TPictureFormat::Pcx, true, false},  {TPictureFormat::Png, true, true},
+                           {TPictureFormat::Tga, true, true},   {TPictureFormat::Jp2, true, true},
+                           {TPictureFormat::J2k, true, true},   {TPictureFormat::Jpeg, false, false},
+                           {TPictureFormat::Gif, false, false}};
+    ASSERT_EQ(PictureCodecs().size(), std::size(keeps));
+    for (const TPictureCodec* codec : PictureCodecs()) {
+        const Keeps* c = std::find_if(std::begin(keeps), std::end(keeps),
+                                      [&](const Keeps& k) { return k.format == codec->Format; });
+        ASSERT_NE(c, std::end(keeps)) << codec->Name;
+        for (const QString& ext : QString(codec->Extensions).split(' ')) {
+            const QString path = dir.filePath("p." + ext.toUpper());
+            SavePictureFile(*src, path);
+            const QByteArray bytes = ReadAll(path);
+            EXPECT_EQ(IdentifyPicture(bytes), codec) << codec->Name;
+            std::unique_ptr<TRG> back = ReadPictureFile(path);
+            ASSERT_EQ(back->Width(), 45) << codec->Name;
+            ASSERT_EQ(back->Height(), 23) << codec->Name;
+            if (c->lossless)
+                EXPECT_TRUE(SameRG(*back, *src)) << codec->Name;
+            if (c->alpha)
+                for (int y = 0; y < 23; ++y)
+                    for (int x = 0; x < 45; ++x)
+                        ASSERT_EQ(back->GetAlpha(x, y), src->GetAlpha(x, y)) << codec->Name << " " << x << "," << y;
+        }
     }
     // GIF keeps few colours exactly and binary transparency.
     SavePictureFile(*flat, dir.filePath("f.gif"));

@@ -1,0 +1,97 @@
+#include "core/mapdraw/VectorShapeReader.h"
+
+#include <algorithm>
+
+#include "core/mapdraw/MapCreation.h"
+#include "core/mapdraw/ShapeRasterizer.h"
+#include "core/objects/ProcessManager.h"
+#include "core/settings/CoordinateConversion.h"
+#include "core/settings/Localization.h"
+#include "core/settings/MapProjection.h"
+#include "core/settings/MapSettingsRec.h"
+
+bool ReadRelativeShape(const TVectorDrawContext& c, const std::string& relativePath, std::vector<TAscPoint>& points)
+{
+    points.clear();
+    if (!ReadAscFile(c.DataFolder + relativePath, points))
+        return false;
+    for (TAscPoint& p : points) {
+        p.X -= c.Settings.RotationLon;
+        p.Y -= c.Settings.RotationLat;
+    }
+    return true;
+}
+
+double WrapOffset(const std::vector<TAscPoint>& points, double shift)
+{
+    double offset = 0;
+    for (const TAscPoint& p : points) {
+        const double x = p.X + shift;
+        if (x < -180)
+            offset = 360;
+        else if (x > 180)
+            offset = -360;
+    }
+    return offset;
+}
+
+std::vector<double> ShapeCopies(const TVectorDrawContext& c, const std::vector<TAscPoint>& points,
+                                const TGeoBoundsRec& box)
+{
+    std::vector<double> shifts{0};
+    const auto add = [&](double s) {
+        if (std::find(shifts.begin(), shifts.end(), s) == shifts.end())
+            shifts.push_back(s);
+    };
+    if (const double w = WrapOffset(points, 0); w != 0)
+        add(w);
+    if (c.Settings.Projection == TimesProjection) {
+        // A shape near the edge of a The Times map shows on both sides.
+        const double d = (box.LonMin + box.LonMax) / 2 - c.Settings.RotationLon;
+        const double s = (d > -180 && d < -150) ? 360 : (d > 150 && d < 180) ? -360 : 0;
+        if (s != 0) {
+            add(s);
+            if (const double w = WrapOffset(points, s); w != 0)
+                add(s + w);
+        }
+    }
+    return shifts;
+}
+
+void ProjectShape(const TVectorDrawContext& c, const std::vector<TAscPoint>& points, double shift)
+{
+    const TMapSettingsRec& s = c.Settings;
+    TShapeRasterizer& r = c.Rasterizer;
+    r.ClearPoints();
+    const bool globe = s.Projection == OrthographicProjection;
+    for (const TAscPoint& p : points) {
+        double x = p.X + shift, y = p.Y;
+        const double lon = x, lat = y;
+        ProjectGeoPoint(x, y, s.Projection, s.DrawCentreLon, s.DrawCentreLat, s.DrawLonSpan, s.DrawLatSpan,
+                        s.RotationLat);
+        if (globe) {
+            // A point of the far side projects onto the disc too; its inverse is
+            // then another position.
+            double ix = x, iy = y;
+            InverseProjectPoint(ix, iy, s.Projection, s.DrawCentreLon, s.DrawCentreLat, s.DrawLonSpan, s.DrawLatSpan,
+                                s.RotationLat);
+            if (GeoPositionsDiffer(lon, ix, lat, iy))
+                continue;
+        }
+        ScaleToRasterPixels(x, y, c.Layer, s.Extract);
+        r.AddPoint(x, y);
+    }
+}
+
+bool BoxInView(const TVectorDrawContext& c, const TGeoBoundsRec& box)
+{
+    return GeoBoundsOverlapWrapped(c.Visible, box, c.Settings.Projection, c.Settings.RotationLon,
+                                   c.Settings.RotationLat);
+}
+
+void ReportSection(const char* key, double percent)
+{
+    ReportDrawProgress("(" + Translate(key) + ")", percent);
+}
+
+bool DrawingCancelled() { return ProcessManager && ProcessManager->Cancelled; }

@@ -9,6 +9,9 @@
 #include "core/settings/LocalizeForm.h"
 #include "editor/EditorIni.h"
 #include "editor/MainForm.h"
+#include "editor/ProgrammInfo.h"
+#include "editor/SplashScreen.h"
+#include "editor/WindowManagement.h"
 #include "core/settings/Folders.h"
 #include "core/settings/Localization.h"
 #include "platform/MessageBoxes.h"
@@ -30,11 +33,20 @@ TEditorProgram::TEditorProgram(const std::string& programFile)
 
         HostedInStudio = false;
         TProgramStartHooks hooks;
-        hooks.PrepareEditorWindows = [] { AppServices().Help().SetHelpBook(EditorHelpBook(), HelpFolder); };
-        hooks.LocaliseEditorForms = [this] { LocalizeForm(mainForm_.get()); };
+        hooks.PrepareEditorWindows = [this] {
+            ShowSplashScreen(mainForm_.get());
+            AppServices().Help().SetHelpBook(EditorHelpBook(), HelpFolder);
+            LoadToolButtonGlyphs(mainForm_.get());
+        };
+        hooks.LocaliseEditorForms = [this] {
+            LocalizeForm(mainForm_.get());
+            LocalizeForm(&ProgrammInfoForm());
+            LocalizeForm(&MemoForm());
+        };
         hooks.FinishEditorStart = [this] {
             mainForm_->UpdateMainCaption();
             ReadIniSettings(*mainForm_);
+            CloseSplashScreen();
         };
         StartProgram(hooks);
         ListenForStudio();
@@ -64,6 +76,8 @@ void TEditorProgram::ListenForStudio()
 void TEditorProgram::Stop()
 {
     channel_.reset();
+    CloseSplashScreen();
+    FreeInfoWindows();
     StopAppServices();
     mainForm_.reset();
     StopCoreState();

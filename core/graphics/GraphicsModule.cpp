@@ -1,5 +1,6 @@
 #include "core/graphics/GraphicsModule.h"
 
+#include "core/graphics/PathStyle.h"
 #include "core/graphics/RasterImage.h"
 #include "core/graphics/RenderCaches.h"
 #include "core/graphics/SymbolRender.h"
@@ -12,7 +13,9 @@ TGraphicsModule::TGraphicsModule()
     : textCache_(std::make_unique<TCacheRGText>()),
       symbolCache_(std::make_unique<TCacheRGSymbol>()),
       ballWhite_(std::make_unique<TRG>()),
-      ballBlack_(std::make_unique<TRG>())
+      ballBlack_(std::make_unique<TRG>()),
+      pathPoint_(std::make_unique<TRG>()),
+      pathPlaceholder_(std::make_unique<TRG>())
 {
 }
 
@@ -22,6 +25,7 @@ void StartGraphicsModule()
 {
     g_module = std::make_unique<TGraphicsModule>();
     LoadBallGlyphs();
+    LoadPathGlyphs();
 }
 
 void StopGraphicsModule() { g_module.reset(); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/graphics/Drawing2D.h"
 #include "core/graphics/PathPen.h"
 #include "core/graphics/RasterBlend.h"
 #include "core/graphics/RasterImage.h"
@@ -293,6 +294,15 @@ void SavePixelsUnderPath(TRG& raster, TPixelBufferArray& samples)
     for (TPixelBufferRec& p : samples) {
         p.Color = raster.GetPixelColor(p.X, p.Y);
         p.Alpha = raster.GetAlpha(p.X, p.Y);
+    }
+}
+
+void MarkPixelsUnderPath(TRG& raster, const TPixelBufferArray& samples, TColor colour)
+{
+    const TColor mark = ContrastColor(colour);
+    for (const TPixelBufferRec& p : samples) {
+        raster.SetPixelColor(p.X, p.Y, mark);
+        raster.SetAlpha(p.X, p.Y, 255);
     }
 }
 

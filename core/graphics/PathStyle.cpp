@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/graphics/GraphicsModule.h"
 #include "core/graphics/RasterImage.h"
+#include "core/graphics/ResourceManager.h"
+#include "core/graphics/StyleMerge.h"
 #include "core/settings/BinaryStream.h"
 
 void TPath::SetDefaults()
@@ -101,14 +104,31 @@ TPath SanePathStyle(const TPath& style)
     return s;
 }
 
-TRG& PathPointGlyph()
+bool ApplyPathChanges(const TPath& initial, const TPath& edited, TPath& target)
 {
-    static TRG glyph;
-    return glyph;
+    bool changed = false;
+    ApplyStyleFieldChange(changed, initial.Color, edited.Color, target.Color);
+    ApplyStyleFieldChange(changed, initial.Width, edited.Width, target.Width);
+    ApplyStyleFieldChange(changed, initial.Smoothing, edited.Smoothing, target.Smoothing);
+    ApplyStyleFieldChange(changed, initial.Progress, edited.Progress, target.Progress);
+    ApplyStyleFieldChange(changed, initial.DashKind, edited.DashKind, target.DashKind);
+    ApplyStyleFieldChange(changed, initial.StartCap, edited.StartCap, target.StartCap);
+    ApplyStyleFieldChange(changed, initial.EndCap, edited.EndCap, target.EndCap);
+    ApplyStyleFieldChange(changed, initial.BorderSize, edited.BorderSize, target.BorderSize);
+    ApplyStyleFieldChange(changed, initial.BorderColor, edited.BorderColor, target.BorderColor);
+    ApplyStyleFieldChange(changed, initial.ShadowDistance, edited.ShadowDistance, target.ShadowDistance);
+    ApplyStyleFieldChange(changed, initial.ShadowOpacity, edited.ShadowOpacity, target.ShadowOpacity);
+    ApplyStyleFieldChange(changed, initial.RestColor, edited.RestColor, target.RestColor);
+    ApplyStyleFieldChange(changed, initial.RestOpacity, edited.RestOpacity, target.RestOpacity);
+    ApplyStyleFieldChange(changed, initial.PixelAspect, edited.PixelAspect, target.PixelAspect);
+    return changed;
 }
 
-TRG& PathPlaceholderGlyph()
+TRG& PathPointGlyph() { return GraphicsModule().PathPoint(); }
+TRG& PathPlaceholderGlyph() { return GraphicsModule().PathPlaceholder(); }
+
+void LoadPathGlyphs()
 {
-    static TRG glyph;
-    return glyph;
+    RessourceManager().LoadBitmapRG(PathPointGlyph(), "PathPoint");
+    RessourceManager().LoadBitmapRG(PathPlaceholderGlyph(), "NoRG");
 }

@@ -77,8 +77,9 @@ void WritePathStyle(BinaryStream& stream, const TPath& style);
 void ReadPathStyle(BinaryStream& stream, TPath& style);
 
 // Copy-if-changed for editing several paths at once: every field where the dialog's
-// edited style differs from the style it started with is copied into the target.
-// True when something was copied.
+// edited style differs from the style it started with is copied into the target
+// (colour, width, smoothing, progress, dash kind, caps, border, shadow, rest path,
+// pixel aspect). True when something was copied.
 bool ApplyPathChanges(const TPath& initial, const TPath& edited, TPath& target);
 
 // The style as drawing uses it: width 1..99, smoothing 0..4, progress 0..100,
@@ -89,7 +90,7 @@ TPath SanePathStyle(const TPath& style);
 
 // The two marker pictures of path objects: the marker on each point of a path
 // being edited ("PathPoint") and the placeholder a path shows before it has been
-// rendered ("NoRG"). Empty until LoadPathGlyphs fills them from the resources.
+// rendered ("NoRG"), kept by the graphics module, which loads them when it starts.
 TRG& PathPointGlyph();
 TRG& PathPlaceholderGlyph();
 void LoadPathGlyphs();

@@ -400,7 +400,7 @@ TEST(PathRendering, PixelSamplesFollowTheLineEvery16Pixels)
         EXPECT_EQ(r->Raster.GetPixelColor(p.X, p.Y), clRed);
 }
 
-TEST(PathRendering, SavedPixelsUnderThePathAreRestored)
+TEST(PathRendering, PixelsUnderThePathAreSavedMarkedAndRestored)
 {
     TPath s = Plain();
     auto r = Render(s, {{0, 5}, {60, 5}});
@@ -410,10 +410,15 @@ TEST(PathRendering, SavedPixelsUnderThePathAreRestored)
     SavePixelsUnderPath(r->Raster, samples);
     EXPECT_EQ(samples.back().Color, clWhite);
     EXPECT_EQ(samples.back().Alpha, 255);
-    for (const TPixelBufferRec& p : samples) {
-        r->Raster.SetPixelColor(p.X, p.Y, 0x00FF00);
-        r->Raster.SetAlpha(p.X, p.Y, 255);
+    // Marked in the contrast of a light colour (sum of channels at least 128): black.
+    MarkPixelsUnderPath(r->Raster, samples, 0x000080);
+    for (size_t i = 0; i + 1 < samples.size(); ++i) {
+        EXPECT_EQ(r->Raster.GetPixelColor(samples[i].X, samples[i].Y), clBlack);
+        EXPECT_EQ(r->Raster.GetAlpha(samples[i].X, samples[i].Y), 255);
     }
+    // And of a dark one: white.
+    MarkPixelsUnderPath(r->Raster, samples, 0x2A2A2A);
+    EXPECT_EQ(r->Raster.GetPixelColor(samples[4].X, samples[4].Y), clWhite);
     RestorePixelsUnderPath(r->Raster, samples);
     EXPECT_TRUE(SameRG(r->Raster, *before));
     EXPECT_EQ(Alphas(r->Raster), Alphas(*before));

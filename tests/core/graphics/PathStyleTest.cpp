@@ -1,5 +1,6 @@
 #include "core/graphics/PathStyle.h"
 
+#include "core/graphics/RasterImage.h"
 #include "core/settings/BinaryStream.h"
 
 #include <gtest/gtest.h>
@@ -174,4 +175,34 @@ TEST(PathStyle, DrawingSanitisesValuesFromAStream)
         EXPECT_EQ(d.DashKind, 9) << "kinds are kept; drawing maps them";
         EXPECT_EQ(d.EndCap, -4);
     }
+}
+
+TEST(PathStyle, ApplyChangesCopiesOnlyWhatTheDialogChanged)
+{
+    const TPath initial;
+    TPath edited = initial;
+    edited.Progress = 40;
+    TPath target = Distinct();
+    EXPECT_TRUE(ApplyPathChanges(initial, edited, target));
+    TPath want = Distinct();
+    want.Progress = 40;
+    EXPECT_TRUE(target.Equals(want));
+
+    // Every field takes part, the pixel aspect included.
+    TPath all = Distinct();
+    TPath target2;
+    EXPECT_TRUE(ApplyPathChanges(initial, all, target2));
+    EXPECT_TRUE(target2.Equals(all));
+
+    TPath untouched = Distinct();
+    EXPECT_FALSE(ApplyPathChanges(initial, initial, untouched));
+    EXPECT_TRUE(untouched.Equals(Distinct()));
+}
+
+TEST(PathStyle, PathGlyphsComeFromTheProgramsPictures)
+{
+    LoadPathGlyphs();
+    EXPECT_FALSE(PathPointGlyph().IsEmpty());
+    EXPECT_FALSE(PathPlaceholderGlyph().IsEmpty());
+    EXPECT_FALSE(SameRG(PathPointGlyph(), PathPlaceholderGlyph()));
 }

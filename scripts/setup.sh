@@ -15,6 +15,7 @@ PACKAGES=(
   libtiff-tools libopenjp2-tools imagemagick netpbm giflib-tools pngcheck jpeginfo
   proj-bin
   qt6-translations-l10n xvfb xauth
+  openssl python3-yaswfp nodejs
 )
 
 missing=()
@@ -31,4 +32,15 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 else
   echo "setup: all packages present"
+fi
+
+# The independent SWF parsers the movie writer's tests check against (npm
+# packages pinned by tools/swfcheck/package-lock.json).
+SWFCHECK="$(cd "$(dirname "$0")/.." && pwd)/tools/swfcheck"
+if ! cmp -s "$SWFCHECK/package-lock.json" "$SWFCHECK/node_modules/.ormelind-lock" 2>/dev/null; then
+  echo "setup: installing the SWF checking tools into tools/swfcheck"
+  (cd "$SWFCHECK" && npm ci --no-audit --no-fund --loglevel=error)
+  cp "$SWFCHECK/package-lock.json" "$SWFCHECK/node_modules/.ormelind-lock"
+else
+  echo "setup: SWF checking tools present"
 fi

@@ -9,6 +9,11 @@ void ShowErrorMessage(std::string_view key)
     AppServices().MessageBoxes().Show(TMessageKind::Error, MessageBoxCaption, Translate(key));
 }
 
+void ShowErrorMessage(std::string_view key, const std::string& detail)
+{
+    AppServices().MessageBoxes().Show(TMessageKind::Error, MessageBoxCaption, Translate(key) + "\n" + detail);
+}
+
 void ShowInfoMessage(std::string_view key)
 {
     AppServices().MessageBoxes().Show(TMessageKind::Information, MessageBoxCaption, Translate(key));

@@ -5,6 +5,7 @@
 
 #include "core/app/Messages.h"
 #include "core/app/ProgressWindow.h"
+#include "core/geodata/GeoDataError.h"
 #include "core/graphics/MapView.h"
 #include "core/graphics/RasterImage.h"
 #include "core/graphics/RasterResample.h"
@@ -21,6 +22,22 @@
 #include "core/settings/MapSize.h"
 #include "core/settings/RangeError.h"
 #include "platform/MessagePump.h"
+
+namespace {
+
+// The message of a geodata file error, empty for any other failure.
+std::string GeoDataFaultOf(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const GeoDataFileError& e) {
+        return e.what();
+    } catch (...) {
+    }
+    return {};
+}
+
+} // namespace
 
 bool CreateMap(TRGImage& view, bool showProgress, bool allowCancel, bool preview,
                bool prepareForFlatten, bool allowCrossFade, bool progressToHost)
@@ -44,7 +61,12 @@ bool CreateMap(TRGImage& view, bool showProgress, bool allowCancel, bool preview
         // A layer left half drawn must be redrawn by the next run, not reused.
         InvalidatePendingLayers();
         try {
-            ShowErrorMessage("steErrorDuringMapCreation");
+            // A geodata file read during the run (the colour grid) is named with its fault.
+            const std::string detail = GeoDataFaultOf(std::current_exception());
+            if (detail.empty())
+                ShowErrorMessage("steErrorDuringMapCreation");
+            else
+                ShowErrorMessage("steErrorDuringMapCreation", detail);
         } catch (...) {
             // The run ends (window closed, running flag cleared) even when the
             // error box itself fails, so later runs are not refused for ever.

@@ -82,7 +82,7 @@ int main(int argc, char** argv)
         });
         watcher.start();
         TRGImage view;
-        const bool drawn = CreateMap(view, true, true, false, false, false, false);
+        const bool drawn = CreateMap(view, TMapRun{});
         watcher.stop();
         std::printf("screenshots: map %s\n", drawn ? "drawn" : "NOT drawn");
 

@@ -6,9 +6,11 @@
 #include <iostream>
 
 #include "editor/EditorProgram.h"
+#include "platform/RuntimeFolder.h"
 
 int main(int argc, char** argv)
 {
+    platform::EnsureRuntimeFolder();
     QApplication app(argc, argv);
     try {
         TEditorProgram program;

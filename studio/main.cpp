@@ -6,9 +6,11 @@
 #include <iostream>
 
 #include "studio/StudioProgram.h"
+#include "platform/RuntimeFolder.h"
 
 int main(int argc, char** argv)
 {
+    platform::EnsureRuntimeFolder();
     QApplication app(argc, argv);
     try {
         TStudioProgram program;

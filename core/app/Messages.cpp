@@ -23,3 +23,26 @@ TMessageAnswer AskQuestion(std::string_view key, TMessageButtons buttons)
 {
     return AppServices().MessageBoxes().Ask(TMessageKind::Question, MessageBoxCaption, Translate(key), buttons);
 }
+
+namespace {
+std::string WithDetail(std::string text, const std::string& detail)
+{
+    const size_t at = text.find('$');
+    if (at == std::string::npos)
+        return text + "\n" + detail;
+    return text.replace(at, 1, detail);
+}
+} // namespace
+
+std::string StartUpFailureText(const std::string& detail)
+{
+    std::string text = Translate("steErrorDuringStartUp");
+    if (text == "steErrorDuringStartUp")
+        text = GetLanguage() == 1 ? "Das Programm kann nicht starten:\n$" : "The program cannot start:\n$";
+    return WithDetail(text, detail);
+}
+
+std::string SettingsNotSavedText(const std::string& fileName)
+{
+    return WithDetail(Translate("steErrorWritingSettings"), fileName);
+}

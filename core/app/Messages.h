@@ -16,3 +16,10 @@ TMessageAnswer AskQuestion(std::string_view key, TMessageButtons buttons);
 
 // Caption of every message box.
 inline constexpr const char* MessageBoxCaption = "Ormelind";
+
+// The text of the box that ends a failed start-up: "steErrorDuringStartUp" with
+// the failure in place of "$". When the localisation table could not be loaded
+// (the failure may be just that), a built-in text of the interface language.
+std::string StartUpFailureText(const std::string& detail);
+// "steErrorWritingSettings" with the file name in place of "$".
+std::string SettingsNotSavedText(const std::string& fileName);

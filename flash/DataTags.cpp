@@ -43,8 +43,8 @@ void TSWFDefineBits::WriteJPEG(TBitsEngine& e)
         return;
     }
     if (Data.size() >= 2 && Data[0] == 0xFF && Data[1] == 0xD8) {
-        e.WriteBytes(kEOI, 2);
-        e.WriteBytes(kSOI, 2);
+        // A complete JPEG stream is written as it is: the FF D9 FF D8 prefix of old
+        // movies is not allowed from version 8 on.
         e.WriteBytes(Data.data(), Data.size());
     } else {
         e.WriteBytes(kSOI, 2);
@@ -58,17 +58,14 @@ void TSWFDefineBits::ReadJPEG(TBitsEngine& e, size_t size)
     if (size < 4)
         throw TSWFFormatError("JPEG data of " + std::to_string(size) + " bytes cannot hold its markers");
     e.Stream.Require(size, "JPEG data");
-    const uint16_t first = e.ReadWord();
-    if (first == 0xD9FF) {
-        // FF D9 FF D8 before data that begins with its own start-of-image marker.
-        e.ReadWord();
-        Data.resize(size - 4);
-        e.Stream.Read(Data.data(), Data.size());
-    } else {
-        Data.resize(size - 4);
-        e.Stream.Read(Data.data(), Data.size());
-        e.ReadWord();
+    const uint8_t* p = e.Stream.Bytes().data() + e.Stream.Position();
+    if (p[0] == 0xFF && p[1] == 0xD9 && p[2] == 0xFF && p[3] == 0xD8) {
+        // The prefix of old movies before the JPEG stream's own start-of-image marker.
+        e.Stream.Seek(e.Stream.Position() + 4);
+        size -= 4;
     }
+    Data.resize(size);
+    e.Stream.Read(Data.data(), Data.size());
 }
 
 void TSWFDefineBits::WriteTagBody(TBitsEngine& e)

@@ -10,9 +10,10 @@
 // compressed bytes straight into the body without a copy. Reading always
 // fills Data.
 //
-// JPEG data is framed by its markers when written from Data: data that
-// begins with a start-of-image marker (FF D8) is written behind FF D9 FF D8,
-// other data between FF D8 and FF D9.
+// JPEG data in Data that is a complete JPEG stream (it begins with the
+// start-of-image marker FF D8) is written as it is; other data is framed
+// between FF D8 and FF D9. Reading keeps the JPEG stream with its markers and
+// drops the FF D9 FF D8 prefix that movies before version 8 may carry.
 #include <cstdint>
 #include <functional>
 #include <vector>

@@ -123,7 +123,13 @@ uint8_t TSWFPlaceObject2::MinVersion() const
 {
     if (!ClipActionsCount())
         return 3;
-    return SWFVersion > 5 ? SWFVersion : 5;
+    // Events from bit 16 on (Construct, KeyPress, DragOut) exist only in the
+    // 32-bit flags of version 6.
+    uint32_t flags = clipActions_->AllEventFlags;
+    for (const auto& r : clipActions_->Records)
+        flags |= r->EventFlags;
+    const uint8_t least = flags >> 16 ? 6 : 5;
+    return SWFVersion > least ? SWFVersion : least;
 }
 
 void TSWFPlaceObject2::Assign(const TBasedSWFObject& source)

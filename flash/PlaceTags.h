@@ -8,7 +8,9 @@
 // The optional parts are switched on by their setters and getters (GetMatrix()
 // creates the matrix and sets HasMatrix, and so on). SWFVersion is the version
 // of the movie the tag goes into: it decides the width of the clip-event flags
-// (16 bits below 6, else 32); the movie builder sets it before writing.
+// (16 bits below 6, else 32); the movie builder sets it before writing. Clip
+// actions need version 5, and 6 when an event from bit 16 on is used; writing
+// raises SWFVersion to that.
 //
 // Clip-event flag bits (bit 0 first in the file): 0 KeyUp, 1 KeyDown, 2 MouseUp,
 // 3 MouseDown, 4 MouseMove, 5 Unload, 6 EnterFrame, 7 Load, 8 DragOver,

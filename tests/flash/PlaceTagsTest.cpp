@@ -84,8 +84,9 @@ TEST(PlaceTags, ClipActionsDependOnTheVersion)
     // A key code sets KeyPress (bit 17) and its byte counts in the record size.
     TSWFPlaceObject2 k;
     k.Depth = 1;
-    k.SWFVersion = 6;
+    k.SWFVersion = 5;
     k.GetClipActions().AddRecord(0, 13);
+    EXPECT_EQ(k.MinVersion(), 6); // KeyPress needs the 32-bit flags
     EXPECT_EQ(HexOf(BodyOf(TagBytes(k))),
               "80 01 00 00 00 00 00 02 00 00 00 02 00 02 00 00 00 0D 00 00 00 00 00 ");
 }

@@ -171,11 +171,13 @@ TEST(ShapeTags, UnknownFillTypesAndLyingCountsAreRefused)
 TEST(DataTags, JpegFraming)
 {
     const Bytes jpeg = {0xFF, 0xD8, 0x01, 0x02, 0xFF, 0xD9};
+    // A complete JPEG stream goes in as it is (no FF D9 FF D8 prefix, which the
+    // format allows only before version 8).
     TSWFDefineBitsJPEG2 whole;
     whole.CharacterId = 1;
     whole.Data = jpeg;
-    EXPECT_EQ(HexOf(BodyOf(TagBytes(whole))), "01 00 FF D9 FF D8 FF D8 01 02 FF D9 ");
-    EXPECT_EQ(whole.BodySize, jpeg.size() + 6);
+    EXPECT_EQ(HexOf(BodyOf(TagBytes(whole))), "01 00 FF D8 01 02 FF D9 ");
+    EXPECT_EQ(whole.BodySize, jpeg.size() + 2);
     TSWFDefineBitsJPEG2 bare;
     bare.CharacterId = 1;
     bare.Data = {0x01, 0x02};
@@ -183,9 +185,13 @@ TEST(DataTags, JpegFraming)
     for (TSWFDefineBitsJPEG2* t : {&whole, &bare}) {
         TSWFDefineBitsJPEG2 r;
         ReadBack(TagBytes(*t), r);
-        EXPECT_EQ(r.Data, t->Data);
+        EXPECT_EQ(r.Data, jpeg);
         EXPECT_EQ(TagBytes(r), TagBytes(*t));
     }
+    // The prefix of old movies is dropped on reading.
+    TSWFDefineBitsJPEG2 old;
+    ReadBack(Bytes{0x4C, 0x05, 0x01, 0x00, 0xFF, 0xD9, 0xFF, 0xD8, 0xFF, 0xD8, 0x01, 0x02, 0xFF, 0xD9}, old);
+    EXPECT_EQ(old.Data, jpeg);
     TSWFDefineBitsJPEG2 tiny;
     EXPECT_THROW(ReadBack(Bytes{0x43, 0x05, 0x01, 0x00, 0xFF}, tiny), TSWFFormatError);
 
@@ -195,7 +201,7 @@ TEST(DataTags, JpegFraming)
     alpha.AlphaData = {0x78, 0x9C, 0x03, 0x00};
     const Bytes b = BodyOf(TagBytes(alpha));
     const uint32_t offset = b[2] | (b[3] << 8) | (b[4] << 16) | (b[5] << 24);
-    EXPECT_EQ(offset, jpeg.size() + 4);
+    EXPECT_EQ(offset, jpeg.size());
     EXPECT_EQ(Bytes(b.end() - 4, b.end()), alpha.AlphaData);
     TSWFDefineBitsJPEG3 r;
     ReadBack(TagBytes(alpha), r);

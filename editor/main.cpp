@@ -5,6 +5,7 @@
 #include <exception>
 #include <iostream>
 
+#include "core/app/Messages.h"
 #include "editor/EditorProgram.h"
 
 int main(int argc, char** argv)
@@ -16,7 +17,7 @@ int main(int argc, char** argv)
     } catch (const std::exception& e) {
         // A start-up step that failed (a missing or damaged data file) ends the program.
         std::cerr << "Ormelind: " << e.what() << "\n";
-        QMessageBox::critical(nullptr, "Ormelind", QString::fromStdString(e.what()));
+        QMessageBox::critical(nullptr, "Ormelind", QString::fromStdString(StartUpFailureText(e.what())));
         return 1;
     }
 }

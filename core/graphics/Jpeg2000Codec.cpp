@@ -7,6 +7,7 @@
 #include <openjpeg.h>
 
 #include <algorithm>
+#include <thread>
 #include <cstring>
 
 namespace {
@@ -171,6 +172,8 @@ QByteArray EncodeJpeg2000(const TRG& raster, Jpeg2000Form form, double ratio)
     opj_set_error_handler(cl.codec, OnError, &b);
     opj_set_warning_handler(cl.codec, OnQuiet, &b);
     opj_set_info_handler(cl.codec, OnQuiet, &b);
+    // The code blocks are coded on every core; the file is the same as with one.
+    opj_codec_set_threads(cl.codec, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
     if (!opj_setup_encoder(cl.codec, &p, cl.image))
         throw PictureError("JPEG 2000 writer: " + b.error);
     cl.stream = MakeStream(b, false);

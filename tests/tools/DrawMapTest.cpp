@@ -10,6 +10,9 @@
 #include <memory>
 #include <string>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include "core/graphics/ColorHelpers.h"
 #include "core/graphics/PictureFiles.h"
 #include "core/graphics/RasterImage.h"
@@ -121,4 +124,45 @@ TEST_F(DrawMapTest, AzimuthalMapsWithoutAnExtractShowAHemisphere)
         ASSERT_EQ(Run({projection, "MapWidth=64", "MapHeight=64", dir.filePath("globe.png")}), 0) << err;
         EXPECT_NE(out.find("extract -90..90 / -90..90"), std::string::npos) << out;
     }
+}
+
+TEST_F(DrawMapTest, AMissingOrDamagedColourGridIsNamedWhenTheMapAsksForItsColours)
+{
+    // The fixture's colour grid replaced by a folder that is empty, then by one
+    // holding the grid cut short.
+    const QString grid = QString::fromStdString(FixtureDataFolder()) + "Veg/VegArr.BIN";
+    ASSERT_TRUE(QFile::remove(dir.filePath("Data/Veg")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("Data/Veg"));
+    const QStringList colours = {"LandSource=2", "SeaSource=2", "MapWidth=64", "MapHeight=32", dir.filePath("veg.png")};
+    EXPECT_EQ(Run(colours), 3);
+    EXPECT_NE(err.find("Veg/VegArr.BIN: missing; the vegetation or satellite colours"), std::string::npos) << err;
+    EXPECT_FALSE(QFile::exists(dir.filePath("veg.png")));
+    // A map without those colours needs no grid.
+    EXPECT_EQ(Run({"LandSource=1", "SeaSource=1", "MapWidth=64", "MapHeight=32", dir.filePath("plain.png")}), 0) << err;
+
+    QFile in(grid);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QFile cut(dir.filePath("Data/Veg/VegArr.BIN"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(in.read(in.size() - 6));
+    cut.close();
+    EXPECT_EQ(Run(colours), 3);
+    EXPECT_NE(err.find("Veg/VegArr.BIN"), std::string::npos) << err;
+    EXPECT_NE(err.find("21869994"), std::string::npos) << "the fault names the size found: " << err;
+    EXPECT_FALSE(QFile::exists(dir.filePath("veg.png")));
+}
+
+TEST_F(DrawMapTest, AnOutputLinkedToADeviceIsRefusedAndTheDeviceStays)
+{
+    // A null device node of our own (making one needs root).
+    const QByteArray device = QFile::encodeName(dir.filePath("null"));
+    if (::mknod(device.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "device nodes cannot be made here";
+    const QString out = dir.filePath("full.png");
+    ASSERT_TRUE(QFile::link(dir.filePath("null"), out));
+    EXPECT_EQ(Run({"MapWidth=64", "MapHeight=32", "Projection=5", out}), 4);
+    EXPECT_NE(err.find("it is a device"), std::string::npos) << err;
+    struct stat st {};
+    ASSERT_EQ(::stat(device.constData(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
 }

@@ -193,7 +193,7 @@ int main(int argc, char** argv)
         TRGImage view;
         display->Restart();
         start = TClock::now();
-        const bool drawn = CreateMap(view, true, false, false, false, crossFade, false);
+        const bool drawn = CreateMap(view, TMapRun{.AllowCancel = false, .AllowCrossFade = crossFade});
         display->Close();
         phases.push_back({"map creation", MillisecondsSince(start)});
         if (!drawn) {

@@ -126,6 +126,10 @@ TEST(SmoothSymbolTest, TriangleAndRhombPointWhereTheyShould)
     }
     EXPECT_LE(top, 2);
     EXPECT_GE(bottom, 20);
+    // Without a frame the base reaches both corners of the raster.
+    EXPECT_GE(tri.GetAlpha(0, 23), 64);
+    EXPECT_GE(tri.GetAlpha(23, 23), 64);
+    EXPECT_EQ(tri.GetAlpha(0, 12), 0);
     auto rhomb_ = RenderPtr(Symbol(SymbolKindRhomb, 24, 0));
     TRG& rhomb = *rhomb_;
     EXPECT_EQ(rhomb.GetAlpha(0, 0), 0);

@@ -172,6 +172,19 @@ TEST_F(DrawMapTest, AnOutputLinkedToADeviceIsRefusedAndTheDeviceStays)
     EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
+TEST_F(DrawMapTest, RunsQuietlyWithoutARuntimeFolder)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("XDG_RUNTIME_DIR");
+    p.setProcessEnvironment(env);
+    p.start(dir.filePath("drawmap"), {"MapWidth=32", "MapHeight=16", "Projection=5", dir.filePath("q.png")});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitCode(), 0);
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_FALSE(err.contains("XDG_RUNTIME_DIR")) << err.toStdString();
+}
+
 TEST_F(DrawMapTest, TheMapIsSizedAsTheEditorSizesIt)
 {
     struct TCase {

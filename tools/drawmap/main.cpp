@@ -35,6 +35,7 @@
 #include "core/settings/MapSize.h"
 #include "platform/HeadlessProgressDisplay.h"
 #include "platform/MessageBoxes.h"
+#include "platform/RuntimeFolder.h"
 
 namespace {
 
@@ -136,6 +137,7 @@ int main(int argc, char** argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    platform::EnsureRuntimeFolder();
     QGuiApplication app(argc, argv);
 
     std::vector<std::string> fields;

@@ -3,6 +3,7 @@
 #include "core/app/AppServices.h"
 #include "core/app/CoreState.h"
 #include "core/app/Help.h"
+#include "core/app/HelpKey.h"
 #include "core/app/HelpTopics.h"
 #include "core/app/HostedInStudio.h"
 #include "core/app/ProgramStart.h"
@@ -28,7 +29,9 @@ TEditorProgram::TEditorProgram(const std::string& programFile)
     try {
         InstallQtTranslations(Language);
         mainForm_ = std::make_unique<TOrmelindMainForm>();
-        StartAppServices(std::make_unique<TQtMessageBoxes>(), std::make_unique<TQtProgressDisplay>(),
+        // The progress window is centred on the main window and stays above it; it
+        // goes with the services, before the main window.
+        StartAppServices(std::make_unique<TQtMessageBoxes>(), std::make_unique<TQtProgressDisplay>(mainForm_.get()),
                          std::make_unique<TQtHelpViewer>());
 
         HostedInStudio = false;
@@ -36,6 +39,7 @@ TEditorProgram::TEditorProgram(const std::string& programFile)
         hooks.PrepareEditorWindows = [this] {
             ShowSplashScreen(mainForm_.get());
             AppServices().Help().SetHelpBook(EditorHelpBook(), HelpFolder);
+            SetHelpContents(mainForm_.get());
             LoadToolButtonGlyphs(mainForm_.get());
         };
         hooks.LocaliseEditorForms = [this] {

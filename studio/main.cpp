@@ -7,9 +7,11 @@
 
 #include "core/app/Messages.h"
 #include "studio/StudioProgram.h"
+#include "platform/RuntimeFolder.h"
 
 int main(int argc, char** argv)
 {
+    platform::EnsureRuntimeFolder();
     QApplication app(argc, argv);
     try {
         TStudioProgram program;

@@ -29,10 +29,15 @@ std::string WithDetail(std::string text, const std::string& detail)
 {
     const size_t at = text.find('$');
     if (at == std::string::npos)
-        return text + "\n" + detail;
+        return text + " " + detail;
     return text.replace(at, 1, detail);
 }
 } // namespace
+
+std::string TranslateWithDetail(std::string_view key, const std::string& detail)
+{
+    return WithDetail(Translate(key), detail);
+}
 
 std::string StartUpFailureText(const std::string& detail)
 {
@@ -44,5 +49,5 @@ std::string StartUpFailureText(const std::string& detail)
 
 std::string SettingsNotSavedText(const std::string& fileName)
 {
-    return WithDetail(Translate("steErrorWritingSettings"), fileName);
+    return TranslateWithDetail("steErrorWritingSettings", fileName);
 }

@@ -17,6 +17,10 @@ TMessageAnswer AskQuestion(std::string_view key, TMessageButtons buttons);
 // Caption of every message box.
 inline constexpr const char* MessageBoxCaption = "Ormelind";
 
+// The translated text of the key with the detail (a file name, a number) in place
+// of its "$", or after it when it has none.
+std::string TranslateWithDetail(std::string_view key, const std::string& detail);
+
 // The text of the box that ends a failed start-up: "steErrorDuringStartUp" with
 // the failure in place of "$". When the localisation table could not be loaded
 // (the failure may be just that), a built-in text of the interface language.

@@ -215,7 +215,7 @@ std::unique_ptr<TRG> DecodeJpeg2000(const QByteArray& data, const QString& sourc
     const int64_t h = int64_t(cl.image->y1) - cl.image->y0;
     // Packets of empty code-blocks cost almost nothing, so the bound is loose;
     // it still keeps a few bytes from claiming gigabytes of samples.
-    CheckPictureData(w, h, w * h, data.size(), kJpeg2000Expansion, source);
+    CheckPictureData(w, h, w * h, data.size(), kFlatCodingExpansion, source);
     if (cl.image->numcomps < 1 || cl.image->numcomps > 16)
         ThrowPictureError(source, "unsupported JPEG 2000 component count");
     if (!opj_decode(cl.codec, cl.stream, cl.image) || !opj_end_decompress(cl.codec, cl.stream))

@@ -125,6 +125,22 @@ TEST(PictureStyleTest, StreamFormRoundTripsByteForByte)
     EXPECT_EQ(again.Data(), bytes);
 }
 
+TEST(PictureStyleTest, FlagsSayWhichPicturesFollow)
+{
+    TBild style;
+    style.SetMetafile(std::make_unique<TMetafile>(EmfMetafile(20, 10, 0, 0, 10, 10, 0)));
+    BinaryStream out;
+    WriteBildStyle(out, style);
+    const QByteArray bytes = out.Data();
+    EXPECT_EQ(uint8_t(bytes[10]), 0);   // has raster
+    EXPECT_EQ(uint8_t(bytes[11]), 1);   // has metafile
+    EXPECT_EQ(bytes.size(), 45 + 4 + qsizetype(style.Metafile->Bytes.size()));
+    TBild none;
+    BinaryStream plain;
+    WriteBildStyle(plain, none);
+    EXPECT_EQ(plain.Size(), 45);
+}
+
 TEST(PictureStyleTest, DamagedStreamLeavesTheStyleAsItWas)
 {
     const auto style = FullStyle();

@@ -5,6 +5,7 @@
 #include "core/graphics/FramedText.h"
 #include "core/graphics/OutlinedText.h"
 #include "core/graphics/RasterImage.h"
+#include "core/graphics/RenderCaches.h"
 #include "core/graphics/SmoothText.h"
 #include "core/graphics/TextLines.h"
 #include "core/settings/RangeError.h"
@@ -386,4 +387,27 @@ TEST_F(TextArtRenderTest, HostileSizesAreBounded)
         EXPECT_EQ(b.FillOpacity, 100);
         EXPECT_EQ(b.BorderSize3D, 0);
     }
+}
+
+TEST_F(TextArtRenderTest, OutlinedAndFramedRastersComeFromTheTextCache)
+{
+    for (const uint8_t kind : {TextKindOutlined, TextKindFramed}) {
+        TTextArtRec s = Style(kind, 13, "Cache " + std::to_string(kind));
+        TRG first;
+        RenderTextArt(first, s);
+        ASSERT_NE(TextRenderCache().Find(s), -1);
+        // A cached raster is given back as it is, even where drawing would now differ.
+        TRG marked;
+        AssignRG(marked, first);
+        marked.SetPixelColor(0, 0, 0x123456);
+        TextRenderCache().Add(s, marked);   // already cached: changes nothing
+        TRG second;
+        RenderTextArt(second, s);
+        EXPECT_TRUE(SameRG(first, second));
+    }
+    // Plain and 3D texts are not cached.
+    TTextArtRec plain = Style(TextKindPlain, 13, "not cached");
+    TRG r;
+    RenderTextArt(r, plain);
+    EXPECT_EQ(TextRenderCache().Find(plain), -1);
 }

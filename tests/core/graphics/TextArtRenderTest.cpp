@@ -411,3 +411,23 @@ TEST_F(TextArtRenderTest, OutlinedAndFramedRastersComeFromTheTextCache)
     RenderTextArt(r, plain);
     EXPECT_EQ(TextRenderCache().Find(plain), -1);
 }
+
+TEST_F(TextArtRenderTest, FramedSizes)
+{
+    TRG r;
+    r.Allocate(10, 10, rgkRGB);
+    TTextArtRec s = Style(TextKindFramed, 12, "ab\r\nlonger line");
+    s.FrameDistance = 3;
+    s.FrameBorderSize = 2;
+    ApplyTextArtFont(r.Canvas(), s.Font);
+    const int32_t half = SmoothCharWidth(r.Canvas(), "o", 8) / 2;
+    const int32_t wide = CanvasTextWidth(r.Canvas(), "longer line", 8);
+    const int32_t h8 = CanvasTextHeight(r.Canvas(), 8);
+    for (const int32_t shape : {0, 1, 2}) {
+        s.FrameShape = shape;
+        const int32_t p = shape == 2 ? 2 * half : half;   // round frames leave room for their ends
+        EXPECT_EQ(FramePadding(r.Canvas(), s), p) << shape;
+        EXPECT_EQ(FramedTextWidth(r.Canvas(), s), checked::Round(wide / 8.0) + 2 * p + 6 + 2) << shape;
+        EXPECT_EQ(FramedTextHeight(r.Canvas(), s), checked::Round(2 * h8 / 8.0) + 2 + 6 + 2) << shape;
+    }
+}

@@ -74,7 +74,7 @@ void ShutDownProgram(TOrmelindMainForm& mainForm)
         ini.UpdateFile();
     } catch (const platform::IniFileError& e) {
         // The settings are lost for the next start, but the program still ends.
-        AppServices().MessageBoxes().Show(TMessageKind::Error, MessageBoxCaption, e.what());
+        AppServices().MessageBoxes().Show(TMessageKind::Error, MessageBoxCaption, SettingsNotSavedText(e.FileName()));
     }
     ProcessManager->StartupDone = 0;
     QApplication::quit();

@@ -28,7 +28,9 @@ TEditorProgram::TEditorProgram(const std::string& programFile)
     try {
         InstallQtTranslations(Language);
         mainForm_ = std::make_unique<TOrmelindMainForm>();
-        StartAppServices(std::make_unique<TQtMessageBoxes>(), std::make_unique<TQtProgressDisplay>(),
+        // The progress window is centred on the main window and stays above it; it
+        // goes with the services, before the main window.
+        StartAppServices(std::make_unique<TQtMessageBoxes>(), std::make_unique<TQtProgressDisplay>(mainForm_.get()),
                          std::make_unique<TQtHelpViewer>());
 
         HostedInStudio = false;

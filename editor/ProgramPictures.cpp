@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "editor/MainForm.h"
 
@@ -59,30 +60,30 @@ void DrawGlobe(QPainter& p, QPointF c, double r)
     // Graticule.
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor(255, 255, 255, 110), 1));
-    for (int lon = -180; lon < 180; lon += 30) {
+    // One graticule line through the visible points of (lon, lat) for t in steps of 5 degrees.
+    auto line = [&](auto lonLat, int from, int to) {
         QPainterPath path;
         bool drawing = false;
-        for (int lat = -90; lat <= 90; lat += 5) {
+        for (int t = from; t <= to; t += 5) {
             bool visible;
+            const auto [lon, lat] = lonLat(t);
             const QPointF q = project(lon * deg, lat * deg, visible);
-            if (!visible) { drawing = false; continue; }
-            if (drawing) path.lineTo(q); else path.moveTo(q);
+            if (!visible) {
+                drawing = false;
+                continue;
+            }
+            if (drawing)
+                path.lineTo(q);
+            else
+                path.moveTo(q);
             drawing = true;
         }
         p.drawPath(path);
-    }
-    for (int lat = -60; lat <= 60; lat += 30) {
-        QPainterPath path;
-        bool drawing = false;
-        for (int lon = -180; lon <= 180; lon += 5) {
-            bool visible;
-            const QPointF q = project(lon * deg, lat * deg, visible);
-            if (!visible) { drawing = false; continue; }
-            if (drawing) path.lineTo(q); else path.moveTo(q);
-            drawing = true;
-        }
-        p.drawPath(path);
-    }
+    };
+    for (int lon = -180; lon < 180; lon += 30)
+        line([lon](int t) { return std::pair{lon, t}; }, -90, 90);
+    for (int lat = -60; lat <= 60; lat += 30)
+        line([lat](int t) { return std::pair{t, lat}; }, -180, 180);
     p.setPen(QPen(QColor(10, 30, 60), 1.5));
     p.drawEllipse(c, r, r);
 }

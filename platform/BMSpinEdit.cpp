@@ -266,19 +266,13 @@ void TBMSpinEdit::SetTrackBarEnabled(bool enabled)
     Relayout();
 }
 
-void TBMSpinEdit::StepUp()
-{
-    edit_->setFocus();
-    Write(spinedit::StepUp(Value(), Increment, maxValue_));
-    if (AutoSelect && !(QApplication::mouseButtons() & Qt::LeftButton))
-        edit_->selectAll();
-    gauge_->update();
-}
+void TBMSpinEdit::StepUp() { Step(spinedit::StepUp(Value(), Increment, maxValue_)); }
+void TBMSpinEdit::StepDown() { Step(spinedit::StepDown(Value(), Increment, minValue_)); }
 
-void TBMSpinEdit::StepDown()
+void TBMSpinEdit::Step(double value)
 {
     edit_->setFocus();
-    Write(spinedit::StepDown(Value(), Increment, minValue_));
+    Write(value);
     if (AutoSelect && !(QApplication::mouseButtons() & Qt::LeftButton))
         edit_->selectAll();
     gauge_->update();

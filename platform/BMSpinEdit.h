@@ -117,6 +117,7 @@ protected:
 
 private:
     void Relayout();
+    void Step(double value);
     void Write(double value, bool keepCaret = false);
     void Typed();
     char Separator() const;

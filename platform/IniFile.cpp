@@ -1,4 +1,5 @@
 #include "platform/IniFile.h"
+#include "platform/SaveTarget.h"
 
 #include "core/settings/Win1252.h"
 
@@ -361,6 +362,8 @@ void IniFile::UpdateFile()
     if (utf8_ || win1252::ToUtf8(bytes) != text)
         bytes = std::string(kBom) + text;
 
+    if (const std::string refused = RefusedSaveReason(QString::fromStdString(fileName_)); !refused.empty())
+        throw IniFileError(fileName_, "The settings file cannot be written (" + refused + ")");
     QSaveFile file(QString::fromStdString(fileName_));
     if (!file.open(QIODevice::WriteOnly))
         throw IniFileError(fileName_, "The settings file cannot be written (" +

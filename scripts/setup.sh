@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libqt6charts6-dev libqt6opengl6-dev libxkbcommon-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-charts-dev libqt6opengl6-dev libxkbcommon-dev libgl-dev
   zlib1g-dev libjpeg62-turbo-dev libpng-dev libopenjp2-7-dev libtiff-dev libgif-dev
   libcurl4-openssl-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libfreexl-dev libemf2svg-dev
@@ -16,6 +16,7 @@ PACKAGES=(
   proj-bin
   qt6-translations-l10n xvfb xauth
   openssl python3-yaswfp nodejs
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -5,10 +5,13 @@
 #include <exception>
 #include <iostream>
 
+#include "core/app/Messages.h"
 #include "studio/StudioProgram.h"
+#include "platform/RuntimeFolder.h"
 
 int main(int argc, char** argv)
 {
+    platform::EnsureRuntimeFolder();
     QApplication app(argc, argv);
     try {
         TStudioProgram program;
@@ -16,7 +19,7 @@ int main(int argc, char** argv)
     } catch (const std::exception& e) {
         // A start-up step that failed (a missing or damaged data file) ends the program.
         std::cerr << "OrmelindStudio: " << e.what() << "\n";
-        QMessageBox::critical(nullptr, "Ormelind Studio", QString::fromStdString(e.what()));
+        QMessageBox::critical(nullptr, "Ormelind Studio", QString::fromStdString(StartUpFailureText(e.what())));
         return 1;
     }
 }

@@ -4,21 +4,10 @@
 
 #include "core/app/AppServices.h"
 #include "core/app/HelpTopics.h"
+#include "core/app/Messages.h"
 #include "core/settings/Folders.h"
 #include "core/settings/Localization.h"
 #include "platform/HelpViewer.h"
-
-namespace {
-// The message with "$" standing for the name or number it is about.
-std::string WithDetail(const char* key, const std::string& detail)
-{
-    std::string text = Translate(key);
-    const size_t at = text.find('$');
-    if (at == std::string::npos)
-        return text + " " + detail;
-    return text.replace(at, 1, detail);
-}
-} // namespace
 
 THelp::THelp(std::unique_ptr<THelpViewer> viewer)
     : viewer_(viewer ? std::move(viewer) : std::make_unique<THeadlessHelpViewer>()),
@@ -56,7 +45,7 @@ void THelp::OpenContext(int32_t context)
     Contexts.push_back(context);
     const THelpTopic* topic = FindHelpTopic(*book_, context);
     if (!topic) {
-        viewer_->ShowProblem(WithDetail("steHelpTopicMissing", std::to_string(context)));
+        viewer_->ShowProblem(TranslateWithDetail("steHelpTopicMissing", std::to_string(context)));
         return;
     }
     Show(Folder() + topic->Page, topic->Anchor);
@@ -73,7 +62,7 @@ void THelp::Show(const std::string& page, const std::string& anchor)
 {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(std::filesystem::path(page), ec)) {
-        viewer_->ShowProblem(WithDetail("steHelpPageMissing", page));
+        viewer_->ShowProblem(TranslateWithDetail("steHelpPageMissing", page));
         return;
     }
     viewer_->ShowPage(page, anchor);

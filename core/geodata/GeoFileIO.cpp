@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "core/geodata/GeoDataError.h"
+#include "platform/SaveTarget.h"
 
 namespace geofile {
 
@@ -85,6 +86,8 @@ void WriteFile(const std::string& path, const void* data, size_t size, WriteMode
 {
     const QString qpath = QString::fromStdString(path);
     QDir().mkpath(QFileInfo(qpath).absolutePath());
+    if (const std::string refused = platform::RefusedSaveReason(qpath); !refused.empty())
+        throw GeoDataFileError(path, "cannot be written: " + refused);
     if (mode == WriteMode::Staged) {
         std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "wb"));
         if (!f || (size > 0 && std::fwrite(data, 1, size, f.get()) != size) || std::fflush(f.get()) != 0)

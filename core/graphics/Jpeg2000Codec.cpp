@@ -7,6 +7,7 @@
 #include <openjpeg.h>
 
 #include <algorithm>
+#include <thread>
 #include <cstring>
 
 namespace {
@@ -171,6 +172,8 @@ QByteArray EncodeJpeg2000(const TRG& raster, Jpeg2000Form form, double ratio)
     opj_set_error_handler(cl.codec, OnError, &b);
     opj_set_warning_handler(cl.codec, OnQuiet, &b);
     opj_set_info_handler(cl.codec, OnQuiet, &b);
+    // The code blocks are coded on every core; the file is the same as with one.
+    opj_codec_set_threads(cl.codec, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
     if (!opj_setup_encoder(cl.codec, &p, cl.image))
         throw PictureError("JPEG 2000 writer: " + b.error);
     cl.stream = MakeStream(b, false);
@@ -212,7 +215,7 @@ std::unique_ptr<TRG> DecodeJpeg2000(const QByteArray& data, const QString& sourc
     const int64_t h = int64_t(cl.image->y1) - cl.image->y0;
     // Packets of empty code-blocks cost almost nothing, so the bound is loose;
     // it still keeps a few bytes from claiming gigabytes of samples.
-    CheckPictureData(w, h, w * h, data.size(), kJpeg2000Expansion, source);
+    CheckPictureData(w, h, w * h, data.size(), kFlatCodingExpansion, source);
     if (cl.image->numcomps < 1 || cl.image->numcomps > 16)
         ThrowPictureError(source, "unsupported JPEG 2000 component count");
     if (!opj_decode(cl.codec, cl.stream, cl.image) || !opj_end_decompress(cl.codec, cl.stream))

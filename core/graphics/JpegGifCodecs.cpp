@@ -94,7 +94,7 @@ std::unique_ptr<TRG> DecodeJpeg(const QByteArray& data, const QString& source)
     // Huffman coding spends at least one bit on each 8 x 8 block of the first
     // component (the DC code), so a byte gives at most 512 pixels; arithmetic
     // coding can pack far more.
-    const int64_t pixelsPerByte = d.arith_code ? 65536 : 512;
+    const int64_t pixelsPerByte = d.arith_code ? kFlatCodingExpansion : 512;
     try {
         CheckPictureData(d.image_width, d.image_height, int64_t(d.image_width) * d.image_height, data.size(),
                          pixelsPerByte, source);

@@ -173,8 +173,9 @@ TPathPiece PartialPath(const TFlatPath& flat, double dx, double dy, bool lengthe
     return piece;
 }
 
-TPathRect PathCurveRect(const TPolyLinePoints& points, const TPath& style)
+TPathRect PathCurveRect(const TPolyLinePoints& points, const TPath& rawStyle)
 {
+    const TPath style = SanePathStyle(rawStyle);
     if (points.size() == 1)
         return {points[0].X - 2, points[0].Y - 2, 4, 4};
     const TFlatPath flat = FlattenPathCurve(BuildPathCurve(style, points, 0, 0));
@@ -201,8 +202,9 @@ TPathRect PathCurveRect(const TPolyLinePoints& points, const TPath& style)
             checked::Trunc(bottom - top)};
 }
 
-TPathRect PathBounds(const TPolyLinePoints& points, const TPath& style)
+TPathRect PathBounds(const TPolyLinePoints& points, const TPath& rawStyle)
 {
+    const TPath style = SanePathStyle(rawStyle);
     const TPathRect r = PathCurveRect(points, style);
     const int32_t b = style.BorderSize;
     const int32_t s = style.ShadowDistance;

@@ -5,8 +5,8 @@
 // cuts by progress are exact, the area a rendered path needs, and the pieces of
 // the flattened line that each drawn layer strokes.
 //
-// Coordinates are map pixels, y down. Styles passed here are expected to be
-// sanitised (SanePathStyle).
+// Coordinates are map pixels, y down. The curve and cut functions expect sanitised
+// styles (SanePathStyle); the bounds sanitise the style themselves.
 #include <cstdint>
 #include <vector>
 
@@ -72,7 +72,8 @@ struct TPathRect {
 };
 
 // The area of the curve stroked with the style's pen (caps and anchors included);
-// (x - 2, y - 2, 4, 4) for a single point.
+// (x - 2, y - 2, 4, 4) for a single point. An area beyond 32-bit pixel
+// coordinates raises RangeError.
 TPathRect PathCurveRect(const TPolyLinePoints& points, const TPath& style);
 // The raster area a rendered path needs: the curve's area widened by the border
 // (up and left, as the line is drawn up-left of its copies) and the shadow (down and

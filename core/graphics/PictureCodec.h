@@ -52,8 +52,11 @@ constexpr int64_t kDeflateExpansion = 1032;   // zlib's stated limit
 // 4096 / 12 per bit, 2731 per byte.
 constexpr int64_t kLzwExpansion = 2731;
 constexpr int64_t kPackBitsExpansion = 64;    // 2 bytes for a run of 128
-// JPEG 2000 codes empty code-blocks in next to nothing: a loose bound, in pixels.
-constexpr int64_t kJpeg2000Expansion = 65536;
+// Codings that can pack a flat picture into next to nothing (JPEG 2000 codes
+// empty code-blocks in a bit, arithmetic coding adapts to any run): a loose
+// bound that real pictures stay below (a flat 4096 x 4096 JPEG 2000 takes
+// about 12,000 pixels a byte), in pixels.
+constexpr int64_t kFlatCodingExpansion = 16384;
 
 [[noreturn]] void ThrowPictureError(const QString& source, const std::string& reason);
 // Refuses empty, negative or oversized dimensions.

@@ -16,7 +16,7 @@ class TRG;
 struct TPictureSaveParams {
     int JpegQuality = 90;                            // 1..100
     TiffCompression Tiff = TiffCompression::LZW;
-    int PngCompression = 9;                          // 0..9
+    int PngCompression = 6;                          // zlib level 0..9 (7..9: smallest, slow)
     double Jpeg2000Ratio = 0.0;                      // 0: lossless
 };
 

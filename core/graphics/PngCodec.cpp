@@ -5,6 +5,7 @@
 #include "core/graphics/RasterImage.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <bit>
 #include <csetjmp>
@@ -80,7 +81,14 @@ QByteArray EncodePng(const TRG& raster, int compression)
         throw PictureError("PNG writer: " + err.message);
     }
     png_set_write_fn(png, &out, WriteData, FlushData);
-    png_set_compression_level(png, std::clamp(compression, 0, 9));
+    // Up to the default level, run-length matching after the adaptive row filters:
+    // on map pictures it is as small as zlib's default matching and several times
+    // faster. Levels 7 to 9 ask for the smallest file and get zlib's full search.
+    const int level = std::clamp(compression, 0, 9);
+    png_set_compression_level(png, level);
+    if (level >= 1 && level <= 6)
+        png_set_compression_strategy(png, Z_RLE);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, level == 0 ? PNG_FILTER_NONE : PNG_ALL_FILTERS);
     const int colorType = img.Channels == 1 ? PNG_COLOR_TYPE_GRAY
                           : img.Channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA
                                               : PNG_COLOR_TYPE_RGB;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/graphics/PictureGraphic.h"
+#include "core/graphics/RowBands.h"
 #include "core/settings/RangeError.h"
 
 TFastBMP::TFastBMP(int32_t width, int32_t height)
@@ -76,6 +77,8 @@ int32_t SupersamplingFactor(int32_t level, int32_t width, int32_t height)
 
 namespace {
 
+constexpr int64_t kMinSamplesForBands = 256 * 1024;
+
 // One pass: the picture stretched over a background of the given colour.
 QImage RenderPass(const TPictureGraphic& picture, int32_t w, int32_t h, QRgb background)
 {
@@ -91,7 +94,7 @@ QImage RenderPass(const TPictureGraphic& picture, int32_t w, int32_t h, QRgb bac
 
 } // namespace
 
-void TFastBMP::RenderSmooth(TFastBMP& coverage, const TPictureGraphic& picture, int32_t level)
+void TFastBMP::RenderSmooth(TFastBMP& coverage, const TPictureGraphic& picture, int32_t level, int32_t threads)
 {
     if (coverage.Width() != width_ || coverage.Height() != height_)
         throw std::invalid_argument("RenderSmooth: colour and coverage images differ in size");
@@ -104,40 +107,47 @@ void TFastBMP::RenderSmooth(TFastBMP& coverage, const TPictureGraphic& picture, 
     const QImage onRed = RenderPass(picture, wn, hn, qRgb(255, 0, 0));
 
     const int32_t samples = n * n;
-    for (int32_t y = 0; y < height_; ++y) {
-        uint8_t* colourRow = Row(y);
-        uint8_t* coverageRow = coverage.Row(y);
-        for (int32_t x = 0; x < width_; ++x) {
-            int32_t count = 0;
-            int32_t sumR = 0, sumG = 0, sumB = 0;
-            for (int32_t k = 0; k < n; ++k) {
-                const auto* p = reinterpret_cast<const QRgb*>(onBlack.constScanLine(n * y + k)) + n * x;
-                const auto* q = reinterpret_cast<const QRgb*>(onRed.constScanLine(n * y + k)) + n * x;
-                for (int32_t l = 0; l < n; ++l) {
-                    const QRgb pb = p[l] & 0xFFFFFFu;
-                    const QRgb qr = q[l] & 0xFFFFFFu;
-                    if (pb == 0 && qr == 0xFF0000u)
-                        continue;
-                    ++count;
-                    sumR += qRed(pb);
-                    sumG += qGreen(pb);
-                    sumB += qBlue(pb);
+    // Rows are independent: bands of them are reduced side by side.
+    // Small pictures are not worth a thread.
+    if (int64_t(wn) * hn < kMinSamplesForBands)
+        threads = 1;
+    ForEachRowBand(height_, threads, [&](int32_t y0, int32_t y1) {
+        for (int32_t y = y0; y < y1; ++y) {
+            uint8_t* colourRow = Row(y);
+            uint8_t* coverageRow = coverage.Row(y);
+            for (int32_t x = 0; x < width_; ++x) {
+                int32_t count = 0;
+                int32_t sumR = 0, sumG = 0, sumB = 0;
+                for (int32_t k = 0; k < n; ++k) {
+                    const auto* p = reinterpret_cast<const QRgb*>(onBlack.constScanLine(n * y + k)) + n * x;
+                    const auto* q = reinterpret_cast<const QRgb*>(onRed.constScanLine(n * y + k)) + n * x;
+                    for (int32_t l = 0; l < n; ++l) {
+                        const QRgb pb = p[l] & 0xFFFFFFu;
+                        const QRgb qr = q[l] & 0xFFFFFFu;
+                        if (pb == 0 && qr == 0xFF0000u)
+                            continue;
+                        ++count;
+                        sumR += qRed(pb);
+                        sumG += qGreen(pb);
+                        sumB += qBlue(pb);
+                    }
                 }
+                uint8_t* c = colourRow + 3 * x;
+                if (count > 0) {
+                    c[0] = static_cast<uint8_t>(sumB / count);
+                    c[1] = static_cast<uint8_t>(sumG / count);
+                    c[2] = static_cast<uint8_t>(sumR / count);
+                }
+                const auto cov = static_cast<uint8_t>(count * 255 / samples);
+                uint8_t* m = coverageRow + 3 * x;
+                m[0] = m[1] = m[2] = cov;
             }
-            uint8_t* c = colourRow + 3 * x;
-            if (count > 0) {
-                c[0] = static_cast<uint8_t>(sumB / count);
-                c[1] = static_cast<uint8_t>(sumG / count);
-                c[2] = static_cast<uint8_t>(sumR / count);
-            }
-            const auto cov = static_cast<uint8_t>(count * 255 / samples);
-            uint8_t* m = coverageRow + 3 * x;
-            m[0] = m[1] = m[2] = cov;
         }
-    }
+    });
 }
 
-void TSmoothBitmap::Render(const TPictureGraphic& picture, int32_t width, int32_t height, int32_t level)
+void TSmoothBitmap::Render(const TPictureGraphic& picture, int32_t width, int32_t height, int32_t level,
+                           int32_t threads)
 {
     colour_.reset();
     coverage_.reset();
@@ -145,7 +155,7 @@ void TSmoothBitmap::Render(const TPictureGraphic& picture, int32_t width, int32_
     height_ = 0;
     auto colour = std::make_unique<TFastBMP>(width, height);
     auto coverage = std::make_unique<TFastBMP>(width, height);
-    colour->RenderSmooth(*coverage, picture, level);
+    colour->RenderSmooth(*coverage, picture, level, threads);
     colour_ = std::move(colour);
     coverage_ = std::move(coverage);
     width_ = width;

@@ -50,7 +50,8 @@ public:
     // with the picture drawn supersampled at the level (0..4, factor 1, 2, 4, 8,
     // 16; any other level counts as 16). An empty picture leaves both black:
     // nothing covered. std::invalid_argument when the coverage image differs in size.
-    void RenderSmooth(TFastBMP& coverage, const TPictureGraphic& picture, int32_t level);
+    // The reduction runs on `threads` cores (0: all), with the same result on any.
+    void RenderSmooth(TFastBMP& coverage, const TPictureGraphic& picture, int32_t level, int32_t threads = 0);
 
 private:
     int32_t rowPadding_ = 0;
@@ -69,7 +70,7 @@ public:
     TSmoothBitmap& operator=(const TSmoothBitmap&) = delete;
 
     // Replaces the images by the picture drawn supersampled at width x height.
-    void Render(const TPictureGraphic& picture, int32_t width, int32_t height, int32_t level);
+    void Render(const TPictureGraphic& picture, int32_t width, int32_t height, int32_t level, int32_t threads = 0);
 
     int32_t Width() const { return width_; }
     int32_t Height() const { return height_; }

@@ -7,6 +7,7 @@
 
 #include "core/graphics/RasterFiles.h"
 #include "core/graphics/RasterImage.h"
+#include "core/graphics/StyleMerge.h"
 #include "core/settings/BinaryStream.h"
 #include "core/settings/RangeError.h"
 
@@ -112,6 +113,62 @@ void AssignSymbolArt(TSymbolArtRef dst, TConstSymbolArtRef src)
 uint8_t ToSymbolKind(int32_t index)
 {
     return index >= 1 && index <= 6 ? static_cast<uint8_t>(index) : uint8_t{SymbolKindCircle};
+}
+
+namespace {
+
+TPictureField<TRG> RasterField(TSymbolArtRef art) { return {art.Rec.HasRaster, art.Pictures.Raster}; }
+TPictureField<TMetafile> MetafileField(TSymbolArtRef art) { return {art.Rec.HasMetafile, art.Pictures.Metafile}; }
+TConstPictureField<TRG> RasterField(TConstSymbolArtRef art) { return {art.Rec.HasRaster, art.Pictures.Raster}; }
+TConstPictureField<TMetafile> MetafileField(TConstSymbolArtRef art)
+{
+    return {art.Rec.HasMetafile, art.Pictures.Metafile};
+}
+
+} // namespace
+
+bool MergeSymbolArt(TSymbolArtRef last, TSymbolArtRef current, TConstSymbolArtRef next)
+{
+    bool changed = false;
+    TSymbolArtRec& l = last.Rec;
+    TSymbolArtRec& c = current.Rec;
+    const TSymbolArtRec& n = next.Rec;
+    MergeStyleField(changed, l.Kind, c.Kind, n.Kind);
+    MergeStyleField(changed, l.Name, c.Name, n.Name);
+    MergeStyleField(changed, l.Size, c.Size, n.Size);
+    MergeStyleField(changed, l.Color, c.Color, n.Color);
+    MergeStyleField(changed, l.FrameSize, c.FrameSize, n.FrameSize);
+    MergeStyleField(changed, l.FrameColor, c.FrameColor, n.FrameColor);
+    MergeStyleField(changed, l.BorderSize, c.BorderSize, n.BorderSize);
+    MergeStyleField(changed, l.BorderColor, c.BorderColor, n.BorderColor);
+    MergeStyleField(changed, l.ShadowDistance, c.ShadowDistance, n.ShadowDistance);
+    MergeStyleField(changed, l.ShadowOpacity, c.ShadowOpacity, n.ShadowOpacity);
+    MergeStylePicture<TRG>(changed, RasterField(last), RasterField(current), RasterField(next));
+    MergeStylePicture<TMetafile>(changed, MetafileField(last), MetafileField(current), MetafileField(next));
+    MergeStyleField(changed, l.PixelAspect, c.PixelAspect, n.PixelAspect);
+    return changed;
+}
+
+bool ApplySymbolArtChanges(TConstSymbolArtRef initial, TConstSymbolArtRef edited, TSymbolArtRef target)
+{
+    bool changed = false;
+    const TSymbolArtRec& i = initial.Rec;
+    const TSymbolArtRec& e = edited.Rec;
+    TSymbolArtRec& t = target.Rec;
+    ApplyStyleFieldChange(changed, i.Kind, e.Kind, t.Kind);
+    ApplyStyleFieldChange(changed, i.Name, e.Name, t.Name);
+    ApplyStyleFieldChange(changed, i.Size, e.Size, t.Size);
+    ApplyStyleFieldChange(changed, i.Color, e.Color, t.Color);
+    ApplyStyleFieldChange(changed, i.FrameSize, e.FrameSize, t.FrameSize);
+    ApplyStyleFieldChange(changed, i.FrameColor, e.FrameColor, t.FrameColor);
+    ApplyStyleFieldChange(changed, i.BorderSize, e.BorderSize, t.BorderSize);
+    ApplyStyleFieldChange(changed, i.BorderColor, e.BorderColor, t.BorderColor);
+    ApplyStyleFieldChange(changed, i.ShadowDistance, e.ShadowDistance, t.ShadowDistance);
+    ApplyStyleFieldChange(changed, i.ShadowOpacity, e.ShadowOpacity, t.ShadowOpacity);
+    ApplyStylePictureChange<TRG>(changed, RasterField(initial), RasterField(edited), RasterField(target));
+    ApplyStylePictureChange<TMetafile>(changed, MetafileField(initial), MetafileField(edited), MetafileField(target));
+    ApplyStyleFieldChange(changed, i.PixelAspect, e.PixelAspect, t.PixelAspect);
+    return changed;
 }
 
 int32_t ScaleByAspect(int32_t value, double aspect)

@@ -133,6 +133,15 @@ void AssignSymbolArt(TSymbolArtRef dst, TConstSymbolArtRef src);
 // A dialog list index as a kind: 1..6 as they are, anything else a circle.
 uint8_t ToSymbolKind(int32_t index);
 
+// Field-wise updates, fields in the order kind, name, size, colour, frame
+// size and colour, border size and colour, shadow distance and opacity, raster,
+// metafile, pixel aspect (rules in StyleMerge.h). Both return whether any field
+// differed.
+// Three-way merge of a regenerated town symbol into the user's symbol object.
+bool MergeSymbolArt(TSymbolArtRef last, TSymbolArtRef current, TConstSymbolArtRef next);
+// Copy-if-changed of a multi-object edit.
+bool ApplySymbolArtChanges(TConstSymbolArtRef initial, TConstSymbolArtRef edited, TSymbolArtRef target);
+
 // value / aspect rounded (ties to even); an aspect of 0 or 1 leaves the value.
 int32_t ScaleByAspect(int32_t value, double aspect);
 // Width of the symbol's box: size, shadow and border (not for a ball), scaled.

@@ -116,7 +116,7 @@ int64_t TiffExpansion(uint16_t compression)
     case COMPRESSION_ADOBE_DEFLATE:
         return kDeflateExpansion;
     default:
-        return int64_t(1) << 16;   // fax and the rarer codings: generous
+        return 4096;   // fax and the rarer codings: generous
     }
 }
 

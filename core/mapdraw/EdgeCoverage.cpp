@@ -11,11 +11,8 @@ namespace {
 
 struct TEdgeCoverageState {
     std::unique_ptr<TEdgeCoverageTable> Table = std::make_unique<TEdgeCoverageTable>();
-    double LastCoverage = 0.0;
     int32_t LastRow = TEdgeCoverageTable::EmptyColumn;
-    // The first pixel of the current row, told only once the row changes.
-    int32_t RowStartX = 0;
-    double RowStartCoverage = 0.0;
+    TEdgeCoverageRowRecorder Recorder{nullptr};
 
     TEdgeCoverageState() { Clear(); }
     void Clear()
@@ -23,7 +20,6 @@ struct TEdgeCoverageState {
         for (auto& row : Table->Rows)
             for (auto& e : row)
                 e = {TEdgeCoverageTable::EmptyColumn, 1.0f};
-        LastCoverage = 0.0;
         LastRow = TEdgeCoverageTable::EmptyColumn;
     }
 };
@@ -58,20 +54,27 @@ void StoreEdgeCoverage(TRG& raster, int32_t x, int32_t y, uint8_t projection, do
     if (backgroundTransparent)
         raster.SetAlpha(x, y, checked::Round(coverage * 255));
     TEdgeCoverageState& s = State();
-    if (y != s.LastRow) {
-        s.RowStartX = x;
-        s.RowStartCoverage = coverage;
-    } else if (coverage != s.LastCoverage) {
+    if (y != s.LastRow)
+        s.Recorder = TEdgeCoverageRowRecorder(s.Table->Row(y));
+    s.LastRow = y;
+    s.Recorder.Store(x, coverage);
+}
+
+void TEdgeCoverageRowRecorder::Store(int32_t x, double coverage)
+{
+    if (!started_) {
+        started_ = true;
+        startX_ = x;
+        startCoverage_ = coverage;
+    } else if (coverage != last_) {
         // Changes from the left neighbour are recorded. A row that starts on the world
         // (the map's edge cuts the outline) also records where it started, once it
         // changes, so that its left part does not read as off the map.
-        TEdgeCoverageEntry* row = s.Table->Row(y);
-        if (row[0].X == TEdgeCoverageTable::EmptyColumn && s.RowStartCoverage != 0.0)
-            AddEntry(row, s.RowStartX, s.RowStartCoverage);
-        AddEntry(row, x, coverage);
+        if (row_[0].X == TEdgeCoverageTable::EmptyColumn && startCoverage_ != 0.0)
+            AddEntry(row_, startX_, startCoverage_);
+        AddEntry(row_, x, coverage);
     }
-    s.LastCoverage = coverage;
-    s.LastRow = y;
+    last_ = coverage;
 }
 
 double EdgeCoverageAt(int32_t x, int32_t y)

@@ -31,6 +31,22 @@ struct TEdgeCoverageTable {
 static_assert(sizeof(TEdgeCoverageEntry) == 8);
 static_assert(sizeof(TEdgeCoverageTable) == 640128);
 
+// The entries of one row as a pass tells its pixels left to right: the changes
+// of coverage from the left neighbour, and where a row that starts on the world
+// began. Rows are independent, so each band of a pass records its own rows.
+class TEdgeCoverageRowRecorder {
+public:
+    explicit TEdgeCoverageRowRecorder(TEdgeCoverageEntry* row) : row_(row) {}
+    void Store(int32_t x, double coverage);
+
+private:
+    TEdgeCoverageEntry* row_;
+    bool started_ = false;
+    int32_t startX_ = 0;
+    double startCoverage_ = 0.0;
+    double last_ = 0.0;
+};
+
 // The table of the current drawing.
 TEdgeCoverageTable& EdgeCoverage();
 

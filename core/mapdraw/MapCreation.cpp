@@ -5,6 +5,7 @@
 
 #include "core/app/Messages.h"
 #include "core/app/ProgressWindow.h"
+#include "core/geodata/GeoDataError.h"
 #include "core/graphics/MapView.h"
 #include "core/graphics/RasterImage.h"
 #include "core/graphics/RasterResample.h"
@@ -22,8 +23,23 @@
 #include "core/settings/RangeError.h"
 #include "platform/MessagePump.h"
 
-bool CreateMap(TRGImage& view, bool showProgress, bool allowCancel, bool preview,
-               bool prepareForFlatten, bool allowCrossFade, bool progressToHost)
+namespace {
+
+// The message of a geodata file error, empty for any other failure.
+std::string GeoDataFaultOf(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const GeoDataFileError& e) {
+        return e.what();
+    } catch (...) {
+    }
+    return {};
+}
+
+} // namespace
+
+bool CreateMap(TRGImage& view, const TMapRun& run)
 {
     // The routines of the run must not change the cursor.
     DisableBusyCursor();
@@ -36,26 +52,30 @@ bool CreateMap(TRGImage& view, bool showProgress, bool allowCancel, bool preview
     TRG raster;
     TObjectList generated;
     try {
-        BeginMapDrawing(raster, generated, showProgress, allowCancel, preview, allowCrossFade,
-                        progressToHost);
-        FinishMapDrawing(view, raster, generated, preview, prepareForFlatten);
+        BeginMapDrawing(raster, generated, run);
+        FinishMapDrawing(view, raster, generated, run);
         result = !ProcessManager->Cancelled;
     } catch (...) {
         // A layer left half drawn must be redrawn by the next run, not reused.
         InvalidatePendingLayers();
         try {
-            ShowErrorMessage("steErrorDuringMapCreation");
+            // A geodata file read during the run (the colour grid) is named with its fault.
+            const std::string detail = GeoDataFaultOf(std::current_exception());
+            if (detail.empty())
+                ShowErrorMessage("steErrorDuringMapCreation");
+            else
+                ShowErrorMessage("steErrorDuringMapCreation", detail);
         } catch (...) {
             // The run ends (window closed, running flag cleared) even when the
             // error box itself fails, so later runs are not refused for ever.
-            EndMapDrawing(preview);
+            EndMapDrawing(run.Preview);
             throw;
         }
         result = false;
     }
     // Not from a destructor: what fails while the run ends reaches the caller
     // instead of ending the program.
-    EndMapDrawing(preview);
+    EndMapDrawing(run.Preview);
     return result;
 }
 
@@ -73,7 +93,7 @@ bool DrawMapPreview(TRGImage& view, const TMapViewGeometry& viewSize,
     try {
         AssignMapSettings(CurrentMapSettings(), settings);
         FitMapSize(viewSize, CurrentMapSettings().Rec);
-        result = CreateMap(view, false, false, true, false, false, false);
+        result = CreateMap(view, TMapRun::PreviewRun());
     } catch (...) {
         // The document's settings come back whatever failed.
         putBack();
@@ -93,22 +113,22 @@ bool ApplyObjectChanges(TRGImage& view, const TObjectList& changes, const TWorkL
     return true;
 }
 
-void BeginMapDrawing(TRG& raster, TObjectList& generated, bool showProgress, bool allowCancel,
-                     bool preview, bool allowCrossFade, bool progressToHost)
+void BeginMapDrawing(TRG& raster, TObjectList& generated, const TMapRun& run)
 {
-    ProcessManager->ShowProgress = showProgress ? 1 : 0;
+    ProcessManager->ShowProgress = run.ShowProgress ? 1 : 0;
     ProcessManager->Cancelled = 0;
     ProcessManager->MapDrawing = 1;
-    KartenZeichnenInfoFenster->Oeffnen(allowCancel, progressToHost);
+    KartenZeichnenInfoFenster->Oeffnen(run.AllowCancel, run.ProgressToHost);
     // The moved rotation centre stays in the current settings even after a Cancel.
     if (const auto& normalise = ExtractNormaliser())
         normalise(CurrentMapSettings());
     AssignMapSettings(DrawingSettings(), CurrentMapSettings());
-    DrawMapLayers(raster, generated, preview, allowCrossFade);
+    DrawMapLayers(raster, generated, run);
 }
 
-void DrawMapLayers(TRG& raster, TObjectList& generated, bool preview, bool allowCrossFade)
+void DrawMapLayers(TRG& raster, TObjectList& generated, const TMapRun& run)
 {
+    const bool preview = run.Preview;
     TTerrainPainter* painter = TerrainPainter();
     ResetVisibleBounds();
     if (painter)
@@ -122,7 +142,7 @@ void DrawMapLayers(TRG& raster, TObjectList& generated, bool preview, bool allow
     TTopoLayer& topo = TopoLayer();
     topo.SelectSlot(preview);
     if (!topo.IsValid() && painter)
-        painter->RedrawTerrain(raster, allowCrossFade);
+        painter->RedrawTerrain(raster, run.AllowCrossFade);
 
     // A valid cached terrain restores exactly the state of the run that drew it.
     if (topo.SlotValid()) {
@@ -137,8 +157,7 @@ void DrawMapLayers(TRG& raster, TObjectList& generated, bool preview, bool allow
             driver->DrawVectorLayers(raster, topo.GetMaskRaster(), generated, preview);
 }
 
-void FinishMapDrawing(TRGImage& view, TRG& raster, TObjectList& generated, bool preview,
-                      bool prepareForFlatten)
+void FinishMapDrawing(TRGImage& view, TRG& raster, TObjectList& generated, const TMapRun& run)
 {
     if (ProcessManager->Cancelled) {
         RestoreAllLayers();
@@ -150,12 +169,12 @@ void FinishMapDrawing(TRGImage& view, TRG& raster, TObjectList& generated, bool 
     const TMapSettingsRec& settings = DrawingSettings().Rec;
     view.ShowRGWithMargin(raster, settings.MarginX, settings.MarginY,
                           RGBRecToColor(settings.BackgroundColor), settings.BackgroundTransparent != 0);
-    if (preview)
+    if (run.Preview)
         return;
     UpdateMapThumbnail(raster);
     if (TMapObjectsHandOver* handOver = ObjectsHandOver())
         handOver->AttachObjects(view, *MapObjects, generated, CurrentMapSettings().Rec.PixelAspect,
-                                prepareForFlatten);
+                                run.PrepareForFlatten);
     // Carries back what the run changed in its snapshot (the tidied edit list).
     AssignMapSettings(CurrentMapSettings(), DrawingSettings());
 }

@@ -12,18 +12,24 @@ class TRG;
 class TObjectList;
 class TRGImage;
 
+// How one map drawing runs.
+struct TMapRun {
+    bool ShowProgress = true;        // the progress window is shown and updated
+    bool AllowCancel = true;         // its Cancel button is enabled
+    bool Preview = false;            // all layers use the preview slot; no thumbnail, no
+                                     // object merge, no copy-back of the settings, no "map drawn"
+    bool PrepareForFlatten = false;  // the document's objects are prepared for flattening
+    bool AllowCrossFade = false;     // the terrain may be cross-faded between two detail levels
+    bool ProgressToHost = false;     // every progress report is forwarded to the host
+
+    // A dialog's preview: no progress window, no Cancel, the preview slot.
+    static TMapRun PreviewRun() { return TMapRun{.ShowProgress = false, .AllowCancel = false, .Preview = true}; }
+};
+
 // True when the run completed and was not cancelled; false when it was
 // cancelled, failed (the error box "steErrorDuringMapCreation" was shown) or
 // was refused because another run is in progress.
-//   showProgress       the progress window is shown and updated
-//   allowCancel        its Cancel button is enabled
-//   preview            all layers use the preview slot; no thumbnail, no object
-//                      merge, no copy-back of the settings, no "map drawn"
-//   prepareForFlatten  the document's objects are prepared for flattening
-//   allowCrossFade     the terrain may be cross-faded between two detail levels
-//   progressToHost     every progress report is forwarded to the host
-bool CreateMap(TRGImage& view, bool showProgress, bool allowCancel, bool preview,
-               bool prepareForFlatten, bool allowCrossFade, bool progressToHost);
+bool CreateMap(TRGImage& view, const TMapRun& run);
 
 // Draws a preview of any settings into a dialog's view without touching the
 // document: the current settings stand in for the run and come back afterwards,
@@ -36,11 +42,9 @@ bool DrawMapPreview(TRGImage& view, const TMapViewGeometry& viewSize,
 // view, by the step's change kind. Always true.
 bool ApplyObjectChanges(TRGImage& view, const TObjectList& changes, const TWorkListResultRec& result);
 
-void BeginMapDrawing(TRG& raster, TObjectList& generated, bool showProgress, bool allowCancel,
-                     bool preview, bool allowCrossFade, bool progressToHost);
-void DrawMapLayers(TRG& raster, TObjectList& generated, bool preview, bool allowCrossFade);
-void FinishMapDrawing(TRGImage& view, TRG& raster, TObjectList& generated, bool preview,
-                      bool prepareForFlatten);
+void BeginMapDrawing(TRG& raster, TObjectList& generated, const TMapRun& run);
+void DrawMapLayers(TRG& raster, TObjectList& generated, const TMapRun& run);
+void FinishMapDrawing(TRGImage& view, TRG& raster, TObjectList& generated, const TMapRun& run);
 void EndMapDrawing(bool preview);
 
 // The progress report of every drawing step (percent -1: text only). It lets

@@ -9,8 +9,10 @@
 #include "core/geodata/HeightInterpolation.h"
 #include "core/graphics/RasterImage.h"
 #include "core/graphics/RasterBlend.h"
+#include "core/mapdraw/EdgeCoverage.h"
 #include "core/mapdraw/ElevationBuffer.h"
 #include "core/mapdraw/HillShading.h"
+#include "core/mapdraw/RowBands.h"
 #include "core/mapdraw/TerrainColors.h"
 #include "core/mapdraw/TerrainTiles.h"
 #include "core/mapdraw/VegetationBuffer.h"
@@ -270,6 +272,33 @@ inline TColor FromPixel(uint32_t p) { return SwapRedBlue(int32_t(p & 0xFFFFFFu))
 
 std::string Bracketed(const char* key) { return "(" + Translate(key) + ")"; }
 
+// What the calling thread does after each band of a pass: the progress reports
+// of the band's rows in order, and Cancel after each of them.
+class TBandJoin {
+public:
+    TBandJoin(const TTerrainDrawing& d, std::string text, int32_t rowStep, std::function<double(int32_t)> percent)
+        : d_(d), text_(std::move(text)), rowStep_(rowStep), percent_(std::move(percent))
+    {
+    }
+    // False once Cancel was seen after one of the rows.
+    bool Rows(int32_t y0, int32_t y1) const
+    {
+        for (int32_t y = y0; y <= y1; ++y) {
+            if (y % rowStep_ == 0)
+                d_.Report(text_, percent_(y));
+            if (d_.IsCancelled())
+                return false;
+        }
+        return true;
+    }
+
+private:
+    const TTerrainDrawing& d_;
+    std::string text_;
+    int32_t rowStep_;
+    std::function<double(int32_t)> percent_;
+};
+
 // The shading pass over the parked values: the blue channel holds the coverage.
 void ShadeParkedPixels(const TTerrainDrawing& d, TRG& raster, const TTerrainPalette& palette,
                        const TElevationBuffer& elevation, const TVegetationBuffer& colours, int32_t rowStep)
@@ -278,23 +307,33 @@ void ShadeParkedPixels(const TTerrainDrawing& d, TRG& raster, const TTerrainPale
     const TMapSettingsRec& s = d.Settings;
     const TSlopeShader shader((s.Extract.LonMax - s.Extract.LonMin) / NonZero(s.MapWidth),
                               (s.Extract.LatMax - s.Extract.LatMin) / NonZero(s.MapHeight));
-    const std::string text = Bracketed("steShading");
     const bool shading = palette.ShadingOn();
-    TVegCell cell;
-    for (int32_t y = 0; y < h; ++y) {
-        uint32_t* row = raster.RGBRow(y);
-        for (int32_t x = 0; x < w; ++x) {
-            const double coverage = double(row[x] & 0xFF) / 255;
-            colours.ReadVegetationCell(x, y, cell);
-            const int32_t shade = shading ? TerrainShadeAt(elevation, shader, x, y) : 0;
-            row[x] = ToPixel(palette.ShadedTerrainColor(elevation.ReadElevation(x, y), shade, cell, coverage, w, h, x, y));
-        }
-        if (y % rowStep == 0)
-            d.Report(text, double(y) * 100 / std::max(1, h - 1));
-        if (d.IsCancelled())
-            break;
-    }
+    const TBandJoin join(d, Bracketed("steShading"), rowStep,
+                         [h](int32_t y) { return double(y) * 100 / std::max(1, h - 1); });
+    RunRowBands(
+        0, h - 1, RowBandThreads(d.Threads),
+        [&](int32_t y0, int32_t y1, int32_t, const std::atomic<bool>& stop) {
+            TVegCell cell;
+            for (int32_t y = y0; y <= y1 && !stop.load(std::memory_order_relaxed); ++y) {
+                uint32_t* row = raster.RGBRow(y);
+                for (int32_t x = 0; x < w; ++x) {
+                    const double coverage = double(row[x] & 0xFF) / 255;
+                    colours.ReadVegetationCell(x, y, cell);
+                    const int32_t shade = shading ? TerrainShadeAt(elevation, shader, x, y) : 0;
+                    row[x] = ToPixel(
+                        palette.ShadedTerrainColor(elevation.ReadElevation(x, y), shade, cell, coverage, w, h, x, y));
+                }
+            }
+        },
+        [&](int32_t y0, int32_t y1, int32_t) { return join.Rows(y0, y1); });
 }
+
+// What one band of the colouring pass found beside its pixels: the drawn extent
+// of its rows, joined into the drawing's bounds in row order.
+struct TBandBounds {
+    bool Drawn = false;
+    TGeoBoundsRec Bounds{};
+};
 
 template <typename HeightGrid, typename ColourGrid>
 void DrawTerrainFromGrid(const TTerrainDrawing& d, TRG& raster, TRG& mask,
@@ -309,8 +348,10 @@ void DrawTerrainFromGrid(const TTerrainDrawing& d, TRG& raster, TRG& mask,
     const TTerrainPalette palette(s, pixels);
     const bool shading = palette.ShadingOn();
 
+    // The pass's own buffers: its bands write disjoint rows of them.
     TElevationBuffer elevation;
-    TVegetationBuffer& colours = VegetationBuffer;
+    TVegetationBuffer colours;
+    colours.ColorTilesNeeded = VegetationBuffer.ColorTilesNeeded;
     if (shading) {
         elevation.AllocElevationBuffer(w, h);
         colours.AllocVegetationBuffer(w, h);
@@ -337,73 +378,95 @@ void DrawTerrainFromGrid(const TTerrainDrawing& d, TRG& raster, TRG& mask,
             columnCells[std::size_t(x + 1)] = sampler.ColumnAt(columnLon[std::size_t(x + 1)]);
     }
 
-    TVegCell cell{};
-    TGeoBoundsRec& bounds = d.DrawnBounds;
     // Only a curved outline keeps coverage (and alpha); the others are never asked.
-    const bool storeCoverage = bool(d.StoreCoverage) && ProjectionTraitsOf(projection).CurvedOutline;
-    TPixelInverse inverse(lonC, latC, lonSpan, latSpan, detail, true, s.RotationLat, projection);
-    for (int32_t y = -1; y <= h; ++y) {
-        const bool rowInside = y >= 0 && y < h;
-        if (!rowInside && !shading)
-            continue;
-        const double rowLat = s.Extract.LatMin + (y + 0.5) / h * latSpan;
-        uint32_t* row = rowInside ? raster.RGBRow(y) : nullptr;
-        uint8_t* maskRow = rowInside ? mask.Row8(y) : nullptr;
-        const int32_t xFirst = shading ? -1 : 0;
-        const int32_t xLast = shading ? w : w - 1;
-        TRowSample rowCells{};
-        if (projection == 0) {
-            rowCells = sampler.RowAt(rowLat);
-            // The longitudes of a row rise from its first pixel to its last: those two
-            // widen the bounds as much as all of them.
-            ExtendVisibleBounds(bounds, columnLon[std::size_t(xFirst + 1)], rowLat);
-            ExtendVisibleBounds(bounds, columnLon[std::size_t(xLast + 1)], rowLat);
-        }
-        for (int32_t x = xFirst; x <= xLast; ++x) {
-            double coverage = 1;
-            int16_t v;
-            if (projection == 0) {
-                v = sampler.Sample(columnCells[std::size_t(x + 1)], rowCells, cell);
-            } else {
-                double lon = columnLon[std::size_t(x + 1)];
-                double lat = rowLat;
-                inverse.Invert(lon, lat, coverage);
-                // A pixel whose inverse has no finite position is off the world.
-                if (!std::isfinite(lon) || !std::isfinite(lat)) {
-                    lon = 0;
-                    lat = 0;
-                    coverage = 0;
-                }
-                if (!(coverage >= 0))
-                    coverage = 0;
-                ExtendVisibleBounds(bounds, lon, lat);
-                v = sampler.Sample(lon, lat, cell);
-            }
-            const bool inside = rowInside && x >= 0 && x < w;
-            if (shading) {
-                elevation.WriteElevation(x, y, v);
-                colours.StoreVegetationCell(x, y, cell);
-                if (inside)
-                    row[x] = 0xFF000000u | uint32_t(RoundHalfEvenSmall(coverage * 255));
-            } else {
-                row[x] = ToPixel(palette.ShadedTerrainColor(v, 0, cell, coverage, w, h, x, y));
-            }
-            if (inside)
-                maskRow[x] = LandFractionByte(v);
-            if (storeCoverage)
-                d.StoreCoverage(raster, x, y, projection, coverage);
-        }
-        if (y % rowStep == 0)
-            d.Report(text, double(y * 100 + 100) / (h + 1));
-        if (d.IsCancelled())
-            break;
-    }
+    TEdgeCoverageTable* const coverageTable =
+        ProjectionTraitsOf(projection).CurvedOutline ? d.Coverage : nullptr;
+    const bool coverageToAlpha = coverageTable && d.CoverageToAlpha;
+    if (coverageToAlpha)
+        raster.AlphaRow(0);  // the plane exists before the bands write into it
 
-    if (shading) {
+    const int32_t yFirst = shading ? -1 : 0;
+    const int32_t yLast = shading ? h : h - 1;
+    const int32_t threads = RowBandThreads(d.Threads);
+    std::vector<TBandBounds> bandBounds(std::size_t(RowBandCount(yFirst, yLast, threads)));
+    const TBandJoin join(d, text, rowStep, [h](int32_t y) { return double(y * 100 + 100) / (h + 1); });
+
+    auto drawBand = [&](int32_t y0, int32_t y1, int32_t band, const std::atomic<bool>& stop) {
+        TBandBounds& bb = bandBounds[std::size_t(band)];
+        ResetVisibleBounds(bb.Bounds);
+        TGeoBoundsRec& bounds = bb.Bounds;
+        TVegCell cell{};
+        TPixelInverse inverse(lonC, latC, lonSpan, latSpan, detail, true, s.RotationLat, projection);
+        for (int32_t y = y0; y <= y1 && !stop.load(std::memory_order_relaxed); ++y) {
+            const bool rowInside = y >= 0 && y < h;
+            const double rowLat = s.Extract.LatMin + (y + 0.5) / h * latSpan;
+            uint32_t* row = rowInside ? raster.RGBRow(y) : nullptr;
+            uint8_t* maskRow = rowInside ? mask.Row8(y) : nullptr;
+            uint8_t* alphaRow = rowInside && coverageToAlpha ? raster.AlphaRow(y) : nullptr;
+            const bool recordRow = coverageTable && TEdgeCoverageTable::HasRow(y);
+            TEdgeCoverageRowRecorder recorder(recordRow ? coverageTable->Row(y) : nullptr);
+            const int32_t xFirst = shading ? -1 : 0;
+            const int32_t xLast = shading ? w : w - 1;
+            TRowSample rowCells{};
+            bb.Drawn = true;
+            if (projection == 0) {
+                rowCells = sampler.RowAt(rowLat);
+                // The longitudes of a row rise from its first pixel to its last: those two
+                // widen the bounds as much as all of them.
+                ExtendVisibleBounds(bounds, columnLon[std::size_t(xFirst + 1)], rowLat);
+                ExtendVisibleBounds(bounds, columnLon[std::size_t(xLast + 1)], rowLat);
+            }
+            for (int32_t x = xFirst; x <= xLast; ++x) {
+                double coverage = 1;
+                int16_t v;
+                if (projection == 0) {
+                    v = sampler.Sample(columnCells[std::size_t(x + 1)], rowCells, cell);
+                } else {
+                    double lon = columnLon[std::size_t(x + 1)];
+                    double lat = rowLat;
+                    inverse.Invert(lon, lat, coverage);
+                    // A pixel whose inverse has no finite position is off the world.
+                    if (!std::isfinite(lon) || !std::isfinite(lat)) {
+                        lon = 0;
+                        lat = 0;
+                        coverage = 0;
+                    }
+                    if (!(coverage >= 0))
+                        coverage = 0;
+                    ExtendVisibleBounds(bounds, lon, lat);
+                    v = sampler.Sample(lon, lat, cell);
+                }
+                const bool inside = rowInside && x >= 0 && x < w;
+                if (shading) {
+                    elevation.WriteElevation(x, y, v);
+                    colours.StoreVegetationCell(x, y, cell);
+                    if (inside)
+                        row[x] = 0xFF000000u | uint32_t(RoundHalfEvenSmall(coverage * 255));
+                } else {
+                    row[x] = ToPixel(palette.ShadedTerrainColor(v, 0, cell, coverage, w, h, x, y));
+                }
+                if (inside)
+                    maskRow[x] = LandFractionByte(v);
+                if (recordRow) {
+                    if (alphaRow && inside)
+                        alphaRow[x] = uint8_t(checked::Round(coverage * 255) & 0xFF);
+                    recorder.Store(x, coverage);
+                }
+            }
+        }
+    };
+    auto joinBand = [&](int32_t y0, int32_t y1, int32_t band) {
+        const TBandBounds& bb = bandBounds[std::size_t(band)];
+        if (bb.Drawn) {
+            ExtendVisibleBounds(d.DrawnBounds, bb.Bounds.LonMin, bb.Bounds.LatMin);
+            ExtendVisibleBounds(d.DrawnBounds, bb.Bounds.LonMax, bb.Bounds.LatMax);
+        }
+        return join.Rows(y0, y1);
+    };
+    RunRowBands(yFirst, yLast, threads, drawBand, joinBand);
+
+    if (shading)
         ShadeParkedPixels(d, raster, palette, elevation, colours, rowStep);
-        elevation.FreeElevationBuffer();
-        colours.FreeVegetationBuffer();
-    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "core/settings/MapSettingsRec.h"
 
 class TRG;
+struct TEdgeCoverageTable;
 class TElevationBuffer;
 class TVegetationBuffer;
 
@@ -66,6 +67,8 @@ void WrapGridCell2700(int32_t& column, int32_t& row, const TMapSettingsRec& s);
 
 // What a terrain drawing reads and reports beside the rasters: the settings of the
 // run, the drawn extent it widens, and the progress display with its Cancel.
+// The passes draw their rows on every core (see RowBands.h); the callbacks here
+// are called only on the calling thread.
 struct TTerrainDrawing {
     const TMapSettingsRec& Settings;
     TGeoBoundsRec& DrawnBounds;
@@ -74,8 +77,14 @@ struct TTerrainDrawing {
     // The progress range of the passes while two levels are cross-faded (percent,
     // applied by the progress report); on = false ends it.
     std::function<void(bool on, double from, double to)> SetProgressSubRange;
-    // The outline coverage of every pixel a pass colours, in row order.
-    std::function<void(TRG& raster, int32_t x, int32_t y, uint8_t projection, double coverage)> StoreCoverage;
+    // The outline coverage table that the passes fill for projections with a curved
+    // outline (null: none kept), and whether the coverage also becomes the pixel's
+    // alpha (a transparent background).
+    TEdgeCoverageTable* Coverage = nullptr;
+    bool CoverageToAlpha = false;
+    // Threads of the passes: 0 every core, 1 the calling thread alone. The picture is
+    // the same bit for bit whatever the number.
+    int32_t Threads = 0;
 
     bool IsCancelled() const { return Cancelled && Cancelled(); }
     void Report(const std::string& text, double percent) const

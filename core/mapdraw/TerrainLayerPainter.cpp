@@ -55,9 +55,8 @@ void TTerrainLayerPainter::RedrawTerrain(TRG& runRaster, bool allowCrossFade)
         else
             ClearProgressSubRange();
     };
-    d.StoreCoverage = [transparent](TRG& raster, int32_t x, int32_t y, uint8_t projection, double coverage) {
-        StoreEdgeCoverage(raster, x, y, projection, coverage, transparent);
-    };
+    d.Coverage = &EdgeCoverage();
+    d.CoverageToAlpha = transparent;
     DrawTerrainLevels(d, topo.GetRaster(), topo.GetMaskRaster(), allowCrossFade);
     topo.Commit();
     topo.StoreBounds();

@@ -4,6 +4,10 @@
 #include <stdexcept>
 
 #include "core/geodata/GeoData.h"
+#include "core/geodata/GeoDataError.h"
+#include "core/geodata/GeoDataFileNames.h"
+#include "core/geodata/GeoFileIO.h"
+#include "core/settings/Folders.h"
 #include "core/settings/MapSettingsRec.h"
 #include "core/settings/RangeError.h"
 
@@ -50,8 +54,12 @@ void EnsureVegetationData(uint8_t landSource, uint8_t seaSource)
 {
     VegetationBuffer.ColorTilesNeeded = ColorsNeededFor(landSource, seaSource);
     if (VegetationBuffer.ColorTilesNeeded && !VegGridLoaded) {
-        LoadVegGrid();
-        VegGridLoaded = true;
+        LoadVegGrid();   // names the file and its fault when it is damaged
+        // The grid is optional only for maps that do not ask for its colours.
+        if (!VegGridLoaded)
+            throw GeoDataFileError(geofile::Join(DataFolder, geonames::VegGrid),
+                                   "missing; the vegetation or satellite colours the map asks for cannot be drawn "
+                                   "without it");
     }
 }
 

@@ -1,6 +1,7 @@
 #include "core/settings/BinaryStream.h"
 
 #include "core/settings/Win1252.h"
+#include "platform/SaveTarget.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -25,6 +26,8 @@ BinaryStream BinaryStream::FromFile(const QString& path)
 
 void BinaryStream::SaveToFile(const QString& path) const
 {
+    if (const std::string refused = platform::RefusedSaveReason(path); !refused.empty())
+        throw StreamError("cannot create \"" + path.toStdString() + "\": " + refused);
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         throw StreamError("cannot create \"" + path.toStdString() + "\": " + f.errorString().toStdString());

@@ -172,10 +172,10 @@ bool RasterPixelToGeo(int32_t width, int32_t height, int32_t x, int32_t y, doubl
     const TGeoBoundsRec& e = s.Extract;
     lon = (width > 1 ? x / double(width - 1) : 0.0) * (e.LonMax - e.LonMin) + e.LonMin;
     lat = (height > 1 ? y / double(height - 1) : 0.0) * (e.LatMax - e.LatMin) + e.LatMin;
-    InverseProjectPoint(lon, lat, s.Projection, ProjectionArgsOf(s));
-    const bool valid = IsValidProjectedPoint(s.Projection, e, lon, lat);
-    lon = RotateLon(lon);
-    lat = RotateLat(lat);
+    const TInverseResult p = InverseProjected(lon, lat, s.Projection, ProjectionArgsOf(s));
+    const bool valid = IsValidProjectedPoint(s.Projection, e, p);
+    lon = RotateLon(p.Lon);
+    lat = RotateLat(p.Lat);
     return valid;
 }
 
@@ -196,14 +196,14 @@ bool ViewPixelToGeo(const TRGImage& view, const TMapSettingsRec& s, int32_t x, i
     if (w <= 0 || h <= 0)
         return false;
     const TGeoBoundsRec& e = s.Extract;
-    double px = e.LonMin + x / w * (e.LonMax - e.LonMin);
-    double py = e.LatMin + y / h * (e.LatMax - e.LatMin);
-    InverseProjectPoint(px, py, s.Projection, ProjectionArgsOf(s));
-    if (!IsValidProjectedPoint(s.Projection, e, px, py))
+    const double px = e.LonMin + x / w * (e.LonMax - e.LonMin);
+    const double py = e.LatMin + y / h * (e.LatMax - e.LatMin);
+    const TInverseResult p = InverseProjected(px, py, s.Projection, ProjectionArgsOf(s));
+    if (!IsValidProjectedPoint(s.Projection, e, p))
         return false;
     // The rotation of the map the view shows (a preview may differ from the current map).
-    lon = RotatedLon(px, s.RotationLon);
-    lat = RotatedLat(py, s.RotationLat);
+    lon = RotatedLon(p.Lon, s.RotationLon);
+    lat = RotatedLat(p.Lat, s.RotationLat);
     return true;
 }
 

@@ -8,7 +8,6 @@
 #include "core/settings/MapSize.h"
 #include "core/settings/NumericHelpers.h"
 #include "core/settings/RangeError.h"
-#include "core/settings/projections/ProjectionState.h"
 
 namespace {
 
@@ -214,11 +213,9 @@ void SetExtractFromRect(const TMapViewGeometry& view, TMapSettingsRec& s, double
     e.LatMax = o.LatMin + (y + height) / h * LatSpan(o);
     // The rectangle is linear in projected degrees; its centre goes through the
     // projection of the old extract to give the new extract's geographic centre.
-    double cx = BoundsCentreLon(e);
-    double cy = BoundsCentreLat(e);
-    InverseProjectPoint(cx, cy, old.Projection, ArgsOf(old));
-    if (old.Projection == TimesProjection)
-        cx -= ProjectionState().LastInverseLonShift;
+    const TInverseResult centre = InverseProjected(BoundsCentreLon(e), BoundsCentreLat(e), old.Projection, ArgsOf(old));
+    const double cx = centre.Lon - centre.LonShift;
+    const double cy = centre.Lat;
     const double dx = cx - BoundsCentreLon(e);
     const double dy = cy - BoundsCentreLat(e);
     e.LonMin += dx;

@@ -9,7 +9,6 @@
 #include "core/settings/projections/Azimuthal.h"
 #include "core/settings/projections/EquidistantConic.h"
 #include "core/settings/projections/PlateCarree.h"
-#include "core/settings/projections/ProjectionState.h"
 #include "core/settings/projections/TimesProjection.h"
 #include "core/settings/projections/WinkelTripel.h"
 
@@ -31,21 +30,33 @@ void ProjectGeoPoint(double& x, double& y, uint8_t projection, double lonC, doub
     ProjectGeoPoint(x, y, projection, TProjectionArgs{lonC, latC, lonSpan, latSpan, rotLat});
 }
 
-void InverseProjectPoint(double& x, double& y, uint8_t projection, const TProjectionArgs& a)
+TInverseResult InverseProjected(double x, double y, uint8_t projection, const TProjectionArgs& a,
+                                const TInverseOptions& options)
 {
+    TInverseResult r;
     switch (projection) {
     case WinkelTripelProjection:
-        if (ProjectionState().InverseUseTable)
+        if (options.UseTable)
             winkel_tripel::InverseTable(x, y, WinkelInverseTable());
         else
-            winkel_tripel::InverseIterated(x, y, ProjectionState().InverseTolerance);
+            winkel_tripel::InverseIterated(x, y, options.Tolerance);
         break;
-    case TimesProjection: times_projection::Inverse(x, y, a); break;
-    case EquidistantConicProjection: equidistant_conic::Inverse(x, y, a); break;
-    case AzimuthalEqualAreaProjection: azimuthal_equal_area::Inverse(x, y, a); break;
-    case OrthographicProjection: orthographic::Inverse(x, y, a); break;
+    case TimesProjection: r.LonShift = times_projection::Inverse(x, y, a); break;
+    case EquidistantConicProjection: r.BesideCone = equidistant_conic::Inverse(x, y, a); break;
+    case AzimuthalEqualAreaProjection: r.Radius = azimuthal_equal_area::Inverse(x, y, a); break;
+    case OrthographicProjection: r.Radius = orthographic::Inverse(x, y, a); break;
     default: plate_carree::Inverse(x, y); break;
     }
+    r.Lon = x;
+    r.Lat = y;
+    return r;
+}
+
+void InverseProjectPoint(double& x, double& y, uint8_t projection, const TProjectionArgs& a)
+{
+    const TInverseResult r = InverseProjected(x, y, projection, a);
+    x = r.Lon;
+    y = r.Lat;
 }
 
 void InverseProjectPoint(double& x, double& y, uint8_t projection, double lonC, double latC,
@@ -162,8 +173,7 @@ void TPixelInverse::ApplyOutline(double x0, double y0, double& weight, TColumnPa
 void TPixelInverse::Invert(double& x, double& y, double& weight)
 {
     const bool useTable = weight == 1.0;
-    if (!useTable)
-        ProjectionState().InverseTolerance = weight;
+    const double tolerance = weight;
     weight = 1.0;
     const double x0 = x;
     const double y0 = y;
@@ -185,7 +195,7 @@ void TPixelInverse::Invert(double& x, double& y, double& weight)
                 winkel_tripel::InverseTable(x, y, WinkelInverseTable(), column->Cell, TableRow);
             }
         } else {
-            winkel_tripel::InverseIterated(x, y, ProjectionState().InverseTolerance);
+            winkel_tripel::InverseIterated(x, y, tolerance);
         }
         break;
     case TimesProjection:
@@ -234,24 +244,21 @@ void InverseProjectPixel(double& x, double& y, double& weight, double lonC, doub
     TPixelInverse(lonC, latC, lonSpan, latSpan, pixelSize, outline, rotLat, projection).Invert(x, y, weight);
 }
 
-bool IsValidProjectedPoint(uint8_t projection, const TGeoBoundsRec& extract, double lon,
-                           double lat)
+bool IsValidProjectedPoint(uint8_t projection, const TGeoBoundsRec& extract, const TInverseResult& p)
 {
     if (projection == AzimuthalEqualAreaProjection)
         return true;
     if (projection == OrthographicProjection)
-        return ProjectionState().LastInverseRadius <=
-               orthographic::HorizonRadius(extract.LonMax - extract.LonMin,
-                                           extract.LatMax - extract.LatMin);
+        return p.Radius <= orthographic::HorizonRadius(extract.LonMax - extract.LonMin, extract.LatMax - extract.LatMin);
     // The conic inverse wraps a point beside the cone onto the world's other side.
-    if (projection == EquidistantConicProjection && ProjectionState().LastInverseBesideCone)
+    if (projection == EquidistantConicProjection && p.BesideCone)
         return false;
-    return lon >= -180 && lon <= 180 && lat >= -90 && lat <= 90;
+    return p.Lon >= -180 && p.Lon <= 180 && p.Lat >= -90 && p.Lat <= 90;
 }
 
-bool IsValidProjectedPoint(const TMapSettingsRec& settings, double lon, double lat)
+bool IsValidProjectedPoint(const TMapSettingsRec& settings, const TInverseResult& p)
 {
-    return IsValidProjectedPoint(settings.Projection, settings.Extract, lon, lat);
+    return IsValidProjectedPoint(settings.Projection, settings.Extract, p);
 }
 
 namespace {

@@ -34,9 +34,12 @@ void ProjectGeoPoint(double& x, double& y, uint8_t projection, double lonC, doub
                      double lonSpan, double latSpan, double rotLat);
 void ProjectGeoPoint(double& x, double& y, uint8_t projection, const TProjectionArgs& a);
 
-// Projected coordinates -> relative geographic position. The Winkel tripel iterates
-// with the tolerance of the projection state, or reads the table while a pixel is
-// inverted; the Times and the azimuthal inverses leave their traces in the state.
+// Projected coordinates -> relative geographic position, with the side results of
+// the inverse. The Winkel tripel iterates to the options' tolerance or reads its
+// table. Nothing outside the result is written, so any thread may call it.
+TInverseResult InverseProjected(double x, double y, uint8_t projection, const TProjectionArgs& a,
+                                const TInverseOptions& options = {});
+// The same, in place, with the default options.
 void InverseProjectPoint(double& x, double& y, uint8_t projection, double lonC, double latC,
                          double lonSpan, double latSpan, double rotLat);
 void InverseProjectPoint(double& x, double& y, uint8_t projection, const TProjectionArgs& a);
@@ -55,7 +58,7 @@ bool ProjectionOutlineBounds(double x0, double y0, uint8_t projection, const TPr
 // The inverse of one pixel centre for the per-pixel drawing loops, with the share of
 // the pixel that the projected world covers (0 outside, 1 inside, between on the
 // outline). On entry weight 1.0 selects the Winkel tripel table, any other value is
-// the tolerance of its iteration. pixelSize is in projected degrees; the outline flag
+// the tolerance of its iteration (for this call only). pixelSize is in projected degrees; the outline flag
 // lets a centred Winkel tripel map fade along its curved edge. The drawing loops pass
 // the projection of the drawing record; they call this only for projections other than 0.
 void InverseProjectPixel(double& x, double& y, double& weight, double lonC, double latC,
@@ -65,7 +68,8 @@ void InverseProjectPixel(double& x, double& y, double& weight, double lonC, doub
 // InverseProjectPixel for all pixels of one drawing: what depends on the drawing
 // alone (the cone, the globe's centre and horizon, the scale) is worked out once,
 // and the Times inverse reuses the part it shares along a row. The results are
-// those of InverseProjectPixel, bit for bit.
+// those of InverseProjectPixel, bit for bit. It keeps caches of its own and writes
+// nothing else, so each band of rows drawn on its own thread has its own.
 class TPixelInverse {
 public:
     TPixelInverse(double lonC, double latC, double lonSpan, double latSpan, double pixelSize, bool outline,
@@ -109,12 +113,11 @@ private:
     bool KeepColumns = false;
 };
 
-// Whether a point just returned by an inverse lies on the projected world of a map
-// with this projection and extract (the orthographic test reads the radius that the
-// inverse left behind).
-bool IsValidProjectedPoint(uint8_t projection, const TGeoBoundsRec& extract, double lon,
-                           double lat);
-bool IsValidProjectedPoint(const TMapSettingsRec& settings, double lon, double lat);
+// Whether a point returned by InverseProjected lies on the projected world of a map
+// with this projection and extract (the globe tests the radius against its horizon,
+// the cone whether the point lay beside it).
+bool IsValidProjectedPoint(uint8_t projection, const TGeoBoundsRec& extract, const TInverseResult& point);
+bool IsValidProjectedPoint(const TMapSettingsRec& settings, const TInverseResult& point);
 
 // The longitude on the other side of the centre meridian: 180 - x, or -180 - x.
 double MirrorLongitude(double x);

@@ -67,3 +67,17 @@ TEST(QtMessageBoxes, QtsButtonsSpeakTheInterfaceLanguage)
     EXPECT_EQ(boxes.Ask(TMessageKind::Warning, "Ormelind", "?", TMessageButtons::OkCancel), TMessageAnswer::Cancel);
     EXPECT_TRUE(texts.contains("&Cancel") || texts.contains("Cancel")) << texts.join(",").toStdString();
 }
+
+TEST_F(QuestionsTest, TheProgramsOwnFailuresSpeakTheInterfaceLanguage)
+{
+    // Without a table (its loading may be what failed) a built-in text of the language.
+    Language = 1;
+    EXPECT_EQ(StartUpFailureText("Data/Locale/Locale.CSV"), "Das Programm kann nicht starten:\nData/Locale/Locale.CSV");
+    Language = 0;
+    EXPECT_EQ(StartUpFailureText("x"), "The program cannot start:\nx");
+    LocaleTable = {{"steErrorDuringStartUp", "Start scheitert: $", "Start failed: $"},
+                   {"steErrorWritingSettings", "Nicht gespeichert: $", "Not saved: $"}};
+    Language = 1;
+    EXPECT_EQ(StartUpFailureText("x"), "Start scheitert: x");
+    EXPECT_EQ(SettingsNotSavedText("/p/Ormelind.INI"), "Nicht gespeichert: /p/Ormelind.INI");
+}

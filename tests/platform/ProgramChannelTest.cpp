@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <random>
 
 #include "platform/ProgramChannel.h"
 
@@ -240,4 +241,24 @@ TEST(ProgramChannel, WithNoServerTheSiblingProgramIsStarted)
     // A missing sibling fails quietly.
     TLocalProgramLink empty(QTemporaryDir().path().toStdString(), 200);
     EXPECT_FALSE(empty.Start(TProgramId::Editor));
+}
+
+TEST(ChannelFrames, AnyBytesAreTakenApartSafely)
+{
+    // Random bytes, and random bytes spliced into good frames: the parser only ever
+    // takes whole known frames, within the connection's limit.
+    std::mt19937 random(22);
+    const std::vector<uint8_t> good = Bytes({MapSavedFrame(), RaiseFrame(), MapSavedFrame()});
+    for (int round = 0; round < 2000; ++round) {
+        std::vector<uint8_t> bytes = round % 2 ? good : std::vector<uint8_t>(random() % 200);
+        for (auto& b : bytes)
+            if (round % 2 == 0 || random() % 16 == 0)
+                b = static_cast<uint8_t>(random());
+        const TFrameParse parse = ParseFrames(bytes, random() % 10);
+        ASSERT_EQ(parse.Used, parse.Frames.size() * ChannelFrameSize);
+        ASSERT_LE(parse.Used, bytes.size());
+        ASSERT_LE(parse.Frames.size(), MaxFramesPerConnection);
+        for (const TChannelFrame& f : parse.Frames)
+            ASSERT_TRUE(f.Message == MapSavedMessage || f.Message == RaiseMessage);
+    }
 }

@@ -8,7 +8,9 @@
 #include "core/app/ProgressWindow.h"
 #include "core/objects/ObjectModule.h"
 #include "core/objects/ProcessManager.h"
+#include "core/app/HostedInStudio.h"
 #include "platform/QtProgressDisplay.h"
+#include "platform/QtStatusBarProgress.h"
 
 namespace {
 class QtProgressDisplayTest : public ::testing::Test {
@@ -56,4 +58,25 @@ TEST_F(QtProgressDisplayTest, WithoutCancelTheButtonIsCutOff)
     EXPECT_TRUE(display.CancelButton()->isVisible());
     EXPECT_GT(display.height(), withoutButton);
     window.Schliessen();
+}
+
+TEST_F(QtProgressDisplayTest, TheStatusBarFollowsEveryReportAndEndsAtZero)
+{
+    QProgressBar bar;
+    TQtStatusBarProgress mirror(&bar);
+    window.SetStatusBarProgress(&mirror);
+    const bool hosted = HostedInStudio;
+    HostedInStudio = false;
+    ProcessManager->ShowProgress = 0;  // no window, the status bar still follows
+    window.Oeffnen(true, false);
+    window.FortschrittsAnzeige("(Terrain)", 42.4);
+    EXPECT_FALSE(display.isVisible());
+    EXPECT_EQ(bar.value(), 42);
+    window.FortschrittsAnzeige("(Terrain)", 150);
+    EXPECT_EQ(bar.value(), 100);
+    window.Schliessen();
+    EXPECT_EQ(bar.value(), 0);
+    HostedInStudio = hosted;
+    ProcessManager->ShowProgress = 1;
+    window.SetStatusBarProgress(nullptr);
 }

@@ -7,11 +7,13 @@
 #include <string>
 
 #include "platform/ProgramChannel.h"
+#include "platform/RuntimeFolder.h"
 
 int main(int argc, char** argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    platform::EnsureRuntimeFolder();
     QApplication app(argc, argv);
     // Programs started by a test listen on channels no running program uses.
     if (const char* ns = std::getenv("ORMELIND_CHANNEL_NAMESPACE"))

@@ -25,5 +25,16 @@ void SetAreaExtract(const TDrawMapArea& area, TMapSettingsRec& rec);
 // one colour). Empty when it can.
 std::string CheckExtractForProjection(const TMapSettingsRec& rec);
 
-// One line per field the command line understands, for the usage text.
-std::vector<std::string> SettingFieldNames();
+// Two lines per field the command line understands, for the usage text: its form,
+// range and value in the defaults, then its meaning.
+std::vector<std::string> SettingFieldNames(const TMapSettingsRec& defaults);
+
+// For a "Field=value" whose field changes nothing in drawmap's map: why; else empty.
+std::string UnusedFieldNote(const std::string& argument);
+
+// Sizes the map the way the editor does, after the projection's extent limits:
+// given only one size, the other follows the extract's proportions; given both, they
+// are the picture, the extract widened to it as far as the world reaches and the rest
+// a margin (FixedSize), or with FitToExtract the largest map of the extract's
+// proportions inside them. A message when the size would leave its range.
+std::string SizeMapLikeTheEditor(TMapSettingsRec& rec, bool widthGiven, bool heightGiven);

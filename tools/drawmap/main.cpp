@@ -5,6 +5,7 @@
 // display, and saves the flattened map in the format the extension names. Prints
 // the time of every phase; exits non-zero with a message on a bad argument or a
 // failed drawing.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -31,8 +32,10 @@
 #include "core/objects/ObjectModule.h"
 #include "core/settings/Folders.h"
 #include "core/settings/MapSettings.h"
+#include "core/settings/MapSize.h"
 #include "platform/HeadlessProgressDisplay.h"
 #include "platform/MessageBoxes.h"
+#include "platform/RuntimeFolder.h"
 
 namespace {
 
@@ -83,10 +86,18 @@ int Usage(const char* message)
     }
     std::fprintf(stdout,
                  "usage: drawmap [--cross-fade] [Field=value ...] OUT.ext\n"
-                 "  OUT.ext: .tif .bmp .jpg .gif .pcx .png .tga .jp2\n"
-                 "  fields (set on top of a new map's settings):\n");
-    for (const std::string& line : SettingFieldNames())
+                 "  Draws a map and saves it as OUT.ext: .tif .bmp .jpg .gif .pcx .png .tga .jp2\n"
+                 "  --cross-fade  the terrain may fade between two grid levels, as the studio's films do\n"
+                 "  Latitudes in the record (Extract, RotationLat) are positive to the south; Area takes\n"
+                 "  true degrees, north positive. Fields are set on top of a new map's settings:\n");
+    TMapSettingsHolder defaults;
+    InitMapSettings(defaults);
+    ResetMapSettings(defaults);
+    defaults.Rec.MapWidth = StudioStartMapWidth;
+    defaults.Rec.MapHeight = StudioStartMapHeight;
+    for (const std::string& line : SettingFieldNames(defaults.Rec))
         std::fprintf(stdout, "    %s\n", line.c_str());
+    DoneMapSettings(defaults);
     return 0;
 }
 
@@ -126,6 +137,7 @@ int main(int argc, char** argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    platform::EnsureRuntimeFolder();
     QGuiApplication app(argc, argv);
 
     std::vector<std::string> fields;
@@ -137,6 +149,8 @@ int main(int argc, char** argv)
             return Usage(nullptr);
         if (arg == "--cross-fade")
             crossFade = true;
+        else if (arg.size() > 1 && arg[0] == '-')
+            return Usage(("unknown option \"" + arg + "\"").c_str());
         else if (arg.find('=') != std::string::npos)
             fields.push_back(arg);
         else if (out.empty())
@@ -149,7 +163,7 @@ int main(int argc, char** argv)
     if (PictureFormatOfFile(QString::fromStdString(out)) == TPictureFormat::Unknown)
         return Usage(("\"" + out + "\": the extension names no picture format").c_str());
 
-    // Check every argument before anything is loaded.
+    // Check every argument, and that the picture can be written, before anything is loaded.
     {
         TMapSettingsRec probe{};
         TDrawMapArea area;
@@ -158,7 +172,23 @@ int main(int argc, char** argv)
             if (!error.empty())
                 return Usage(error.c_str());
         }
+        const QFileInfo folder(QFileInfo(QString::fromLocal8Bit(out.c_str())).absolutePath());
+        if (!folder.isDir())
+            return Usage(("cannot write \"" + out + "\": the folder " + folder.filePath().toStdString() +
+                          " does not exist")
+                             .c_str());
+        if (!folder.isWritable())
+            return Usage(("cannot write \"" + out + "\": the folder " + folder.filePath().toStdString() +
+                          " is not writable")
+                             .c_str());
     }
+    for (const std::string& f : fields)
+        if (const std::string note = UnusedFieldNote(f); !note.empty())
+            std::fprintf(stderr, "drawmap: %s\n", note.c_str());
+    const auto given = [&](const char* name) {
+        return std::any_of(fields.begin(), fields.end(),
+                           [&](const std::string& f) { return f.rfind(std::string(name) + "=", 0) == 0; });
+    };
 
     TTimingDisplay* display = nullptr;
     THeadlessMessageBoxes* boxes = nullptr;
@@ -181,19 +211,20 @@ int main(int argc, char** argv)
         // A new map shows the whole world, which the azimuthal projections cannot: without
         // an extract of its own such a map shows the hemisphere around the centre, as the
         // projection dialog would limit it.
-        bool extractGiven = area.Given;
-        for (const std::string& f : fields)
-            extractGiven = extractGiven || f.rfind("Extract=", 0) == 0;
+        const bool extractGiven = area.Given || given("Extract");
         if (!extractGiven && (settings.Rec.Projection == 4 || settings.Rec.Projection == 5))
             settings.Rec.Extract = TGeoBoundsRec{-90, 90, -90, 90};
         const std::string unfit = CheckExtractForProjection(settings.Rec);
         if (!unfit.empty())
             return Usage(unfit.c_str());
+        const std::string unsized = SizeMapLikeTheEditor(settings.Rec, given("MapWidth"), given("MapHeight"));
+        if (!unsized.empty())
+            return Usage(unsized.c_str());
 
         TRGImage view;
         display->Restart();
         start = TClock::now();
-        const bool drawn = CreateMap(view, true, false, false, false, crossFade, false);
+        const bool drawn = CreateMap(view, TMapRun{.AllowCancel = false, .AllowCrossFade = crossFade});
         display->Close();
         phases.push_back({"map creation", MillisecondsSince(start)});
         if (!drawn) {
@@ -212,7 +243,7 @@ int main(int argc, char** argv)
 
         const TMapSettingsRec& s = settings.Rec;
         std::printf("drawmap: %s, %d x %d pixels, projection %d, extract %.4g..%.4g / %.4g..%.4g, rotation %.4g / %.4g\n",
-                    out.c_str(), s.MapWidth, s.MapHeight, int(s.Projection), s.Extract.LonMin, s.Extract.LonMax,
+                    out.c_str(), flat.BitmapWidth(), flat.BitmapHeight(), int(s.Projection), s.Extract.LonMin, s.Extract.LonMax,
                     s.Extract.LatMin, s.Extract.LatMax, s.RotationLon, s.RotationLat);
         for (const auto& [name, ms] : phases) {
             std::printf("  %-40s %9.1f ms\n", name.c_str(), ms);

@@ -9,7 +9,6 @@
 #include "core/geodata/WinkelTableMaker.h"
 #include "core/geodata/WinkelTables.h"
 #include "core/settings/MapProjection.h"
-#include "core/settings/projections/ProjectionState.h"
 
 namespace {
 
@@ -77,7 +76,7 @@ void BM_Inverse(benchmark::State& state)
     const auto projection = uint8_t(state.range(0));
     const TProjectionArgs a = ArgsFor(projection);
     const auto pts = Projected(projection);
-    ResetProjectionState(); // the Winkel tripel iterates to 0.0001
+    // The Winkel tripel iterates to the default 0.0001.
     for (auto _ : state)
         for (TPt p : pts) {
             InverseProjectPoint(p.X, p.Y, projection, a);

@@ -14,6 +14,9 @@ import pako from "pako";
 import { parseSwf } from "swf-parser";
 import * as t from "swf-parser/parsers/tags";
 import { Avm1Parser } from "avm1-parser";
+import { ActionType } from "avm1-types/action-type";
+import { BlendMode } from "swf-types/blend-mode";
+import { TagType } from "swf-types/tags/_type";
 
 const file = new Uint8Array(readFileSync(process.argv[2]));
 const out = { fileSize: file.length, errors: [] };
@@ -35,7 +38,7 @@ try {
     yMin: movie.header.frameSize.yMin,
     yMax: movie.header.frameSize.yMax,
   };
-  out.typedTags = movie.tags.map((tag) => tag.type);
+  out.typedTags = movie.tags.map((tag) => TagType[tag.type]);
 } catch (e) {
   out.errors.push("parseSwf: " + e.message);
 }
@@ -68,10 +71,10 @@ function decodeActions(bytes) {
   for (;;) {
     const before = p.getBytePos();
     const a = p.readNext();
-    if (a.action === "Error" || a.action === undefined)
+    if (a.action === ActionType.Error || a.action === ActionType.Raw || a.action === undefined)
       throw new Error("avm1-parser: " + (a.error ? a.error.message : "unknown action") + " at " + before);
-    actions.push(a.action);
-    if (a.action === "End") break;
+    actions.push(ActionType[a.action]);
+    if (a.action === ActionType.End) break;
   }
   return { actions, consumed: p.getBytePos() };
 }
@@ -112,7 +115,7 @@ while (pos < body.length) {
   try {
     const s = new ReadableStream(bytes);
     const parsed = parse(s);
-    tag.type = parsed.type;
+    tag.type = TagType[parsed.type];
     tag.consumed = s.bytePos;
     if (code === 12) {
       const d = decodeActions(parsed.actions);
@@ -123,7 +126,8 @@ while (pos < body.length) {
     if ((code === 26 || code === 70) && parsed.clipActions) {
       tag.clipActions = parsed.clipActions.map((c) => {
         const d = decodeActions(c.actions);
-        return { actions: d.actions, consumed: d.consumed, total: c.actions.length };
+        const events = Object.keys(c.events).filter((k) => c.events[k]);
+        return { events, actions: d.actions, consumed: d.consumed, total: c.actions.length };
       });
     }
     if (code === 20 || code === 36) {
@@ -143,7 +147,7 @@ while (pos < body.length) {
       tag.matrix = parsed.matrix;
       tag.colorTransform = parsed.colorTransform;
       tag.filters = parsed.filters ? parsed.filters.map((f) => f.filter) : undefined;
-      tag.blendMode = parsed.blendMode;
+      tag.blendMode = parsed.blendMode === undefined ? undefined : BlendMode[parsed.blendMode];
     }
   } catch (e) {
     tag.error = e.message;

@@ -1,11 +1,13 @@
-// The terrain pass of a 1920 x 1080 world map, single-threaded, per projection:
-// land by height with hill shading and sea by depth, and land by vegetation.
-// Reads the Data folder beside the program when it holds the world grids, else
-// draws a synthetic world of the same size (the pass does the same work per
-// pixel either way). Reports ns per output pixel as "ns/px".
+// The terrain pass of a 1920 x 1080 world map per projection, on one core and on
+// every core: land by height with hill shading and sea by depth, and land by
+// vegetation. Reads the Data folder beside the program when it holds the world
+// grids, else draws a synthetic world of the same size (the pass does the same
+// work per pixel either way) and says so at the start. Reports ns per output
+// pixel as "ns/px"; the second argument is the number of threads (0 = every core).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -61,12 +63,17 @@ void LoadWorld()
         LoadVegGrid(data);
         LoadWinkelInverseTable(data);
         LoadWinkelOutlineTable(data);
+        std::fprintf(stderr, "terrain_benchmark: the world grids of %s\n", data.c_str());
     } else {
         SyntheticWorld();
+        std::fprintf(stderr,
+                     "terrain_benchmark: no geodata in %s: measuring a synthetic world "
+                     "(bash tools/geodata_builder/make_data.sh BUILD_DIR gives the real one)\n",
+                     data.c_str());
     }
 }
 
-void DrawWorld(benchmark::State& state, uint8_t projection, bool vegetation)
+void DrawWorld(benchmark::State& state, uint8_t projection, bool vegetation, int32_t threads)
 {
     LoadWorld();
     TMapSettingsHolder settings;
@@ -88,10 +95,9 @@ void DrawWorld(benchmark::State& state, uint8_t projection, bool vegetation)
     mask.Allocate(kWidth, kHeight, rgkGrey8);
     TGeoBoundsRec bounds{};
     // The outline coverage is kept as map creation keeps it.
-    TTerrainDrawing d{s, bounds, {}, {}, {}, {}};
-    d.StoreCoverage = [](TRG& r, int32_t x, int32_t y, uint8_t projection, double coverage) {
-        StoreEdgeCoverage(r, x, y, projection, coverage, false);
-    };
+    TTerrainDrawing d{s, bounds, {}, {}, {}};
+    d.Coverage = &EdgeCoverage();
+    d.Threads = threads;
     const double pixels = double(kWidth) * kHeight;
     double nsPerPixel = 0;
     for (auto _ : state) {
@@ -106,12 +112,20 @@ void DrawWorld(benchmark::State& state, uint8_t projection, bool vegetation)
     DoneMapSettings(settings);
 }
 
-void HeightsShaded(benchmark::State& state) { DrawWorld(state, uint8_t(state.range(0)), false); }
-void Vegetation(benchmark::State& state) { DrawWorld(state, uint8_t(state.range(0)), true); }
+void HeightsShaded(benchmark::State& state)
+{
+    DrawWorld(state, uint8_t(state.range(0)), false, int32_t(state.range(1)));
+}
+void Vegetation(benchmark::State& state) { DrawWorld(state, uint8_t(state.range(0)), true, int32_t(state.range(1))); }
 
 } // namespace
 
-BENCHMARK(HeightsShaded)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(Vegetation)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+// Arguments: projection, threads (1 one core, 0 every core).
+BENCHMARK(HeightsShaded)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(Vegetation)->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -4,7 +4,6 @@
 
 #include "core/settings/MapProjection.h"
 #include "core/settings/NumericHelpers.h"
-#include "core/settings/projections/ProjectionState.h"
 
 namespace azimuthal {
 
@@ -65,7 +64,7 @@ TInverseFrame InverseFrameOf(const TProjectionArgs& a, TAzimuthalKind kind)
     return f;
 }
 
-void Inverse(double& x, double& y, const TProjectionArgs& a, const TInverseFrame& f, TAzimuthalKind kind)
+double Inverse(double& x, double& y, const TProjectionArgs& a, const TInverseFrame& f, TAzimuthalKind kind)
 {
     const double k = kind.K;
     const double dx = x - a.LonC;
@@ -74,7 +73,6 @@ void Inverse(double& x, double& y, const TProjectionArgs& a, const TInverseFrame
     if (y < a.LatC)
         az = SignOf(-az) * (180 - std::fabs(az));
     const double rho = SafeSqrt(Square(dx) + Square(dy));
-    ProjectionState().LastInverseRadius = rho;
     const double c = k * ArcSinDeg(DegToRad(rho / k * f.S));
     const double sinC = SinDeg(c), cosC = CosDeg(c);
     const double phi = ArcSinDeg(f.SinPhiC * cosC + f.CosPhiC * sinC * CosDeg(az));
@@ -84,15 +82,15 @@ void Inverse(double& x, double& y, const TProjectionArgs& a, const TInverseFrame
     const bool nearSide = (cosC - f.SinPhiC * SinDeg(phi)) / NonZero(f.CosPhiC * cosPhi) >= 0;
     x = (nearSide ? t : MirrorLongitude(t)) + a.LonC;
     y = phi - f.RotLat;
+    return rho;
 }
 
-void InverseClosedForm(double& x, double& y, const TProjectionArgs& a, const TInverseFrame& f,
+double InverseClosedForm(double& x, double& y, const TProjectionArgs& a, const TInverseFrame& f,
                        TAzimuthalKind kind)
 {
     const double dx = x - a.LonC;
     const double dy = y - a.LatC;
     const double rho = SafeSqrt(Square(dx) + Square(dy));
-    ProjectionState().LastInverseRadius = rho;
     // u = sin(c / k); beyond the disc (or the horizon) it stays at 1, as the arc sine
     // of the point-wise inverse does.
     const double unitsPerRad = DegToRad(f.S / kind.K);
@@ -122,11 +120,12 @@ void InverseClosedForm(double& x, double& y, const TProjectionArgs& a, const TIn
     const double dLon = RadToDeg(std::atan2(dx * sinCPerRho, cosC * f.CosPhiC - dy * sinCPerRho * f.SinPhiC));
     x = dLon + a.LonC;
     y = phi - f.RotLat;
+    return rho;
 }
 
-void Inverse(double& x, double& y, const TProjectionArgs& a, TAzimuthalKind kind)
+double Inverse(double& x, double& y, const TProjectionArgs& a, TAzimuthalKind kind)
 {
-    Inverse(x, y, a, InverseFrameOf(a, kind), kind);
+    return Inverse(x, y, a, InverseFrameOf(a, kind), kind);
 }
 
 } // namespace azimuthal

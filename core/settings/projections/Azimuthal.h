@@ -30,14 +30,14 @@ struct TInverseFrame {
 TInverseFrame InverseFrameOf(const TProjectionArgs& a, TAzimuthalKind kind);
 
 void Forward(double& x, double& y, const TProjectionArgs& a, TAzimuthalKind kind);
-// Also records in the projection state the projected distance of (x, y) from the centre.
-void Inverse(double& x, double& y, const TProjectionArgs& a, TAzimuthalKind kind);
-void Inverse(double& x, double& y, const TProjectionArgs& a, const TInverseFrame& f, TAzimuthalKind kind);
+// Both return the projected distance of (x, y) from the centre.
+double Inverse(double& x, double& y, const TProjectionArgs& a, TAzimuthalKind kind);
+double Inverse(double& x, double& y, const TProjectionArgs& a, const TInverseFrame& f, TAzimuthalKind kind);
 // The same inverse in closed form for the per-pixel loops: the sine and cosine of the
 // distance c follow from the radius by square roots, and the longitude comes from a
 // single two-argument arc tangent, so a pixel costs two inverse trigonometric calls.
-// It agrees with Inverse up to rounding and records the same radius.
-void InverseClosedForm(double& x, double& y, const TProjectionArgs& a, const TInverseFrame& f,
+// It agrees with Inverse up to rounding and returns the same radius.
+double InverseClosedForm(double& x, double& y, const TProjectionArgs& a, const TInverseFrame& f,
                        TAzimuthalKind kind);
 
 } // namespace azimuthal
@@ -48,9 +48,9 @@ inline void Forward(double& x, double& y, const TProjectionArgs& a)
 {
     azimuthal::Forward(x, y, a, azimuthal::EqualArea);
 }
-inline void Inverse(double& x, double& y, const TProjectionArgs& a)
+inline double Inverse(double& x, double& y, const TProjectionArgs& a)
 {
-    azimuthal::Inverse(x, y, a, azimuthal::EqualArea);
+    return azimuthal::Inverse(x, y, a, azimuthal::EqualArea);
 }
 
 // The whole sphere maps into the disc, so nothing is clipped.
@@ -64,9 +64,9 @@ inline void Forward(double& x, double& y, const TProjectionArgs& a)
 {
     azimuthal::Forward(x, y, a, azimuthal::Orthographic);
 }
-inline void Inverse(double& x, double& y, const TProjectionArgs& a)
+inline double Inverse(double& x, double& y, const TProjectionArgs& a)
 {
-    azimuthal::Inverse(x, y, a, azimuthal::Orthographic);
+    return azimuthal::Inverse(x, y, a, azimuthal::Orthographic);
 }
 
 // Projected radius of the visible hemisphere for an extract of these spans: the

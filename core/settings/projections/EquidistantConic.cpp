@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/settings/NumericHelpers.h"
-#include "core/settings/projections/ProjectionState.h"
 
 namespace equidistant_conic {
 
@@ -63,11 +62,12 @@ void InverseUnwrapped(double& x, double& y, const TProjectionArgs& a, const TCon
     y = sign * RadToDeg((c.Rho0 - rho) / (K - c.D)) + c.PhiC - a.RotLat;
 }
 
-void Inverse(double& x, double& y, const TProjectionArgs& a)
+bool Inverse(double& x, double& y, const TProjectionArgs& a)
 {
     InverseUnwrapped(x, y, a);
-    ProjectionState().LastInverseBesideCone = x < -180 || x > 180;
+    const bool beside = x < -180 || x > 180;
     x = WrapLongitude(x);
+    return beside;
 }
 
 } // namespace equidistant_conic

@@ -20,7 +20,9 @@ struct TCone {
 TCone ConeOf(const TProjectionArgs& a);
 
 void Forward(double& x, double& y, const TProjectionArgs& a);
-void Inverse(double& x, double& y, const TProjectionArgs& a);
+// Returns whether the point lies beside the cone's edges, off the world (its
+// longitude was wrapped onto the world's other side).
+bool Inverse(double& x, double& y, const TProjectionArgs& a);
 // The same without the final wrap of the longitude: beyond the cone's two edges
 // (the meridian opposite the centre) it runs past -180 or 180.
 void InverseUnwrapped(double& x, double& y, const TProjectionArgs& a);

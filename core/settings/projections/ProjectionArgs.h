@@ -11,6 +11,23 @@ struct TProjectionArgs {
     double RotLat = 0;   // the rotation latitude itself
 };
 
+// A point inverted by a projection, with what the inverse found out on the way:
+// the extract and validity tests read these instead of asking the projection again.
+struct TInverseResult {
+    double Lon = 0;  // degrees relative to the rotation centre
+    double Lat = 0;  // positive to the south
+    double Radius = 0;      // azimuthal projections: projected distance from the centre
+    double LonShift = 0;    // The Times: the wrap applied to the longitude (0, +360 or -360)
+    bool BesideCone = false;  // equidistant conic: the point lies beside the cone, off the world
+};
+
+// How the Winkel tripel inverse is worked out: from the quarter-degree table, or
+// iterated to the tolerance (projected degrees).
+struct TInverseOptions {
+    bool UseTable = false;
+    double Tolerance = 0.0001;
+};
+
 // The projected world near one point: the x range at its height and the y range
 // at its column, in projected degrees around the outline's own centre.
 struct TOutlineBounds {

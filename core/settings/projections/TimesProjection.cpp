@@ -1,7 +1,6 @@
 #include "core/settings/projections/TimesProjection.h"
 
 #include "core/settings/NumericHelpers.h"
-#include "core/settings/projections/ProjectionState.h"
 
 namespace times_projection {
 
@@ -19,26 +18,26 @@ TInverseRow InverseRowOf(double y, const TProjectionArgs& a)
             2 * ArcTanDeg(DegToRad((y + rot) / LatitudeScale)) - rot};
 }
 
-void Inverse(double& x, double& y, const TProjectionArgs& a)
+double Inverse(double& x, double& y, const TProjectionArgs& a)
 {
-    Inverse(x, y, InverseRowOf(y, a));
+    return Inverse(x, y, InverseRowOf(y, a));
 }
 
-void Inverse(double& x, double& y, const TInverseRow& row)
+double Inverse(double& x, double& y, const TInverseRow& row)
 {
     x = x / row.Divisor / MeridianScale;
     y = row.Lat;
     // The world is narrower than the map near the poles: what lies beyond the side
     // edge is the other end of the world.
-    double& shift = ProjectionState().LastInverseLonShift;
-    shift = 0;
     if (x < -180) {
         x += 360;
-        shift = 360;
-    } else if (x > 180) {
-        x -= 360;
-        shift = -360;
+        return 360;
     }
+    if (x > 180) {
+        x -= 360;
+        return -360;
+    }
+    return 0;
 }
 
 } // namespace times_projection

@@ -15,7 +15,8 @@ constexpr TOutlineBounds WorldOutline{-135, 135, -90, 90};
 
 void Forward(double& x, double& y, const TProjectionArgs& a);
 // Also records in the projection state the 360-degree wrap it applied to the longitude.
-void Inverse(double& x, double& y, const TProjectionArgs& a);
+// Returns the wrap applied to the longitude: 0, +360 or -360.
+double Inverse(double& x, double& y, const TProjectionArgs& a);
 
 // What the inverse works out from the projected height alone: the divisor of x and
 // the latitude. The pixels of one map row share it.
@@ -24,7 +25,7 @@ struct TInverseRow {
     double Lat;
 };
 TInverseRow InverseRowOf(double y, const TProjectionArgs& a);
-void Inverse(double& x, double& y, const TInverseRow& row);
+double Inverse(double& x, double& y, const TInverseRow& row);
 
 constexpr TProjectionTraits Traits{false, true, true, true, false};
 

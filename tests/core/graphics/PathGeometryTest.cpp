@@ -171,6 +171,13 @@ TEST(PathGeometry, BoundsHoldTheStrokeWithItsCaps)
     const TPathRect curve = PathCurveRect({{100, 100}, {200, 100}}, style);
     const TPathRect all = PathBounds({{100, 100}, {200, 100}}, style);
     EXPECT_EQ(all, (TPathRect{curve.X - 4, curve.Y - 4, curve.W + 10, curve.H + 10}));
+    // A style straight from a file: no aspect and a huge border count as 1 and 99.
+    TPath wild = style;
+    wild.PixelAspect = 0;
+    wild.BorderSize = 1 << 30;
+    TPath sane = style;
+    sane.BorderSize = 99;
+    EXPECT_EQ(PathBounds({{100, 100}, {200, 100}}, wild), PathBounds({{100, 100}, {200, 100}}, sane));
 }
 
 TEST(PathGeometry, SegmentAngleZeroPointsUp)

@@ -2,6 +2,7 @@
 
 #include "core/graphics/RasterImage.h"
 #include "RasterFixtures.h"
+#include "core/settings/RangeError.h"
 #include "tests/support/RecordedFlashPathLayers.h"
 
 #include <gtest/gtest.h>
@@ -447,4 +448,54 @@ TEST(PathRendering, APreviewIsDrawnCentredOnThePoint)
     EXPECT_EQ(target->GetPixelColor(50, 30), clRed);
     EXPECT_EQ(target->GetPixelColor(50, 36), clWhite);
     EXPECT_EQ(target->GetPixelColor(27, 30), clWhite);
+}
+
+TEST(PathRendering, EveryCapWidthAndAspectFitsTheBounds)
+{
+    // The raster's outermost rows and columns stay clear: nothing was cut off.
+    const TPolyLinePoints pts = {{30, 80}, {70, 20}, {110, 90}, {150, 25}};
+    for (int cap = 0; cap <= 4; ++cap)
+        for (int width : {1, 7, 30})
+            for (double aspect : {0.4, 1.0, 2.5})
+                for (double smoothing : {0.0, 4.0}) {
+                    TPath s;
+                    s.StartCap = cap;
+                    s.EndCap = 4 - cap;
+                    s.Width = width;
+                    s.PixelAspect = aspect;
+                    s.Smoothing = smoothing;
+                    s.BorderSize = 2;
+                    s.ShadowDistance = 3;
+                    s.RestOpacity = 100;
+                    s.Progress = 70;
+                    auto r = Render(s, pts);
+                    TRG& ras = r->Raster;
+                    int edge = 0;
+                    for (int x = 0; x < ras.Width(); ++x)
+                        edge += ras.GetAlpha(x, 0) + ras.GetAlpha(x, ras.Height() - 1);
+                    for (int y = 0; y < ras.Height(); ++y)
+                        edge += ras.GetAlpha(0, y) + ras.GetAlpha(ras.Width() - 1, y);
+                    EXPECT_EQ(edge, 0) << "cap " << cap << " width " << width << " aspect " << aspect
+                                       << " smoothing " << smoothing;
+                }
+}
+
+TEST(PathRendering, APathFarBeyondTheRasterIsClippedAndAHugeOneRefused)
+{
+    auto target = MakeFilled(100, 20, clWhite);
+    DrawPathOnRG(*target, Plain(), {{-100000, 10}, {100000, 10}}, 0, 0, 100);
+    EXPECT_EQ(target->GetPixelColor(0, 10), clRed);
+    EXPECT_EQ(target->GetPixelColor(99, 10), clRed);
+    EXPECT_EQ(target->GetPixelColor(50, 2), clWhite);
+    auto untouched = MakeFilled(100, 20, clWhite);
+    DrawPathOnRG(*untouched, Plain(), {{-5000, -900}, {5000, -900}}, 0, 0, 100);
+    for (TColor c : Colours(*untouched))
+        EXPECT_EQ(c, clWhite);
+
+    TRG raster;
+    TPixelBufferArray samples;
+    QPainterPath path;
+    EXPECT_THROW(RenderPath(raster, Plain(), {{0, 0}, {2000000000, 0}}, samples, path), RangeError);
+    EXPECT_THROW(RenderPath(raster, Plain(), {{0, 0}, {60000, 60000}}, samples, path), RangeError);
+    EXPECT_TRUE(raster.IsEmpty()) << "refused before anything was allocated";
 }

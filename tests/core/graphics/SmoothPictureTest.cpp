@@ -144,3 +144,23 @@ TEST(SmoothPictureTest, EmptyPictureCoversNothing)
     smooth.Render(TPictureGraphic(&junk), 3, 2, 2);
     EXPECT_EQ(smooth.AlphaAt(1, 1), 0);
 }
+
+TEST(SmoothPictureTest, OneCoreAndAllCoresGiveTheSamePicture)
+{
+    const TMetafile mf = SvgPicture(
+        "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='60'>"
+        "<circle cx='40' cy='30' r='27' fill='#c04020'/><rect x='60' y='5' width='35' height='50' "
+        "fill='#2040c0' fill-opacity='0.5'/></svg>");
+    TSmoothBitmap one, all, three;
+    one.Render(TPictureGraphic(&mf), 100, 60, 4, 1);
+    all.Render(TPictureGraphic(&mf), 100, 60, 4, 0);
+    three.Render(TPictureGraphic(&mf), 100, 60, 4, 3);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 100; ++x) {
+            ASSERT_EQ(one.ColorAt(x, y), all.ColorAt(x, y)) << x << "," << y;
+            ASSERT_EQ(one.AlphaAt(x, y), all.AlphaAt(x, y)) << x << "," << y;
+            ASSERT_EQ(one.AlphaAt(x, y), three.AlphaAt(x, y)) << x << "," << y;
+        }
+    // Half-transparent paint counts as covered, with its colour over black.
+    EXPECT_EQ(one.AlphaAt(80, 30), 255);
+}

@@ -124,7 +124,8 @@ TEST_F(DocumentObjectsTest, AMainRunHandsTheGeneratedObjectsToTheDocumentAndTheV
     EXPECT_EQ(view.ObjectCount(), 1);
 
     // For the studio's films nothing can be moved.
-    ASSERT_TRUE(CreateMap(view, false, false, false, true, false, true));
+    ASSERT_TRUE(CreateMap(view, TMapRun{.ShowProgress = false, .AllowCancel = false, .PrepareForFlatten = true,
+                                        .ProgressToHost = true}));
     EXPECT_FALSE(MapObjects->GetObject(0).GetMovable());
     EXPECT_EQ(MapObjects->GetObject(0).DisplayState, 1);
 }

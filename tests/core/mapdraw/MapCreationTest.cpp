@@ -5,6 +5,12 @@
 #include "core/settings/Folders.h"
 #include "core/settings/MapSize.h"
 
+namespace {
+// A run for flattening whose progress goes to the host, without a window.
+constexpr TMapRun kFlattenRun{.ShowProgress = false, .AllowCancel = false, .PrepareForFlatten = true,
+                              .ProgressToHost = true};
+} // namespace
+
 TEST_F(MapRunTest, PhasesRunInOrderWithTheirProgressReports)
 {
     ASSERT_TRUE(DrawMainMap());
@@ -46,7 +52,7 @@ TEST_F(MapRunTest, ProgressGoesToTheHostWithoutAWindowForTheStudio)
     std::vector<std::pair<std::string, double>> host;
     KartenZeichnenInfoFenster->SetProgressListener(
         [&](const std::string& t, double p) { host.emplace_back(t, p); });
-    ASSERT_TRUE(CreateMap(view, false, false, false, true, false, true));
+    ASSERT_TRUE(CreateMap(view, kFlattenRun));
     const std::vector<std::pair<std::string, double>> expected = {
         {"", 0}, {"(Terrain)", 50}, {"(Borders)", 90}, {"", 100}, {"", 0}};
     EXPECT_EQ(host, expected);
@@ -188,7 +194,7 @@ TEST_F(MapRunTest, AnErrorKeepsTheLayersThatWereFinished)
 TEST_F(MapRunTest, APreviewUsesItsOwnSlotsAndLeavesTheDocumentAlone)
 {
     EXPECT_EQ(GetMainLayerSlot(), BackupSlot);
-    ASSERT_TRUE(CreateMap(view, false, false, true, false, false, false));
+    ASSERT_TRUE(CreateMap(view, TMapRun::PreviewRun()));
     EXPECT_EQ(ProcessManager->MapWasDrawn, 0);
     EXPECT_EQ(GetMainLayerSlot(), BackupSlot);  // before the first main drawing
     EXPECT_EQ(CurrentLayerSlot(), PreviewSlot);
@@ -197,7 +203,7 @@ TEST_F(MapRunTest, APreviewUsesItsOwnSlotsAndLeavesTheDocumentAlone)
 
     ASSERT_TRUE(DrawMainMap());
     SetLandColor(200, 0, 0);
-    ASSERT_TRUE(CreateMap(view, false, false, true, false, false, false));
+    ASSERT_TRUE(CreateMap(view, TMapRun::PreviewRun()));
     EXPECT_EQ(ShownPixel(), 0x0000C8);
     EXPECT_EQ(MapThumbnail().GetPixelColor(0, 0), 0x008000);
     EXPECT_EQ(MapObjects->Count(), 1);
@@ -298,7 +304,7 @@ TEST_F(MapRunTest, AFailureWhileTheRunEndsReachesTheCallerAndTheNextRunStarts)
         if (text.empty() && percent == 100)
             throw std::runtime_error("host gone");
     });
-    EXPECT_THROW(CreateMap(view, false, false, false, true, false, true), std::runtime_error);
+    EXPECT_THROW(CreateMap(view, kFlattenRun), std::runtime_error);
     EXPECT_EQ(ProcessManager->MapDrawing, 0);
     EXPECT_EQ(BusyCursorEnabled, 1);
     KartenZeichnenInfoFenster->SetProgressListener(nullptr);
@@ -338,14 +344,14 @@ TEST_F(MapRunTest, APreviewOfOtherSettingsLeavesTheDocumentAndItsCachedLayersAlo
     EXPECT_EQ(DrawingSettings().Rec.MapWidth, fitted.Rec.MapWidth);  // the last run's snapshot
 
     TRGImage mainView;
-    ASSERT_TRUE(CreateMap(mainView, true, true, false, false, false, false));
+    ASSERT_TRUE(CreateMap(mainView, TMapRun{}));
     const int redraws = log.Count("terrain redraw");
     other.Rec.LandColor = MakeRGBRec(0, 0, 200);
     ASSERT_TRUE(DrawMapPreview(view, dialogView, other));
     EXPECT_EQ(log.Count("terrain redraw"), redraws + 1);
     EXPECT_EQ(MapThumbnail().GetPixelColor(0, 0), 0x008000);
     EXPECT_EQ(MapObjects->Count(), 1);
-    ASSERT_TRUE(CreateMap(mainView, true, true, false, false, false, false));
+    ASSERT_TRUE(CreateMap(mainView, TMapRun{}));
     EXPECT_EQ(log.Count("terrain redraw"), redraws + 1);  // slot 2 was still valid
 
     // A preview that cannot even be sized gives the document its settings back.

@@ -165,7 +165,7 @@ protected:
 
     bool DrawMainMap(bool allowCancel = true)
     {
-        return CreateMap(view, true, allowCancel, false, false, false, false);
+        return CreateMap(view, TMapRun{.AllowCancel = allowCancel});
     }
 
     TLog log;

@@ -105,7 +105,7 @@ protected:
 
     bool Draw(bool allowCancel = false, bool allowCrossFade = false)
     {
-        const bool drawn = CreateMap(image, true, allowCancel, false, false, allowCrossFade, false);
+        const bool drawn = CreateMap(image, TMapRun{.AllowCancel = allowCancel, .AllowCrossFade = allowCrossFade});
         AssignRG(view.Shown, image.Bitmap());
         return drawn;
     }

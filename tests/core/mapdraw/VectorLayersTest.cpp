@@ -126,7 +126,7 @@ protected:
 
     bool Draw(bool allowCancel = false)
     {
-        const bool drawn = CreateMap(image, true, allowCancel, false, false, false, false);
+        const bool drawn = CreateMap(image, TMapRun{.AllowCancel = allowCancel});
         AssignRG(shown, image.Bitmap());
         return drawn;
     }
@@ -289,7 +289,7 @@ TEST_F(VectorLayersTest, PreviewsShowLakesButNoRiversOrBorders)
     Rec().RiversVisible = 1;
     Rec().RiversDensity = 4;
     Rec().StateBordersVisible = 1;
-    ASSERT_TRUE(CreateMap(image, false, false, true, false, false, false));
+    ASSERT_TRUE(CreateMap(image, TMapRun::PreviewRun()));
     EXPECT_EQ(LayerAlphaSum(BorderLayer(), PreviewSlot), 0);
     int32_t x, y;
     PixelOf(5, 46.5, x, y);

@@ -9,7 +9,6 @@
 #include "core/settings/MapScale.h"
 #include "core/settings/MapSettings.h"
 #include "core/settings/RangeError.h"
-#include "core/settings/projections/ProjectionState.h"
 
 namespace {
 
@@ -197,7 +196,6 @@ TEST(MapExtract, ZoomStaysWithinWhatTheProjectionCanDraw)
 
 TEST(MapExtract, MovingTheExtract)
 {
-    ResetProjectionState();
     // Half a span east on a plate carree map: the rotation follows.
     TMapSettingsRec s = Settings({-20, 20, -10, 10});
     MoveExtract(s, 0.5, 0);
@@ -220,7 +218,6 @@ TEST(MapExtract, MovingTheExtract)
 
 TEST(MapExtract, MovingAnAzimuthalMapOverThePoleKeepsItsLongitude)
 {
-    ResetProjectionState();
     TMapSettingsRec s = Settings({-10, 10, -10, 10}, 4, 30, 80);
     s.MapWidth = 200;
     s.MapHeight = 200;
@@ -239,7 +236,6 @@ TEST(MapExtract, MovingAnAzimuthalMapOverThePoleKeepsItsLongitude)
 
 TEST(MapExtract, ARectangleOnTheViewBecomesTheExtract)
 {
-    ResetProjectionState();
     const TMapViewGeometry view{404, 204, 401, 201};
     TMapSettingsRec s = Settings(World);
     s.FitToExtract = 1;
@@ -265,11 +261,12 @@ TEST(MapExtract, ARectangleOnTheViewBecomesTheExtract)
 
 TEST(MapExtract, InverseOfASettingsRecord)
 {
-    ResetProjectionState();
     TMapSettingsRec s = Settings({-30, 30, -20, 20}, 4, 0, -50);
     double x = 12, y = 7;
     ProjectGeoPoint(x, y, 4, 0, 0, 60, 40, -50);
     EXPECT_NEAR(InverseProjectLon(s, x, y), 12, 1e-9);
     EXPECT_NEAR(InverseProjectLat(s, x, y), 7, 1e-9);
-    EXPECT_TRUE(IsValidProjectedPoint(s, 500, 500)); // azimuthal equal-area: always
+    TInverseResult far;
+    far.Lon = far.Lat = 500;
+    EXPECT_TRUE(IsValidProjectedPoint(s, far)); // azimuthal equal-area: always
 }

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "core/settings/NumericHelpers.h"
-#include "core/settings/projections/ProjectionState.h"
 #include "tests/core/settings/ProjTool.h"
 #include "tests/support/ExternalTools.h"
 
@@ -61,8 +60,6 @@ struct Centre {
 
 class MapProjectionProj : public ::testing::Test {
 protected:
-    void SetUp() override { ResetProjectionState(); }
-    void TearDown() override { ResetProjectionState(); }
 };
 
 } // namespace

@@ -9,7 +9,6 @@
 #include "core/geodata/WinkelTables.h"
 #include "core/settings/NumericHelpers.h"
 #include "core/settings/RangeError.h"
-#include "core/settings/projections/ProjectionState.h"
 #include "core/settings/projections/WinkelTripel.h"
 #include "tests/core/settings/WinkelTablesFixture.h"
 
@@ -33,8 +32,6 @@ struct RoundTripCase {
 
 class MapProjection : public ::testing::Test {
 protected:
-    void SetUp() override { ResetProjectionState(); }
-    void TearDown() override { ResetProjectionState(); }
 };
 
 } // namespace
@@ -60,7 +57,7 @@ TEST_F(MapProjection, ForwardThenInverseReturnsThePoint)
     const TProjectionArgs globe{0, 0, 180, 180, -30};    // whole hemisphere around 30 N
     const TProjectionArgs pacific{1.5, -0.5, 90, 90, 0}; // the date line 180 degrees away
     const TProjectionArgs dateLine{178, -0.5, 90, 90, 0}; // centred just west of the date line
-    ProjectionState().InverseTolerance = 1e-9;
+    const TInverseOptions fine{false, 1e-9};
     const RoundTripCase cases[] = {
         {"winkel centre", 1, world, 0, 0, 1e-6},
         {"winkel north pole", 1, world, 40, -90, 1e-3},
@@ -95,7 +92,9 @@ TEST_F(MapProjection, ForwardThenInverseReturnsThePoint)
         double x = c.lon, y = c.lat;
         ProjectGeoPoint(x, y, c.projection, c.args);
         ASSERT_TRUE(std::isfinite(x) && std::isfinite(y)) << c.what;
-        InverseProjectPoint(x, y, c.projection, c.args);
+        const TInverseResult r = InverseProjected(x, y, c.projection, c.args, fine);
+        x = r.Lon;
+        y = r.Lat;
         const double rot = c.args.RotLat;
         EXPECT_LT(AngularDistance(c.lon, c.lat + rot, x, y + rot), c.tolerance)
             << c.what << ": (" << c.lon << ", " << c.lat << ") came back as (" << x << ", " << y << ")";
@@ -118,8 +117,7 @@ TEST_F(MapProjection, WinkelTripelFixedPoints)
     ProjectGeoPoint(x, y, 1, 0, 0, 360, 180, 0);
     EXPECT_NEAR(x, 50, 1e-6);
     EXPECT_NEAR(y, 94.5, 1e-9);
-    // The iteration stops as soon as the estimate is within the tolerance.
-    ProjectionState().InverseTolerance = 0.0001;
+    // The iteration stops as soon as the estimate is within the (default) tolerance.
     double lon = 75, lat = -35;
     ProjectGeoPoint(lon, lat, 1, 0, 0, 360, 180, 0);
     const double px = lon, py = lat;
@@ -218,20 +216,24 @@ TEST_F(MapProjection, TheTimesVariantPinnedValues)
 TEST_F(MapProjection, TheTimesInverseWrapsAroundTheDateLine)
 {
     // A longitude of 200 lies beyond the side edge: it is -160, 360 degrees back.
+    const TProjectionArgs world{0, 0, 360, 180, 0};
     double x = 200, y = 70;
-    ProjectGeoPoint(x, y, 2, 0, 0, 360, 180, 0);
-    InverseProjectPoint(x, y, 2, 0, 0, 360, 180, 0);
-    EXPECT_NEAR(x, -160, 1e-9);
-    EXPECT_NEAR(y, 70, 1e-9);
-    EXPECT_EQ(ProjectionState().LastInverseLonShift, -360);
+    ProjectGeoPoint(x, y, 2, world);
+    TInverseResult r = InverseProjected(x, y, 2, world);
+    EXPECT_NEAR(r.Lon, -160, 1e-9);
+    EXPECT_NEAR(r.Lat, 70, 1e-9);
+    EXPECT_EQ(r.LonShift, -360);
     x = -190, y = 0;
-    ProjectGeoPoint(x, y, 2, 0, 0, 360, 180, 0);
-    InverseProjectPoint(x, y, 2, 0, 0, 360, 180, 0);
+    ProjectGeoPoint(x, y, 2, world);
+    r = InverseProjected(x, y, 2, world);
+    EXPECT_NEAR(r.Lon, 170, 1e-9);
+    EXPECT_EQ(r.LonShift, 360);
+    EXPECT_EQ(InverseProjected(10, 0, 2, world).LonShift, 0);
+    // The in-place form gives the same point.
+    x = -190, y = 0;
+    ProjectGeoPoint(x, y, 2, world);
+    InverseProjectPoint(x, y, 2, world);
     EXPECT_NEAR(x, 170, 1e-9);
-    EXPECT_EQ(ProjectionState().LastInverseLonShift, 360);
-    x = 10, y = 0;
-    InverseProjectPoint(x, y, 2, 0, 0, 360, 180, 0);
-    EXPECT_EQ(ProjectionState().LastInverseLonShift, 0);
 }
 
 TEST_F(MapProjection, EquidistantConicPinnedValuesAndItsTrueMeridian)
@@ -349,15 +351,14 @@ TEST_F(MapProjection, OrthographicFarSideFoldsOntoTheNearSide)
     const TProjectionArgs a{0, 0, 180, 180, 0};
     double x = 130, y = 0; // 130 degrees from the centre along the equator
     ProjectGeoPoint(x, y, 5, a);
-    InverseProjectPoint(x, y, 5, a);
-    EXPECT_NEAR(x, 50, 1e-9);
-    EXPECT_NEAR(y, 0, 1e-9);
-    EXPECT_TRUE(IsValidProjectedPoint(5, TGeoBoundsRec{-90, 90, -90, 90}, x, y));
+    const TInverseResult near = InverseProjected(x, y, 5, a);
+    EXPECT_NEAR(near.Lon, 50, 1e-9);
+    EXPECT_NEAR(near.Lat, 0, 1e-9);
+    EXPECT_TRUE(IsValidProjectedPoint(5, TGeoBoundsRec{-90, 90, -90, 90}, near));
     // Past the horizon of a hemisphere map the radius gives it away.
-    x = 95, y = 0;
-    InverseProjectPoint(x, y, 5, a);
-    EXPECT_FALSE(IsValidProjectedPoint(5, TGeoBoundsRec{-90, 90, -90, 90}, x, y));
-    EXPECT_NEAR(ProjectionState().LastInverseRadius, 95, 1e-12);
+    const TInverseResult past = InverseProjected(95, 0, 5, a);
+    EXPECT_FALSE(IsValidProjectedPoint(5, TGeoBoundsRec{-90, 90, -90, 90}, past));
+    EXPECT_NEAR(past.Radius, 95, 1e-12);
 }
 
 TEST_F(MapProjection, OrthographicHorizonOfAnOblongExtract)
@@ -379,24 +380,41 @@ TEST_F(MapProjection, OrthographicHorizonOfAnOblongExtract)
         double px = a.LonC + horizon - 1, py = a.LatC, w = 1.0;
         InverseProjectPixel(px, py, w, a.LonC, a.LatC, a.LonSpan, a.LatSpan, 0.5, true, a.RotLat, 5);
         EXPECT_EQ(w, 1.0) << a.LonSpan << " x " << a.LatSpan;
-        EXPECT_TRUE(IsValidProjectedPoint(5, extract, px, py)) << a.LonSpan << " x " << a.LatSpan;
+        EXPECT_TRUE(IsValidProjectedPoint(5, extract, InverseProjected(a.LonC + horizon - 1, a.LatC, 5, a)))
+            << a.LonSpan << " x " << a.LatSpan;
         // Just beyond it the pixel is empty and the point off the world.
         px = a.LonC, py = a.LatC - horizon - 1, w = 1.0;
         InverseProjectPixel(px, py, w, a.LonC, a.LatC, a.LonSpan, a.LatSpan, 0.5, true, a.RotLat, 5);
         EXPECT_EQ(w, 0.0) << a.LonSpan << " x " << a.LatSpan;
-        EXPECT_FALSE(IsValidProjectedPoint(5, extract, px, py)) << a.LonSpan << " x " << a.LatSpan;
+        EXPECT_FALSE(IsValidProjectedPoint(5, extract, InverseProjected(a.LonC, a.LatC - horizon - 1, 5, a)))
+            << a.LonSpan << " x " << a.LatSpan;
     }
 }
 
 TEST_F(MapProjection, ValidityOfInvertedPoints)
 {
     const TGeoBoundsRec world{-180, 180, -90, 90};
-    EXPECT_TRUE(IsValidProjectedPoint(4, world, 500, 500));
+    auto at = [](double lon, double lat) {
+        TInverseResult r;
+        r.Lon = lon;
+        r.Lat = lat;
+        return r;
+    };
+    EXPECT_TRUE(IsValidProjectedPoint(4, world, at(500, 500)));
     for (uint8_t projection : {uint8_t(0), uint8_t(1), uint8_t(2), uint8_t(3)}) {
-        EXPECT_TRUE(IsValidProjectedPoint(projection, world, -180, 90));
-        EXPECT_FALSE(IsValidProjectedPoint(projection, world, 180.001, 0));
-        EXPECT_FALSE(IsValidProjectedPoint(projection, world, 0, -90.5));
+        EXPECT_TRUE(IsValidProjectedPoint(projection, world, at(-180, 90)));
+        EXPECT_FALSE(IsValidProjectedPoint(projection, world, at(180.001, 0)));
+        EXPECT_FALSE(IsValidProjectedPoint(projection, world, at(0, -90.5)));
     }
+    // The side results decide where the position alone cannot.
+    TInverseResult beside = at(10, 0);
+    beside.BesideCone = true;
+    EXPECT_FALSE(IsValidProjectedPoint(3, world, beside));
+    EXPECT_TRUE(IsValidProjectedPoint(0, world, beside));
+    TInverseResult far = at(10, 0);
+    far.Radius = 91;
+    EXPECT_FALSE(IsValidProjectedPoint(5, TGeoBoundsRec{-90, 90, -90, 90}, far));
+    EXPECT_TRUE(IsValidProjectedPoint(4, TGeoBoundsRec{-90, 90, -90, 90}, far));
 }
 
 TEST_F(MapProjection, MirrorLongitude)
@@ -440,13 +458,12 @@ TEST_F(MapProjection, PixelOutsideTheConicWorldIsEmptyAndClamped)
         InverseProjectPixel(x, y, w, 0, 0, 360, 180, 0.5, true, 0, 3);
         EXPECT_EQ(w, 1.0) << side;
         EXPECT_NEAR(x, side * 100 / CosDeg(45), 1e-3);
-        x = side * 170, y = 10;
-        InverseProjectPoint(x, y, 3, 0, 0, 360, 180, 0);
-        EXPECT_LT(x * side, 0) << "the point form still wraps once";
-        EXPECT_FALSE(IsValidProjectedPoint(3, TGeoBoundsRec{-180, 180, -90, 90}, x, y)) << "beside the cone";
-        x = side * 100, y = 10;
-        InverseProjectPoint(x, y, 3, 0, 0, 360, 180, 0);
-        EXPECT_TRUE(IsValidProjectedPoint(3, TGeoBoundsRec{-180, 180, -90, 90}, x, y)) << "on the cone";
+        const TProjectionArgs world{0, 0, 360, 180, 0};
+        const TInverseResult wrapped = InverseProjected(side * 170, 10, 3, world);
+        EXPECT_LT(wrapped.Lon * side, 0) << "the point form still wraps once";
+        EXPECT_FALSE(IsValidProjectedPoint(3, TGeoBoundsRec{-180, 180, -90, 90}, wrapped)) << "beside the cone";
+        const TInverseResult on = InverseProjected(side * 100, 10, 3, world);
+        EXPECT_TRUE(IsValidProjectedPoint(3, TGeoBoundsRec{-180, 180, -90, 90}, on)) << "on the cone";
     }
 }
 
@@ -478,7 +495,6 @@ TEST_F(MapProjection, PixelCoverageRampsAcrossTheOutline)
             EXPECT_LE(std::fabs(x), 180) << c.what;
             EXPECT_LE(std::fabs(y), 90) << c.what;
         }
-        EXPECT_FALSE(ProjectionState().InverseUseTable) << c.what;
     }
 }
 
@@ -493,11 +509,9 @@ TEST_F(MapProjection, PixelWeightChoosesTableOrIteration)
     EXPECT_EQ(x, tx);
     EXPECT_EQ(y, ty);
     EXPECT_EQ(w, 1.0);
-    EXPECT_FALSE(ProjectionState().InverseUseTable);
-    // Any other weight is the tolerance of the iteration, kept for later inverses.
+    // Any other weight is the tolerance of the iteration, for this pixel only.
     x = 47.3, y = 18.6, w = 1e-7;
     InverseProjectPixel(x, y, w, 3, 0, 360, 180, 0.5, false, 0, 1);
-    EXPECT_EQ(ProjectionState().InverseTolerance, 1e-7);
     winkel_tripel::Forward(x, y);
     EXPECT_NEAR(x, 47.3, 1e-6);
     EXPECT_NEAR(y, 18.6, 1e-6);
@@ -558,9 +572,9 @@ TEST_F(MapProjection, AzimuthalPixelInverseAgreesWithThePointInverse)
             auto check = [&](double x0, double y0) {
                 double px = x0, py = y0, w = 1.0;
                 inverse.Invert(px, py, w);
-                const double pixelRadius = ProjectionState().LastInverseRadius;
-                double x = x0, y = y0;
-                InverseProjectPoint(x, y, projection, a);
+                const TInverseResult point = InverseProjected(x0, y0, projection, a);
+                const double x = point.Lon, y = point.Lat;
+                const double pixelRadius = Hypot(x0 - a.LonC, y0 - a.LatC);
                 std::ostringstream at;
                 at << "projection " << int(projection) << " centre " << a.LatC + a.RotLat << " at " << x0 << ", "
                    << y0;
@@ -578,7 +592,7 @@ TEST_F(MapProjection, AzimuthalPixelInverseAgreesWithThePointInverse)
                     EXPECT_NEAR(px, x, tolerance) << where;
                 }
                 EXPECT_NEAR(py, y, tolerance) << where;
-                EXPECT_NEAR(pixelRadius, ProjectionState().LastInverseRadius, 1e-12) << where;
+                EXPECT_NEAR(pixelRadius, point.Radius, 1e-12) << where;
             };
             check(a.LonC, a.LatC);
             for (double f : {0.999, 1.0, 1.001, 1.5}) {

@@ -1,0 +1,42 @@
+#include "core/graphics/RowBands.h"
+
+#include <algorithm>
+#include <exception>
+#include <thread>
+#include <vector>
+
+int32_t AvailableCores()
+{
+    return std::max<int32_t>(1, static_cast<int32_t>(std::thread::hardware_concurrency()));
+}
+
+void ForEachRowBand(int32_t rows, int32_t threads, const std::function<void(int32_t, int32_t)>& work)
+{
+    if (rows <= 0)
+        return;
+    const int32_t bands = std::clamp(threads <= 0 ? AvailableCores() : threads, 1, rows);
+    if (bands == 1) {
+        work(0, rows);
+        return;
+    }
+    std::vector<std::exception_ptr> errors(static_cast<size_t>(bands));
+    std::vector<std::thread> workers;
+    workers.reserve(static_cast<size_t>(bands - 1));
+    auto band = [&](int32_t i) {
+        const int32_t y0 = static_cast<int32_t>(int64_t(rows) * i / bands);
+        const int32_t y1 = static_cast<int32_t>(int64_t(rows) * (i + 1) / bands);
+        try {
+            work(y0, y1);
+        } catch (...) {
+            errors[static_cast<size_t>(i)] = std::current_exception();
+        }
+    };
+    for (int32_t i = 1; i < bands; ++i)
+        workers.emplace_back(band, i);
+    band(0);
+    for (std::thread& t : workers)
+        t.join();
+    for (const std::exception_ptr& e : errors)
+        if (e)
+            std::rethrow_exception(e);
+}

@@ -1,0 +1,184 @@
+// Writes the seed corpus of every fuzz target into <folder>/<target>/, each seed a
+// small file made by the program's own writers (pictures of every format, raster
+// streams, lists, styles, settings and localisation files), and, given the
+// fixture's "Data" folder, its small geodata files.
+#include "core/graphics/PictureFiles.h"
+#include "core/graphics/RasterFiles.h"
+#include "core/graphics/RasterImage.h"
+#include "core/graphics/SymbolArt.h"
+#include "core/graphics/TextArt.h"
+#include "core/geodata/GeoDataFileNames.h"
+#include "core/settings/BinaryStream.h"
+#include "core/settings/GenEditListStream.h"
+#include "core/settings/KooList.h"
+#include "platform/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+QString root;
+
+void Write(const QString& target, const QString& name, const QByteArray& bytes)
+{
+    const QString path = root + "/" + target + "/" + name;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "fuzz_seeds: cannot write %s\n", qPrintable(path));
+        std::exit(1);
+    }
+}
+
+QByteArray Prefixed(int selector, const QByteArray& bytes) { return QByteArray(1, char(selector)) + bytes; }
+
+// Small rasters: colours with graded alpha, a flat one, a grey one.
+std::vector<std::pair<QString, std::unique_ptr<TRG>>> Rasters()
+{
+    std::vector<std::pair<QString, std::unique_ptr<TRG>>> out;
+    auto colours = std::make_unique<TRG>();
+    colours->Allocate(9, 7, rgkRGB);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 9; ++x) {
+            colours->SetPixelColor(x, y, TColor((x * 29) | ((y * 37) << 8) | ((((x ^ y) * 23) & 0xFF) << 16)));
+            colours->SetAlpha(x, y, x < 2 ? 0 : 40 * y);
+        }
+    out.emplace_back("colours", std::move(colours));
+    auto flat = std::make_unique<TRG>();
+    flat->Allocate(16, 4, rgkRGB);
+    flat->Fill(0x336699);
+    out.emplace_back("flat", std::move(flat));
+    auto grey = std::make_unique<TRG>();
+    grey->Allocate(5, 5, rgkGrey8);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x)
+            grey->SetPixel8(x, y, x * 50 + y);
+    out.emplace_back("grey", std::move(grey));
+    return out;
+}
+
+void Pictures()
+{
+    const auto codecs = PictureCodecs();
+    TPictureSaveParams uncompressed;
+    uncompressed.Tiff = TiffCompression::None;
+    for (const auto& [name, raster] : Rasters())
+        for (size_t i = 0; i < codecs.size(); ++i) {
+            const TPictureCodec* codec = codecs[i];
+            const QString ext = QString(codec->Extensions).split(' ').first();
+            const QByteArray bytes = codec->Encode(*raster, {});
+            Write("fuzz_picture_content", name + "." + ext, bytes);
+            Write("fuzz_picture_format", name + "." + ext, Prefixed(int(i), bytes));
+            if (codec->Format == TPictureFormat::Tiff) {
+                Write("fuzz_picture_content", name + "-raw.tif", codec->Encode(*raster, uncompressed));
+                Write("fuzz_tile_part", name + ".F01", Prefixed(0, bytes));
+            }
+            if (codec->Format == TPictureFormat::Png)
+                Write("fuzz_tile_part", name + ".F02", Prefixed(1, bytes));
+            if (codec->Format == TPictureFormat::J2k)
+                Write("fuzz_tile_part", name + ".F04", Prefixed(3, bytes));
+        }
+    for (const auto& [name, raster] : Rasters()) {
+        BinaryStream raw, lzw;
+        SaveRGToStream(*raster, raw);
+        SaveRGToStreamLZW(*raster, lzw);
+        Write("fuzz_raster_stream", name + ".raw", raw.Data());
+        Write("fuzz_raster_stream", name + ".lzw", lzw.Data());
+    }
+}
+
+void Lists()
+{
+    TKooList points;
+    points.Add(1, TObjectPositionRec{10, 20, 8.5, -47.25});
+    points.Add(7, TObjectPositionRec{-3, 400, 179.9, 89.0});
+    BinaryStream p;
+    points.SaveToStream(p);
+    Write("fuzz_point_list", "points", Prefixed(0, p.Data()));
+    BinaryStream e;
+    SaveGenEditListToStream(e, {"Town;12;Bern", "River;4;hidden", "Ärger;1;ü"});
+    Write("fuzz_point_list", "edits", Prefixed(1, e.Data()));
+}
+
+void Styles()
+{
+    TTextArtRec text{};
+    BinaryStream t;
+    WriteTextArt(t, text);
+    Write("fuzz_style_file", "text.OTX", Prefixed(0, t.Data()));
+    TSymbolArt ball;
+    ball.Rec.Kind = SymbolKindBall;
+    ball.Rec.Size = 12;
+    BinaryStream b;
+    WriteSymbolArt(b, ball);
+    Write("fuzz_style_file", "ball.OSY", Prefixed(1, b.Data()));
+    TSymbolArt picture;
+    picture.Rec.Kind = SymbolKindPicture;
+    picture.Rec.HasRaster = 1;
+    picture.Pictures.Raster = std::move(Rasters().front().second);
+    BinaryStream s;
+    WriteSymbolArt(s, picture);
+    Write("fuzz_style_file", "picture.OSY", Prefixed(1, s.Data()));
+}
+
+void Settings(const QString& sourceRoot)
+{
+    const QString ini = root + "/fuzz_ini_file/settings.ini";
+    QDir().mkpath(QFileInfo(ini).absolutePath());
+    QFile::remove(ini);
+    platform::IniFile f(ini.toStdString());
+    f.WriteString("Folders", "Maps", "C:\\Karten\\");
+    f.WriteInteger("Map", "Width", 1024);
+    f.WriteBool("Map", "Antialias", true);
+    f.WriteString("Texte", "Name", "Zürich");
+    f.UpdateFile();
+    // The head of our own localisation table.
+    QFile locale(sourceRoot + "/data/Locale/Locale.CSV");
+    if (locale.open(QIODevice::ReadOnly)) {
+        QByteArray head;
+        for (int i = 0; i < 40 && !locale.atEnd(); ++i)
+            head += locale.readLine();
+        Write("fuzz_locale_table", "Locale.CSV", head);
+    }
+}
+
+void GeoData(const QString& dataFolder)
+{
+    struct File {
+        int selector;   // the order of the readers in GeoDataFuzz.cpp
+        std::string_view name;
+    };
+    for (const File& f : {File{6, geonames::CityTable}, File{7, geonames::NativeNameTable},
+                          File{8, geonames::CountryTable}, File{9, "Vec/Fluss/1/Fluss1.ASC"},
+                          File{9, "Vec/See/2/See2.ASC"}}) {
+        QFile in(dataFolder + "/" + QString::fromUtf8(f.name.data(), qsizetype(f.name.size())));
+        if (!in.open(QIODevice::ReadOnly))
+            continue;
+        Write("fuzz_geodata", QFileInfo(in.fileName()).fileName(), Prefixed(f.selector, in.readAll()));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: fuzz_seeds CORPUS_FOLDER [FIXTURE_DATA_FOLDER]\n");
+        return 1;
+    }
+    root = QString::fromLocal8Bit(argv[1]);
+    Pictures();
+    Lists();
+    Styles();
+    Settings(QFileInfo(root + "/../../..").absoluteFilePath());
+    if (argc > 2)
+        GeoData(QString::fromLocal8Bit(argv[2]));
+    return 0;
+}

@@ -1,0 +1,111 @@
+// screenshots OUT_FOLDER
+//
+// Run from the program folder under a display server (xvfb-run), with the geodata
+// built. Starts the editor as a user would, draws a large terrain map with the
+// progress window shown and takes a picture of the screen while it runs, then
+// opens the help at the map type dialog's sea tab, the about box and the splash
+// and takes a picture of each. Exits non-zero when a step fails.
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdio>
+#include <exception>
+
+#include "core/app/AppServices.h"
+#include "core/app/Help.h"
+#include "core/app/ProgressWindow.h"
+#include "core/graphics/MapView.h"
+#include "core/mapdraw/MapCreation.h"
+#include "core/settings/MapSettings.h"
+#include "editor/EditorProgram.h"
+#include "editor/MainForm.h"
+#include "editor/ProgrammInfo.h"
+#include "editor/SplashScreen.h"
+#include "platform/ProgressDisplay.h"
+
+namespace {
+
+QString folder;
+
+bool Grab(const QString& name, QWidget* window = nullptr)
+{
+    QApplication::processEvents();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    QPixmap shot = window ? screen->grabWindow(0, window->frameGeometry().x(), window->frameGeometry().y(),
+                                               window->frameGeometry().width(), window->frameGeometry().height())
+                          : screen->grabWindow(0);
+    const QString file = folder + "/" + name + ".png";
+    const bool saved = shot.save(file);
+    std::printf("screenshots: %s %s\n", qPrintable(file), saved ? "saved" : "NOT saved");
+    return saved;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: screenshots OUT_FOLDER\n");
+        return 1;
+    }
+    folder = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    QDir().mkpath(folder);
+    try {
+        TEditorProgram program;
+        program.MainForm().showNormal();
+        program.MainForm().setGeometry(40, 40, 900, 600);
+
+        // A map large enough that the drawing runs for a while.
+        TMapSettingsHolder& settings = CurrentMapSettings();
+        settings.Rec.MapWidth = 4000;
+        settings.Rec.MapHeight = 2000;
+        settings.Rec.LandSource = 1;
+        settings.Rec.SeaSource = 1;
+
+        bool progressShot = false;
+        QTimer watcher;
+        watcher.setInterval(50);
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            TProgressDisplay& display = AppServices().ProgressDisplay();
+            auto* window = dynamic_cast<QWidget*>(&display);
+            if (!progressShot && display.IsWindowVisible() && window) {
+                // A moment into the drawing, so the bar and the segment text show.
+                static int ticks = 0;
+                if (++ticks >= 6)
+                    progressShot = Grab("progress-window");
+            }
+        });
+        watcher.start();
+        TRGImage view;
+        const bool drawn = CreateMap(view, TMapRun{});
+        watcher.stop();
+        std::printf("screenshots: map %s\n", drawn ? "drawn" : "NOT drawn");
+
+        ShowHelpContext(240);
+        QTimer::singleShot(300, [] {});
+        for (int i = 0; i < 10; ++i)
+            QApplication::processEvents();
+        auto* help = dynamic_cast<QWidget*>(&AppServices().Help().Viewer());
+        bool ok = progressShot && drawn && Grab("help-window", help);
+        help->hide();
+
+        TProgrammInfoForm& about = ProgrammInfoForm();
+        about.move(200, 150);
+        about.show();
+        ok = Grab("about-box", &about) && ok;
+        about.hide();
+
+        ShowSplashScreen(&program.MainForm());
+        ok = Grab("splash", SplashScreen()) && ok;
+        CloseSplashScreen();
+        return ok ? 0 : 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "screenshots: %s\n", e.what());
+        return 3;
+    }
+}

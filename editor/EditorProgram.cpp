@@ -3,6 +3,7 @@
 #include "core/app/AppServices.h"
 #include "core/app/CoreState.h"
 #include "core/app/Help.h"
+#include "core/app/HelpKey.h"
 #include "core/app/HelpTopics.h"
 #include "core/app/HostedInStudio.h"
 #include "core/app/ProgramStart.h"
@@ -38,6 +39,7 @@ TEditorProgram::TEditorProgram(const std::string& programFile)
         hooks.PrepareEditorWindows = [this] {
             ShowSplashScreen(mainForm_.get());
             AppServices().Help().SetHelpBook(EditorHelpBook(), HelpFolder);
+            SetHelpContents(mainForm_.get());
             LoadToolButtonGlyphs(mainForm_.get());
         };
         hooks.LocaliseEditorForms = [this] {

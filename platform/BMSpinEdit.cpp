@@ -3,6 +3,9 @@
 #include "platform/SpinEditText.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -101,7 +104,63 @@ TPopupForm::TPopupForm(TBMSpinEdit* owner) : QFrame(owner, Qt::Popup), owner_(ow
     layout->addWidget(trackBar_);
     connect(trackBar_, &QSlider::sliderMoved, owner_, &TBMSpinEdit::SetFromTrack);
     connect(trackBar_, &QSlider::sliderReleased, owner_, &TBMSpinEdit::CloseUp);
+    // The pop-up takes the mouse over the track bar too.
+    trackBar_->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
+
+namespace {
+QRect SliderPart(const QSlider* slider, QStyle::SubControl part)
+{
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = slider->orientation();
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->sliderPosition();
+    option.sliderValue = slider->value();
+    option.tickPosition = slider->tickPosition();
+    option.upsideDown = slider->orientation() == Qt::Horizontal ? slider->invertedAppearance()
+                                                                 : !slider->invertedAppearance();
+    return slider->style()->subControlRect(QStyle::CC_Slider, &option, part, slider);
+}
+} // namespace
+
+int TPopupForm::PositionAt(QPoint popupPos) const
+{
+    const QPoint p = trackBar_->mapFrom(this, popupPos);
+    const QRect groove = SliderPart(trackBar_, QStyle::SC_SliderGroove);
+    const QRect handle = SliderPart(trackBar_, QStyle::SC_SliderHandle);
+    const bool vertical = trackBar_->orientation() == Qt::Vertical;
+    const int thumb = vertical ? handle.height() : handle.width();
+    const int start = vertical ? groove.top() : groove.left();
+    const int span = (vertical ? groove.height() : groove.width()) - thumb;
+    const int offset = (vertical ? p.y() : p.x()) - start - thumb / 2;
+    // Positions count from the left, or from the top (TrackValue reads a vertical bar
+    // from the bottom).
+    return QStyle::sliderValueFromPosition(0, 1000, std::clamp(offset, 0, std::max(span, 0)), std::max(span, 1));
+}
+
+void TPopupForm::CentreThumbAt(QPoint globalPos)
+{
+    const QRect handle = SliderPart(trackBar_, QStyle::SC_SliderHandle);
+    const QPoint centre = trackBar_->mapToGlobal(handle.center());
+    QPoint at = pos() + (globalPos - centre);
+    if (const QScreen* s = screen()) {
+        const QRect area = s->availableGeometry();
+        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - width())));
+        at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - height())));
+    }
+    move(at);
+}
+
+void TPopupForm::mouseMoveEvent(QMouseEvent* event)
+{
+    const int position = PositionAt(event->position().toPoint());
+    trackBar_->setValue(position);
+    owner_->SetFromTrack(position);
+}
+
+void TPopupForm::mouseReleaseEvent(QMouseEvent*) { owner_->CloseUp(); }
 
 void TPopupForm::hideEvent(QHideEvent* event)
 {
@@ -133,7 +192,8 @@ TBMSpinEdit::TBMSpinEdit(QWidget* parent) : QWidget(parent)
         b->setFocusPolicy(Qt::NoFocus);
     connect(up_, &QToolButton::clicked, this, &TBMSpinEdit::StepUp);
     connect(down_, &QToolButton::clicked, this, &TBMSpinEdit::StepDown);
-    connect(drop_, &QToolButton::clicked, this, &TBMSpinEdit::DropDown);
+    // The track bar opens on the press, so the same press drags it.
+    connect(drop_, &QToolButton::pressed, this, &TBMSpinEdit::DropDown);
     connect(edit_, &QLineEdit::textEdited, this, &TBMSpinEdit::Typed);
     edit_->setText(QString::fromStdString(spinedit::FormatValue(0, precision_, {}, Separator())));
     resize(121, 0);
@@ -283,6 +343,8 @@ void TBMSpinEdit::DropDown()
     const bool vertical = TrackBarOrientation == TOrientation::Vertical;
     QSlider* track = popup_->TrackBar();
     track->setOrientation(vertical ? Qt::Vertical : Qt::Horizontal);
+    // Position 0 at the top, as the positions of TrackPosition count.
+    track->setInvertedAppearance(vertical);
     track->setTickPosition(vertical ? QSlider::TicksLeft : QSlider::TicksAbove);
     {
         const QSignalBlocker block(track);
@@ -304,6 +366,9 @@ void TBMSpinEdit::DropDown()
     edit_->setFocus();
     drop_->setDown(true);
     popup_->show();
+    // The thumb under the mouse, so that dragging on from the button moves the value.
+    if (drop_->underMouse())
+        popup_->CentreThumbAt(QCursor::pos());
 }
 
 void TBMSpinEdit::CloseUp()

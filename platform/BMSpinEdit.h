@@ -43,9 +43,17 @@ class TPopupForm : public QFrame {
 public:
     explicit TPopupForm(TBMSpinEdit* owner);
     QSlider* TrackBar() const { return trackBar_; }
+    // The track bar position 0..1000 under a point of the pop-up: the offset along the
+    // channel less half the thumb, over the channel's length less the thumb.
+    int PositionAt(QPoint popupPos) const;
+    // Moves the pop-up so that the thumb is centred under the screen point.
+    void CentreThumbAt(QPoint globalPos);
 
 protected:
     void hideEvent(QHideEvent* event) override;
+    // While the pop-up is open the mouse drags the value; releasing closes it.
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QSlider* trackBar_;

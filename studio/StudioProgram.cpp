@@ -3,6 +3,7 @@
 #include "core/app/AppServices.h"
 #include "core/app/CoreState.h"
 #include "core/app/Help.h"
+#include "core/app/HelpKey.h"
 #include "core/app/HelpTopics.h"
 #include "core/app/HostedInStudio.h"
 #include "core/app/ProgramStart.h"
@@ -29,6 +30,7 @@ TStudioProgram::TStudioProgram(const std::string& programFile)
         // HostedInStudio stays set: the core's start-up runs without the editor's steps.
         StartProgram();
         AppServices().Help().SetHelpBook(StudioHelpBook(), HelpFolder);
+        SetHelpContents(mainForm_.get());
         LocalizeForm(mainForm_.get());
         mainForm_->showMaximized();
         ListenForEditor();

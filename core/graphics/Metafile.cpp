@@ -39,7 +39,7 @@ void SetMetafileBytes(TMetafile& metafile, std::vector<uint8_t> bytes)
         }
         return;
     }
-    const std::string head(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(b.size(), 512)));
+    const std::string head(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(b.size(), 4096)));
     if (head.find("<svg") != std::string::npos) {
         metafile.Format = TMetafileFormat::Svg;
         const QSize size = SvgDefaultSize(MetafileToSvg(metafile));

@@ -179,3 +179,32 @@ TEST(BMSpinEdit, TypingAValueWithAUnitIsLimitedAtOnce)
     spin.SetText("");
     EXPECT_EQ(spin.Value(), 0);
 }
+
+TEST(BMSpinEdit, ThePopUpTrackBarFollowsTheMouseAndClosesOnRelease)
+{
+    for (const auto orientation : {TBMSpinEdit::TOrientation::Horizontal, TBMSpinEdit::TOrientation::Vertical}) {
+        TBMSpinEdit spin;
+        spin.SetRange(0, 10);
+        spin.SetPrecision(1);
+        spin.TrackBarOrientation = orientation;
+        spin.SetTrackBarWidth(400);  // limited to 300
+        spin.show();
+        spin.DropDown();
+        TPopupForm* popup = spin.Popup();
+        ASSERT_TRUE(popup->isVisible());
+        const bool vertical = orientation == TBMSpinEdit::TOrientation::Vertical;
+        EXPECT_EQ(vertical ? popup->height() : popup->width(), 300);
+        // The ends of the channel are positions 0 and 1000; a vertical bar has the maximum at the top.
+        const QPoint first = vertical ? QPoint(popup->width() / 2, 0) : QPoint(0, popup->height() / 2);
+        const QPoint last = vertical ? QPoint(popup->width() / 2, popup->height() - 1) : QPoint(popup->width() - 1, popup->height() / 2);
+        EXPECT_EQ(popup->PositionAt(first), 0);
+        EXPECT_EQ(popup->PositionAt(last), 1000);
+        QMouseEvent move(QEvent::MouseMove, QPointF(last), popup->mapToGlobal(QPointF(last)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(popup, &move);
+        EXPECT_EQ(spin.Value(), vertical ? 0 : 10);
+        QTest::mouseRelease(popup, Qt::LeftButton, {}, last);
+        EXPECT_FALSE(popup->isVisible());
+        EXPECT_FALSE(spin.DropButton()->isDown());
+    }
+}

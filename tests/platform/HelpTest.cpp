@@ -124,3 +124,47 @@ TEST(QtHelpViewer, ShowsThePageAtItsAnchorAndGoesBackToTheContents)
     viewer.ShowProblem("The help page x was not found.");
     EXPECT_TRUE(viewer.Browser()->toPlainText().contains("The help page x was not found."));
 }
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTest>
+
+#include "core/app/HelpKey.h"
+#include "core/settings/Folders.h"
+#include "tests/support/TempProgramFolder.h"
+
+TEST_F(HelpTest, F1InADialogOpensItsTopicAndInTheMainWindowTheContents)
+{
+    QMainWindow main;
+    SetHelpContents(&main);
+    QDialog dialog(&main);
+    SetHelpContext(&dialog, 50);
+    auto* edit = new QLineEdit(&dialog);
+    main.show();
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_F1);
+    EXPECT_EQ(AppServices().Help().Contexts, std::vector<int32_t>{50});
+    EXPECT_EQ(AppServices().Help().ContentsRequests, 0);
+    QApplication::setActiveWindow(&main);
+    QTest::keyClick(&main, Qt::Key_F1);
+    EXPECT_EQ(AppServices().Help().ContentsRequests, 1);
+    EXPECT_EQ(AppServices().Help().Contexts.size(), 1u);
+    // The Help button does the same as F1.
+    ShowWindowHelp(&dialog);
+    EXPECT_EQ(AppServices().Help().Contexts, (std::vector<int32_t>{50, 50}));
+}
+
+TEST_F(HelpTest, AGermanProgramFolderOpensTheGermanPages)
+{
+    for (const bool german : {false, true}) {
+        TTempProgramFolder folder(german);
+        InitSystemData(folder.ProgramFile());
+        MakeFoldersAbsolute();
+        AppServices().Help().SetHelpBook(EditorHelpBook(), HelpFolder);
+        EXPECT_EQ(AppServices().Help().ContentsFile(), folder.Root() + (german ? "/Hilfe/index.html" : "/Help/index.html"));
+        FinalizeSystemData();
+    }
+}

@@ -2,7 +2,9 @@
 // small file made by the program's own writers (pictures of every format, raster
 // streams, lists, styles, settings and localisation files), and, given the
 // fixture's "Data" folder, its small geodata files.
+#include "core/graphics/Metafile.h"
 #include "core/graphics/PictureFiles.h"
+#include "core/graphics/PictureStyle.h"
 #include "core/graphics/RasterFiles.h"
 #include "core/graphics/RasterImage.h"
 #include "core/graphics/SymbolArt.h"
@@ -12,10 +14,13 @@
 #include "core/settings/GenEditListStream.h"
 #include "core/settings/KooList.h"
 #include "platform/IniFile.h"
+#include "tests/core/graphics/MetafileFixtures.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageWriter>
 
 #include <cstdio>
 #include <memory>
@@ -128,6 +133,62 @@ void Styles()
     Write("fuzz_style_file", "picture.OSY", Prefixed(1, s.Data()));
 }
 
+QByteArray BytesOf(const std::vector<uint8_t>& v)
+{
+    return QByteArray(reinterpret_cast<const char*>(v.data()), qsizetype(v.size()));
+}
+
+// Picture styles, the vector pictures they hold and the picture files a user loads.
+void PictureStyles()
+{
+    const std::vector<uint8_t> emf = EmfBytes(20, 10, 0, 0, 10, 10, 0x00FF00);
+    const std::string svgText = "<svg xmlns='http://www.w3.org/2000/svg' width='30' height='20'>"
+                                "<circle cx='15' cy='10' r='9' fill='#2060c0'/>"
+                                "<rect x='2' y='2' width='8' height='16' fill='#c04020' fill-opacity='0.5'/></svg>";
+    const std::vector<uint8_t> svg(svgText.begin(), svgText.end());
+    Write("fuzz_metafile", "rect.emf", BytesOf(emf));
+    Write("fuzz_metafile", "shapes.svg", BytesOf(svg));
+
+    auto raster = std::make_unique<TRG>();
+    raster->Allocate(3, 2, rgkRGB);
+    raster->SetPixelColor(1, 0, 0x00FF00);
+    raster->SetAlpha(2, 1, 90);
+    struct Style { const char* name; int picture; };   // 0 none, 1 raster, 2 EMF, 3 SVG
+    for (const Style& s : {Style{"empty", 0}, Style{"raster", 1}, Style{"emf", 2}, Style{"svg", 3}}) {
+        TBild style;
+        style.Width = 60;
+        style.Height = 40;
+        style.FrameSize = 2;
+        style.BorderSize = 3;
+        style.ShadowDistance = 4;
+        auto metafile = std::make_unique<TMetafile>();
+        if (s.picture == 1)
+            style.SetRaster(CloneRG(*raster));
+        if (s.picture >= 2) {
+            SetMetafileBytes(*metafile, s.picture == 2 ? emf : svg);
+            style.SetMetafile(std::move(metafile));
+        }
+        style.UpdateTransparency();
+        BinaryStream out;
+        WriteBildStyle(out, style);
+        Write("fuzz_picture_style", QString(s.name) + ".style", out.Data());
+    }
+
+    Write("fuzz_picture_file", "rect.emf", BytesOf(emf));
+    Write("fuzz_picture_file", "shapes.svg", BytesOf(svg));
+    Write("fuzz_picture_file", "alpha.png", EncodePicture(*raster, TPictureFormat::Png, {}));
+    Write("fuzz_picture_file", "strip.tif", EncodePicture(*raster, TPictureFormat::Tiff, {}));
+    Write("fuzz_picture_file", "pixmap.ppm", QByteArray("P6\n2 1\n255\n\xff\0\0\0\0\xff", 17));
+    Write("fuzz_picture_file", "placeable.wmf", QByteArray("\xD7\xCD\xC6\x9A", 4) + QByteArray(18, 0));
+    QByteArray ico;
+    QBuffer buffer(&ico);
+    buffer.open(QIODevice::WriteOnly);
+    QImage icon(8, 8, QImage::Format_ARGB32);
+    icon.fill(qRgba(0, 200, 0, 128));
+    if (QImageWriter(&buffer, "ico").write(icon))
+        Write("fuzz_picture_file", "icon.ico", ico);
+}
+
 void Settings(const QString& sourceRoot)
 {
     const QString ini = root + "/fuzz_ini_file/settings.ini";
@@ -177,6 +238,7 @@ int main(int argc, char** argv)
     Pictures();
     Lists();
     Styles();
+    PictureStyles();
     Settings(QFileInfo(root + "/../../..").absoluteFilePath());
     if (argc > 2)
         GeoData(QString::fromLocal8Bit(argv[2]));

@@ -70,6 +70,19 @@ TEST(PictureLoaderTest, SvgAndQtOnlyRastersLoad)
     EXPECT_FALSE(metafile);
     EXPECT_EQ(raster->GetPixelColor(0, 0), clRed);
     EXPECT_EQ(raster->GetPixelColor(1, 0), Rgb(0, 0, 255));
+    // A Windows icon written by Qt's own writer.
+    QImage icon(16, 16, QImage::Format_ARGB32);
+    icon.fill(qRgba(0, 255, 0, 255));
+    icon.setPixel(3, 4, qRgba(255, 0, 0, 0));
+    QByteArray ico;
+    QBuffer buffer(&ico);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QImageWriter(&buffer, "ico").write(icon));
+    ASSERT_TRUE(LoadPictureFile(WriteFile(dir, "a.ico", ico), raster, metafile));
+    ASSERT_TRUE(raster);
+    EXPECT_EQ(raster->Width(), 16);
+    EXPECT_EQ(raster->GetPixelColor(0, 0), Rgb(0, 255, 0));
+    EXPECT_EQ(raster->GetAlpha(3, 4), 0);
 }
 
 TEST(PictureLoaderTest, FailuresLeaveTheStyleAsItWas)

@@ -6,6 +6,9 @@
 #include "MetafileFixtures.h"
 #include "RasterFixtures.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -321,4 +324,33 @@ TEST(SymbolArtMerge, CopyIfChangedCopiesOnlyWhatTheDialogChanged)
     EXPECT_EQ(target.Rec.Kind, SymbolKindStar);
     EXPECT_EQ(target.Rec.Size, 30);
     EXPECT_FALSE(ApplySymbolArtChanges(initial, initial, target));
+}
+
+TEST(SmoothSymbolTest, LoadedPictureSetsTheFlags)
+{
+    QTemporaryDir dir;
+    const QString svg = dir.filePath("flag.svg");
+    QFile f(svg);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    // A long comment before the root element, as drawing programs write.
+    f.write("<?xml version='1.0'?>\n<!-- " + QByteArray(1000, 'c') +
+            " -->\n<svg xmlns='http://www.w3.org/2000/svg' width='40' height='20'><rect width='40' height='20' "
+            "fill='#00ff00'/></svg>");
+    f.close();
+    TSymbolArt art = Symbol(SymbolKindPicture, 20, 0);
+    art.Pictures.Raster = MakeFilled(2, 2, kBlue);
+    art.Rec.HasRaster = 1;
+    std::string error;
+    ASSERT_TRUE(LoadSymbolArtPicture(svg.toStdString(), art, &error)) << error;
+    EXPECT_EQ(art.Rec.HasRaster, 0);
+    EXPECT_FALSE(art.Pictures.Raster);
+    EXPECT_EQ(art.Rec.HasMetafile, 1);
+    auto r_ = RenderPtr(art);
+    EXPECT_EQ(r_->Width(), 20);
+    EXPECT_EQ(r_->Height(), 10);
+    EXPECT_EQ(r_->GetPixelColor(10, 5), kGreen);
+    // A file that is no picture leaves the style as it was.
+    EXPECT_FALSE(LoadSymbolArtPicture(dir.filePath("missing.png").toStdString(), art, &error));
+    EXPECT_EQ(art.Rec.HasMetafile, 1);
+    EXPECT_TRUE(art.Pictures.Metafile);
 }

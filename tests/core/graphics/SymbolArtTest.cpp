@@ -322,6 +322,22 @@ TEST(SymbolArtFile, RasterThenMetafileRoundTrip)
     EXPECT_TRUE(SameSymbolArt(loaded, art));
 }
 
+TEST(SymbolArtFile, SavedAgainAfterLoadingTheBytesAreTheSame)
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath("First.OSY");
+    const QString second = dir.filePath("Second.OSY");
+    TSymbolArt art = PictureSymbol();
+    art.Rec.Name.set("Gipfel");
+    art.Rec.ShadowDistance = 3;
+    art.Rec.PixelAspect = 1.37;
+    SaveSymbolArtFile(first.toStdString(), art);
+    TSymbolArt loaded = DefaultSymbol();
+    ASSERT_TRUE(LoadSymbolArtFile(first.toStdString(), loaded));
+    SaveSymbolArtFile(second.toStdString(), loaded);
+    EXPECT_EQ(FileBytes(first), FileBytes(second));
+}
+
 TEST(SymbolArtFile, DamagedOrMissingFilesLeaveTheStyleAlone)
 {
     QTemporaryDir dir;

@@ -1,0 +1,19 @@
+// Picture styles as object streams store them, drawn small once read.
+#include <algorithm>
+
+#include "core/graphics/PictureStyle.h"
+#include "core/graphics/RasterImage.h"
+#include "core/settings/BinaryStream.h"
+#include "tests/fuzz/support/FuzzTarget.h"
+
+ORMELIND_FUZZ_TARGET(data)
+{
+    BinaryStream stream(data, "fuzz");
+    TBild style;
+    ReadBildStyle(stream, style);
+    // Drawing is bounded whatever the stream says; keep the runs short.
+    style.Width = std::clamp(style.Width, 1, 48);
+    style.Height = std::clamp(style.Height, 1, 48);
+    TRG raster;
+    RenderBild(raster, style);
+}

@@ -159,3 +159,68 @@ TEST(BuildRivers, PartsFlowToTheMouthAtTheCoastAndAreListedFromUpstream)
     // Lengths in degrees of arc, longitude shortened at the mean latitude of each segment.
     EXPECT_NEAR(sys.Size, 2 * std::cos(10 * M_PI / 180) + std::hypot(3 * std::cos(10.5 * M_PI / 180), 1), 1e-9);
 }
+
+TEST(BuildHeights, LakesBelowSeaLevelAreWaterAndDryDepressionsStayLand)
+{
+    const auto ring = [](int32_t level, double w, double e, double s, double n) {
+        TShoreRing r;
+        r.Level = level;
+        r.West = w;
+        r.East = e;
+        r.South = s;
+        r.North = n;
+        r.Points = {{w, s}, {e, s}, {e, n}, {w, n}};
+        return r;
+    };
+    // A continent with a lake whose floor lies below sea level, an island in the lake,
+    // and a dry depression; the ocean around it.
+    const std::vector<TShoreRing> rings = {ring(1, 0, 40, 0, 40), ring(2, 10, 20, 10, 20), ring(3, 13, 17, 13, 17)};
+    TEtopoGrid etopo;
+    etopo.Cols = 360;
+    etopo.Rows = 181;
+    etopo.Step = 1;
+    etopo.Values.resize(size_t(360) * 181);
+    for (int32_t r = 0; r < 181; ++r)
+        for (int32_t c = 0; c < 360; ++c) {
+            const double lon = c, lat = r - 90;
+            const auto in = [&](double w, double e, double s, double n) {
+                return lon >= w && lon <= e && lat >= s && lat <= n;
+            };
+            float h = -3000;
+            if (in(0, 40, 0, 40))
+                h = 200;
+            if (in(10, 20, 10, 20))
+                h = -100;
+            if (in(13, 17, 13, 17))
+                h = 50;
+            if (in(28, 36, 28, 36))
+                h = -50;
+            etopo.Values[size_t(r) * 360 + size_t(c)] = h;
+        }
+    TGeoDataSet data;
+    BuildHeights(data, etopo, RasterizeLand(rings), RasterizeInlandWater(rings));
+    const auto code = [&](double lon, double lat) {
+        const int32_t row = int32_t((90 - lat) * 7.5) + 1, col = int32_t((lon + 180) * 7.5) + 1;
+        return (*data.Topo)(row, col).Height;
+    };
+    EXPECT_EQ(code(11.5, 11.5), -100);           // the lake's floor: water with its depth
+    EXPECT_EQ(code(18.5, 18.5), -100);
+    EXPECT_EQ(code(15, 15), 50);                 // the island: land
+    EXPECT_EQ(code(32, 32), -15000 - 50);        // the dry depression: land below sea level
+    EXPECT_EQ(code(5, 35), 200);
+    EXPECT_EQ(code(-10, -10), -3000);
+    // A lake whose floor the source holds below sea level in part of it is water
+    // throughout, at the shallowest depth where the source is above.
+    for (int32_t r = 100; r <= 110; ++r)
+        for (int32_t c = 10; c <= 14; ++c)
+            etopo.Values[size_t(r) * 360 + size_t(c)] = 20;
+    BuildHeights(data, etopo, RasterizeLand(rings), RasterizeInlandWater(rings));
+    EXPECT_EQ(code(11.5, 15), -1);
+    EXPECT_EQ(code(18.5, 18.5), -100);
+    // A lake above sea level stays land under the lakes layer.
+    const std::vector<TShoreRing> high = {ring(1, 0, 40, 0, 40), ring(2, 28, 36, 28, 36)};
+    for (float& h : etopo.Values)
+        h = std::abs(h);
+    BuildHeights(data, etopo, RasterizeLand(high), RasterizeInlandWater(high));
+    EXPECT_EQ(code(32, 32), 50);
+}

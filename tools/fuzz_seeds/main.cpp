@@ -14,6 +14,7 @@
 #include "core/settings/GenEditListStream.h"
 #include "core/settings/KooList.h"
 #include "platform/IniFile.h"
+#include "platform/ProgramChannel.h"
 #include "tests/core/graphics/MetafileFixtures.h"
 
 #include <QBuffer>
@@ -226,6 +227,25 @@ void GeoData(const QString& dataFolder)
     }
 }
 
+// Frames of the channel between the programs, after the byte that stands for the
+// frames sent before on the connection.
+void ChannelFrames()
+{
+    auto bytes = [](std::initializer_list<platform::TChannelFrame> frames) {
+        QByteArray out(1, '\0');
+        for (const platform::TChannelFrame& f : frames) {
+            const std::vector<uint8_t> one = platform::EncodeFrame(f);
+            out.append(reinterpret_cast<const char*>(one.data()), qsizetype(one.size()));
+        }
+        return out;
+    };
+    Write("fuzz_channel_frame", "map-saved.bin", bytes({platform::MapSavedFrame()}));
+    Write("fuzz_channel_frame", "raise.bin", bytes({platform::RaiseFrame()}));
+    QByteArray both = bytes({platform::MapSavedFrame(), platform::RaiseFrame()});
+    both.chop(5);  // a frame cut short
+    Write("fuzz_channel_frame", "saved-and-cut.bin", both);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -239,6 +259,7 @@ int main(int argc, char** argv)
     Lists();
     Styles();
     PictureStyles();
+    ChannelFrames();
     Settings(QFileInfo(root + "/../../..").absoluteFilePath());
     if (argc > 2)
         GeoData(QString::fromLocal8Bit(argv[2]));

@@ -65,7 +65,7 @@ void BuildFromSources(TGeoDataSet& data, const std::string& sources)
     }
     {
         Step s("height grid");
-        BuildHeights(data, etopo, RasterizeLand(rings));
+        BuildHeights(data, etopo, RasterizeLand(rings), RasterizeInlandWater(rings));
     }
     {
         Step s("colour grid");

@@ -33,8 +33,18 @@ struct TLandMask {
     bool Land(int32_t row, int32_t col) const { return Cells[size_t(row - 1) * 2700 + size_t(col - 1)] != 0; }
 };
 TLandMask RasterizeLand(const std::vector<TShoreRing>& rings);
+// The water bodies inside the land: for each cell inside a lake (a level 2 ring) and
+// not on its islands (level 3), or in a pond on such an island (level 4), the number
+// of its ring; 0 elsewhere.
+struct TInlandWater {
+    std::vector<int32_t> Body = std::vector<int32_t>(size_t(1350) * 2700);
+};
+TInlandWater RasterizeInlandWater(const std::vector<TShoreRing>& rings);
 
-void BuildHeights(TGeoDataSet& data, const TEtopoGrid& etopo, const TLandMask& land);
+// Land and sea from the land mask and the source heights. A water body whose floor
+// the source holds below sea level (in at least one cell in twenty) is coded as
+// water with its depths throughout; land elsewhere below sea level stays land.
+void BuildHeights(TGeoDataSet& data, const TEtopoGrid& etopo, const TLandMask& land, const TInlandWater& inland);
 // Both pictures are 8-bit RGB on the world grid's 2700 x 1350 cells, north row first.
 void BuildColours(TGeoDataSet& data, const QImage& vegetation, const QImage& satellite);
 void BuildLakes(TGeoDataSet& data, const std::vector<TShoreRing>& rings);

@@ -1,10 +1,14 @@
 // The world height grid from ETOPO5, with the coast taken from the shoreline
 // rings: land whose source height is negative is coded as land below sea level
-// (Dead Sea, Caspian depression), sea whose source height is positive as shallow sea.
+// (Qattara, Turfan, Death Valley), sea whose source height is positive as shallow
+// sea. A lake of the shoreline data whose floor the source holds below sea level
+// (the Caspian, the Aral Sea, Ladoga, Onega, the Dead Sea) is coded as water with
+// its depths, as the sea is.
 #include "BuildSteps.h"
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "core/settings/RangeError.h"
 
@@ -14,15 +18,17 @@ constexpr int32_t kRows = 1350, kCols = 2700;
 
 double CentreLat(int32_t row) { return 90 - (row - 0.5) * kCell; }
 double CentreLon(int32_t col) { return -180 + (col - 0.5) * kCell; }
-} // namespace
 
-TLandMask RasterizeLand(const std::vector<TShoreRing>& rings)
+// For every cell whose centre lies inside a ring of the level, the ring's number in
+// the list (from 1); 0 for the other cells.
+std::vector<int32_t> RasterizeLevel(const std::vector<TShoreRing>& rings, int32_t level)
 {
-    TLandMask mask;
+    std::vector<int32_t> cells(size_t(kRows) * kCols);
     std::vector<std::pair<int32_t, double>> crossings;  // row, longitude
-    for (const TShoreRing& ring : rings) {
+    for (size_t n = 0; n < rings.size(); ++n) {
+        const TShoreRing& ring = rings[n];
         // The Antarctic ring is open at the pole; its land comes from the heights.
-        if (ring.Level != 1 || ring.South <= -89.9)
+        if (ring.Level != level || ring.South <= -89.9)
             continue;
         crossings.clear();
         const auto& p = ring.Points;
@@ -56,23 +62,67 @@ TLandMask RasterizeLand(const std::vector<TShoreRing>& rings)
             const int32_t cEnd = static_cast<int32_t>(std::ceil((crossings[i + 1].second + 180) / kCell + 0.5));
             for (int32_t c = cFirst; c < cEnd; ++c) {
                 const int32_t col = ((c - 1) % kCols + kCols) % kCols + 1;
-                mask.Cells[size_t(r - 1) * kCols + size_t(col - 1)] = 1;
+                cells[size_t(r - 1) * kCols + size_t(col - 1)] = static_cast<int32_t>(n + 1);
             }
         }
     }
+    return cells;
+}
+
+} // namespace
+
+TLandMask RasterizeLand(const std::vector<TShoreRing>& rings)
+{
+    TLandMask mask;
+    const std::vector<int32_t> cells = RasterizeLevel(rings, 1);
+    for (size_t i = 0; i < cells.size(); ++i)
+        mask.Cells[i] = cells[i] != 0;
     return mask;
 }
 
-void BuildHeights(TGeoDataSet& data, const TEtopoGrid& etopo, const TLandMask& mask)
+TInlandWater RasterizeInlandWater(const std::vector<TShoreRing>& rings)
+{
+    // Lakes, less their islands, with the ponds on those islands as bodies of their own.
+    TInlandWater water;
+    water.Body = RasterizeLevel(rings, 2);
+    const std::vector<int32_t> islands = RasterizeLevel(rings, 3);
+    const std::vector<int32_t> ponds = RasterizeLevel(rings, 4);
+    for (size_t i = 0; i < water.Body.size(); ++i) {
+        if (islands[i])
+            water.Body[i] = 0;
+        if (ponds[i])
+            water.Body[i] = ponds[i];
+    }
+    return water;
+}
+
+void BuildHeights(TGeoDataSet& data, const TEtopoGrid& etopo, const TLandMask& mask, const TInlandWater& inland)
 {
     std::vector<uint8_t> land(size_t(kRows) * kCols);
     std::vector<double> height(land.size());
+    // Per water body: its cells, and those the source holds below sea level.
+    std::unordered_map<int32_t, std::pair<int64_t, int64_t>> bodies;
     for (int32_t r = 1; r <= kRows; ++r)
         for (int32_t c = 1; c <= kCols; ++c) {
             const size_t i = size_t(r - 1) * kCols + size_t(c - 1);
             height[i] = etopo.At(CentreLon(c), CentreLat(r));
             land[i] = mask.Land(r, c) || (CentreLat(r) < -60 && height[i] >= 0);
+            if (const int32_t body = inland.Body[i]; body != 0 && land[i]) {
+                auto& [cells, below] = bodies[body];
+                ++cells;
+                below += checked::Round(height[i]) < 0 ? 1 : 0;
+            }
         }
+    // A body whose floor the source holds below sea level in at least one cell in twenty
+    // is water throughout (the source holds the floor of Ladoga and Onega, not their
+    // surface); the rest of its cells get the shallowest depth.
+    const auto water = [&](size_t i) {
+        const int32_t body = inland.Body[i];
+        if (body == 0)
+            return false;
+        const auto it = bodies.find(body);
+        return it != bodies.end() && it->second.second * 20 >= it->second.first && it->second.second > 0;
+    };
     auto seaNear = [&](int32_t r, int32_t c) {
         for (int32_t dr = -1; dr <= 1; ++dr)
             for (int32_t dc = -1; dc <= 1; ++dc) {
@@ -88,7 +138,10 @@ void BuildHeights(TGeoDataSet& data, const TEtopoGrid& etopo, const TLandMask& m
             const size_t i = size_t(r - 1) * kCols + size_t(c - 1);
             const int32_t h = checked::Round(height[i]);
             int32_t code;
-            if (land[i]) {
+            if (land[i] && water(i)) {
+                // The floor of a lake below sea level: water, with its depth.
+                code = std::clamp(h, -14999, -1);
+            } else if (land[i]) {
                 // Negative heights right at the coast are the sea floor bleeding into the
                 // grid, not depressions.
                 if (h >= 0 || seaNear(r, c))

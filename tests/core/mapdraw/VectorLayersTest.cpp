@@ -468,3 +468,28 @@ TEST_F(VectorLayersTest, RealDensityGivesFewWatersOnTheWorldAndManyInARegion)
     EXPECT_GT(inRegion, 20);
     EXPECT_GT(inRegion, 10 * std::max(onWorld, 1));
 }
+
+TEST_F(VectorLayersTest, RealInlandSeasAreWaterWithoutTheLakesLayer)
+{
+    if (!UseRealData())
+        GTEST_SKIP() << "the real geodata has not been built";
+    Rec().MapWidth = 2880;
+    Rec().MapHeight = 1440;
+    Rec().LandSource = 1;
+    Rec().SeaSource = 1;
+    ASSERT_TRUE(Draw());
+    const auto mask = [](double lon, double latNorth) {
+        int32_t x, y;
+        PixelOf(lon, latNorth, x, y);
+        return TopoLayer().GetMaskRaster().GetPixel8(x, y);
+    };
+    EXPECT_EQ(mask(51.0, 42.0), 0) << "the Caspian Sea";
+    EXPECT_EQ(mask(50.5, 38.5), 0) << "the Caspian's southern basin";
+    EXPECT_EQ(mask(31.0, 61.0), 0) << "Lake Ladoga";
+    EXPECT_EQ(mask(35.4, 61.7), 0) << "Lake Onega";
+    // Depressions on dry land stay land below sea level.
+    EXPECT_EQ(mask(27.5, 29.5), 255) << "the Qattara depression";
+    EXPECT_EQ(mask(89.3, 42.7), 255) << "the Turfan depression";
+    // Lakes the source holds above sea level stay land under the lakes layer.
+    EXPECT_EQ(mask(33.0, -1.0), 255) << "Lake Victoria";
+}

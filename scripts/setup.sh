@@ -15,7 +15,7 @@ PACKAGES=(
   libtiff-tools libopenjp2-tools imagemagick netpbm giflib-tools pngcheck jpeginfo
   proj-bin
   qt6-translations-l10n xvfb xauth
-  openssl python3-yaswfp nodejs
+  openssl python3-yaswfp nodejs chromium
   clang libclang-rt-14-dev
 )
 
@@ -35,8 +35,9 @@ else
   echo "setup: all packages present"
 fi
 
-# The independent SWF parsers the movie writer's tests check against (npm
-# packages pinned by tools/swfcheck/package-lock.json).
+# The independent SWF parsers and the player (Ruffle, run in chromium) that the
+# movie writer's tests check against (npm packages pinned by
+# tools/swfcheck/package-lock.json).
 SWFCHECK="$(cd "$(dirname "$0")/.." && pwd)/tools/swfcheck"
 if ! cmp -s "$SWFCHECK/package-lock.json" "$SWFCHECK/node_modules/.ormelind-lock" 2>/dev/null; then
   echo "setup: installing the SWF checking tools into tools/swfcheck"

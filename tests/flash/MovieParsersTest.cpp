@@ -1,6 +1,6 @@
 // Movies built from the tags alone, checked tag by tag by independent SWF
 // parsers: swf-parser and avm1-parser (npm, in tools/swfcheck, installed by
-// scripts/setup.sh) and Debian's yaswfp.
+// scripts/setup.sh) and Debian's yaswfp; and played by Ruffle in chromium.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -300,6 +300,45 @@ bool HaveSwfCheck()
     return false;
 }
 
+bool HavePlayer()
+{
+    if (!HaveSwfCheck() || !HAVE_TOOL("/usr/bin/chromium"))
+        return false;
+    if (QDir(ToolsDir() + "/node_modules/@ruffle-rs/ruffle").exists())
+        return true;
+    if (CheckingToolsRequired())
+        ADD_FAILURE() << "Ruffle is missing from tools/swfcheck (scripts/setup.sh installs it)";
+    return false;
+}
+
+// What Ruffle reported while it played the movie for a while.
+struct TPlayed {
+    QJsonObject Metadata;
+    QStringList Console;
+    QString Error;
+    int Traces(const QString& text) const
+    {
+        int n = 0;
+        for (const auto& line : Console)
+            if (line.contains("log_adapter") && line.contains(" " + text + " "))
+                ++n;
+        return n;
+    }
+};
+
+TPlayed Play(const QString& file, int ms)
+{
+    const ToolResult r = RunTool("node", {ToolsDir() + "/play.mjs", file, QString::number(ms)}, 120000);
+    EXPECT_TRUE(r.Ok()) << r.Out.toStdString() << r.Err.toStdString();
+    const QJsonObject o = QJsonDocument::fromJson(r.Out.toUtf8()).object();
+    TPlayed p;
+    p.Metadata = o["metadata"].toObject();
+    for (const auto& l : o["console"].toArray())
+        p.Console << l.toString();
+    p.Error = o["error"].toString();
+    return p;
+}
+
 QJsonObject SwfCheck(const QString& file)
 {
     const ToolResult r = RunTool("node", {ToolsDir() + "/check.mjs", file});
@@ -454,6 +493,52 @@ TEST(MovieParsers, ClipEventsOfAVersion5Movie)
     EXPECT_EQ(names(records[0].toObject()["actions"]), "Push,Trace,End");
     EXPECT_EQ(names(records[1].toObject()["events"]), "mouseDown,release");
     EXPECT_EQ(names(records[1].toObject()["actions"]), "End");
+}
+
+// The player: the movie's header as Ruffle reads it, the DoAction's trace on
+// every pass (the Jump over the Stop keeps the movie looping), and a truncated
+// movie reported as such.
+TEST(MoviePlayer, RufflePlaysTheMovie)
+{
+    if (!HavePlayer())
+        return;
+    QTemporaryDir dir;
+    for (const bool compressed : {false, true}) {
+        SCOPED_TRACE(compressed ? "CWS" : "FWS");
+        TTagMovie movie(0, 0, 550, 400, 29.97f, true);
+        BuildMovie(movie);
+        movie.SetCompressed(compressed);
+        movie.MakeStream();
+        const QString path = dir.filePath(compressed ? "cws.swf" : "fws.swf");
+        movie.SaveToFile(path.toStdString());
+        const TPlayed played = Play(path, 1500);
+        const std::string log = played.Console.join("\n").toStdString();
+        EXPECT_TRUE(played.Error.isEmpty()) << played.Error.toStdString() << log;
+        EXPECT_EQ(played.Metadata["width"].toInt(), 550);
+        EXPECT_EQ(played.Metadata["height"].toInt(), 400);
+        EXPECT_EQ(played.Metadata["numFrames"].toInt(), 3);
+        EXPECT_EQ(played.Metadata["swfVersion"].toInt(), 8);
+        EXPECT_NEAR(played.Metadata["frameRate"].toDouble(), 29.97, 0.01);
+        EXPECT_EQ(played.Metadata["backgroundColor"].toString(), "#FAF0E6");
+        EXPECT_EQ(static_cast<uint32_t>(played.Metadata["uncompressedLength"].toDouble()), movie.FileLength);
+        // 1.5 s at 30 frames a second is more than ten passes over the three frames.
+        EXPECT_GE(played.Traces("hello"), 3) << log;
+        EXPECT_FALSE(played.Console.join("\n").contains("Unexpected EOF")) << log;
+        EXPECT_FALSE(played.Console.join("\n").contains("panic", Qt::CaseInsensitive)) << log;
+    }
+
+    TTagMovie movie(0, 0, 550, 400, 12.0f, true);
+    BuildMovie(movie);
+    movie.MakeStream();
+    TByteStream out;
+    movie.SaveToStream(out);
+    const QString path = dir.filePath("cut.swf");
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(reinterpret_cast<const char*>(out.Bytes().data()), static_cast<qint64>(out.Size() / 2));
+    f.close();
+    const TPlayed cut = Play(path, 500);
+    EXPECT_TRUE(cut.Console.join("\n").contains("Unexpected EOF")) << cut.Console.join("\n").toStdString();
 }
 
 TEST(MovieParsers, ParsersSeeATruncatedMovie)

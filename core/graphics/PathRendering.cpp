@@ -172,27 +172,36 @@ void RenderPath(TRG& raster, const TPath& style, const TPolyLinePoints& points, 
     TPathLayerMask mask(r.W, r.H);
     const auto piece = [&](double d, double percent) { return PartialPath(set.Flat, d, d, true, st, percent); };
 
-    if (RestPathDrawn(st)) {
-        // The rest path in grey on black, with what the drawn part will cover erased
-        // (a pixel wider, so that no rim of it shows beside the line), becomes alpha.
-        std::vector<uint8_t>& grey = t.Q;
-        const auto paint = [&](const TPathPiece& p, double extra, uint8_t value, int32_t alpha) {
-            const QRect area = mask.Paint(p, st, extra);
-            ForEachCovered(mask, area, alpha, [&](int x, int y, double a) {
-                uint8_t& v = grey[static_cast<size_t>(y) * t.W + x];
-                v = Over(v, value, a);
-            });
-        };
-        paint(piece(s, 100), 0, 255, AlphaOf(st.RestOpacity));
-        paint(piece(s, set.P), s != 0 ? 1 : 0, 0, shadowAlpha);
-        for (int32_t i = 0; i <= b; ++i)
-            paint(piece(-i, set.P), s == 0 ? 1 : 0, 0, 255);
+    // The rest path in grey on black, with what the drawn part will cover erased (a
+    // pixel wider, so that no rim of it shows beside the line), becomes the alpha
+    // plane; the coloured layers go into the channels. The two are independent, so
+    // where the erasing and the drawing use the same pen a layer is painted once.
+    const bool rest = RestPathDrawn(st);
+    const double lineErase = s == 0 ? 1 : 0;
+    const auto erase = [&](const QRect& area, uint8_t value, int32_t alpha) {
+        ForEachCovered(mask, area, alpha, [&](int x, int y, double a) {
+            uint8_t& v = t.Q[static_cast<size_t>(y) * t.W + x];
+            v = Over(v, value, a);
+        });
+    };
+    if (rest) {
+        erase(mask.Paint(piece(s, 100), st, 0), 255, AlphaOf(st.RestOpacity));
+        erase(mask.Paint(piece(s, set.P), st, s != 0 ? 1 : 0), 0, shadowAlpha);
     }
     if (s > 0)
         t.DrawPure(mask, mask.Paint(piece(s, set.P), st, 0), 2, shadowAlpha);
-    for (int32_t i = 0; i < b; ++i)
-        t.DrawPure(mask, mask.Paint(piece(-i, set.P), st, 0), 1, 255);
-    t.DrawPure(mask, mask.Paint(piece(-b, set.P), st, 0), 0, 255);
+    // The border copies i = 0 .. b - 1 in green, then the line (i = b) in red.
+    for (int32_t i = 0; i <= b; ++i) {
+        const TPathPiece p = piece(-i, set.P);
+        QRect area;
+        if (rest) {
+            area = mask.Paint(p, st, lineErase);
+            erase(area, 0, 255);
+        }
+        if (!rest || lineErase != 0)
+            area = mask.Paint(p, st, 0);
+        t.DrawPure(mask, area, i < b ? 1 : 0, 255);
+    }
     ComposeInto(raster, t, st);
 
     if (b > 0) {

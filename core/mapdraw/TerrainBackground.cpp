@@ -13,6 +13,7 @@
 #include "core/mapdraw/ElevationBuffer.h"
 #include "core/mapdraw/HillShading.h"
 #include "core/mapdraw/RowBands.h"
+#include "core/mapdraw/TerrainPass.h"
 #include "core/mapdraw/TerrainColors.h"
 #include "core/mapdraw/TerrainTiles.h"
 #include "core/mapdraw/VegetationBuffer.h"
@@ -267,73 +268,7 @@ private:
     bool Colours;
 };
 
-inline uint32_t ToPixel(TColor c) { return 0xFF000000u | uint32_t(SwapRedBlue(c)); }
-inline TColor FromPixel(uint32_t p) { return SwapRedBlue(int32_t(p & 0xFFFFFFu)); }
-
-std::string Bracketed(const char* key) { return "(" + Translate(key) + ")"; }
-
-// What the calling thread does after each band of a pass: the progress reports
-// of the band's rows in order, and Cancel after each of them.
-class TBandJoin {
-public:
-    TBandJoin(const TTerrainDrawing& d, std::string text, int32_t rowStep, std::function<double(int32_t)> percent)
-        : d_(d), text_(std::move(text)), rowStep_(rowStep), percent_(std::move(percent))
-    {
-    }
-    // False once Cancel was seen after one of the rows.
-    bool Rows(int32_t y0, int32_t y1) const
-    {
-        for (int32_t y = y0; y <= y1; ++y) {
-            if (y % rowStep_ == 0)
-                d_.Report(text_, percent_(y));
-            if (d_.IsCancelled())
-                return false;
-        }
-        return true;
-    }
-
-private:
-    const TTerrainDrawing& d_;
-    std::string text_;
-    int32_t rowStep_;
-    std::function<double(int32_t)> percent_;
-};
-
-// The shading pass over the parked values: the blue channel holds the coverage.
-void ShadeParkedPixels(const TTerrainDrawing& d, TRG& raster, const TTerrainPalette& palette,
-                       const TElevationBuffer& elevation, const TVegetationBuffer& colours, int32_t rowStep)
-{
-    const int32_t w = raster.Width(), h = raster.Height();
-    const TMapSettingsRec& s = d.Settings;
-    const TSlopeShader shader((s.Extract.LonMax - s.Extract.LonMin) / NonZero(s.MapWidth),
-                              (s.Extract.LatMax - s.Extract.LatMin) / NonZero(s.MapHeight));
-    const bool shading = palette.ShadingOn();
-    const TBandJoin join(d, Bracketed("steShading"), rowStep,
-                         [h](int32_t y) { return double(y) * 100 / std::max(1, h - 1); });
-    RunRowBands(
-        0, h - 1, RowBandThreads(d.Threads),
-        [&](int32_t y0, int32_t y1, int32_t, const std::atomic<bool>& stop) {
-            TVegCell cell;
-            for (int32_t y = y0; y <= y1 && !stop.load(std::memory_order_relaxed); ++y) {
-                uint32_t* row = raster.RGBRow(y);
-                for (int32_t x = 0; x < w; ++x) {
-                    const double coverage = double(row[x] & 0xFF) / 255;
-                    colours.ReadVegetationCell(x, y, cell);
-                    const int32_t shade = shading ? TerrainShadeAt(elevation, shader, x, y) : 0;
-                    row[x] = ToPixel(
-                        palette.ShadedTerrainColor(elevation.ReadElevation(x, y), shade, cell, coverage, w, h, x, y));
-                }
-            }
-        },
-        [&](int32_t y0, int32_t y1, int32_t) { return join.Rows(y0, y1); });
-}
-
-// What one band of the colouring pass found beside its pixels: the drawn extent
-// of its rows, joined into the drawing's bounds in row order.
-struct TBandBounds {
-    bool Drawn = false;
-    TGeoBoundsRec Bounds{};
-};
+using namespace terrain_pass;
 
 template <typename HeightGrid, typename ColourGrid>
 void DrawTerrainFromGrid(const TTerrainDrawing& d, TRG& raster, TRG& mask,
@@ -489,6 +424,14 @@ void DrawTerrainFromGrid2700(const TTerrainDrawing& d, TRG& raster, TRG& mask)
 {
     static const TWorldGrid<TTopoGrid, TVegGrid> grid{TopoGrid, VegGrid, WrapWorldColumn, ClampWorldRow, 2.0 / 15};
     DrawTerrainFromGrid(d, raster, mask, grid);
+}
+
+int16_t terrain_pass::SampleWorldGrid2700(const TMapSettingsRec& s, double detail, bool colours, double lon,
+                                          double lat, TVegCell& cell)
+{
+    static const TWorldGrid<TTopoGrid, TVegGrid> grid{TopoGrid, VegGrid, WrapWorldColumn, ClampWorldRow, 2.0 / 15};
+    const TGridSampler<TTopoGrid, TVegGrid> sampler(grid, s, detail, colours);
+    return sampler.Sample(lon, lat, cell);
 }
 
 namespace {

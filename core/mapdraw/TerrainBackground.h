@@ -13,6 +13,7 @@
 
 class TRG;
 struct TEdgeCoverageTable;
+class TTileCache;
 class TElevationBuffer;
 class TVegetationBuffer;
 
@@ -85,6 +86,8 @@ struct TTerrainDrawing {
     // Threads of the passes: 0 every core, 1 the calling thread alone. The picture is
     // the same bit for bit whatever the number.
     int32_t Threads = 0;
+    // The tile cache of the tile levels (null: the process's own).
+    TTileCache* Tiles = nullptr;
 
     bool IsCancelled() const { return Cancelled && Cancelled(); }
     void Report(const std::string& text, double percent) const

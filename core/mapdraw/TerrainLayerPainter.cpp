@@ -6,6 +6,7 @@
 #include "core/mapdraw/TerrainBackground.h"
 #include "core/mapdraw/VegetationBuffer.h"
 #include "core/objects/ProcessManager.h"
+#include "core/settings/Folders.h"
 #include "core/settings/MapSettings.h"
 #include "core/settings/RangeError.h"
 
@@ -39,6 +40,16 @@ void TTerrainLayerPainter::BeginRun()
 {
     ClearEdgeCoverage();
     EnsureVegetationData(DrawingSettings().Rec);
+    // Tiles come from the data folder; a changed folder brings other tiles.
+    TTileCache& tiles = TileCache();
+    if (!tiles.FileSource() || tiles.FileSource() == TileFiles.get()) {
+        const std::string root = DataFolder.empty() || DataFolder.back() == '/' ? DataFolder : DataFolder + "/";
+        if (!TileFiles || TileFiles->Root() != root) {
+            TileFiles = std::make_unique<TLocalTileFiles>(root);
+            tiles.SetFileSource(TileFiles.get());
+            tiles.Clear();
+        }
+    }
 }
 
 void TTerrainLayerPainter::RedrawTerrain(TRG& runRaster, bool allowCrossFade)
@@ -78,6 +89,8 @@ void StartTerrainBackground()
 
 void StopTerrainBackground()
 {
+    if (installed && TileCache().FileSource() == installed->TileFileSource())
+        TileCache().SetFileSource(nullptr);
     if (MapDrawModuleStarted() && TerrainPainter() == installed.get())
         SetTerrainPainter(nullptr);
     installed.reset();

@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 
+#include "core/geodata/TileCache.h"
 #include "core/mapdraw/EdgeCoverage.h"
 #include "core/mapdraw/Layer.h"
 #include "core/mapdraw/TerrainPainter.h"
@@ -19,9 +20,12 @@ public:
     void RestoreBackupCoverage() override;
 
     TEdgeCoverageTable& CoverageOf(int32_t slot);
+    const TTileFileSource* TileFileSource() const { return TileFiles.get(); }
 
 private:
     std::array<std::unique_ptr<TEdgeCoverageTable>, LayerSlotCount> Coverage;
+    // The tile files of the data folder, unless another source was installed.
+    std::unique_ptr<TLocalTileFiles> TileFiles;
 };
 
 // Installs the terrain painter in map drawing (after StartMapDrawModule), and

@@ -3,6 +3,7 @@
 // for bit; and the band runner joins in row order, stops on Cancel and passes an
 // error in a band to the caller.
 #include "core/geodata/GeoData.h"
+#include "core/geodata/TileCache.h"
 #include "core/geodata/WinkelTables.h"
 #include "core/graphics/RasterImage.h"
 #include "core/mapdraw/EdgeCoverage.h"
@@ -41,6 +42,7 @@ struct TDrawn {
     TGeoBoundsRec Bounds{};
     std::unique_ptr<TEdgeCoverageTable> Coverage = EmptyCoverage();
     int Reports = 0;
+    TTileCache Tiles;  // its own, so that both drawings load the same tiles
 };
 
 void Draw(const TMapSettingsRec& s, int32_t threads, TDrawn& out)
@@ -52,6 +54,7 @@ void Draw(const TMapSettingsRec& s, int32_t threads, TDrawn& out)
     d.Coverage = out.Coverage.get();
     d.CoverageToAlpha = true;
     d.Threads = threads;
+    d.Tiles = &out.Tiles;
     DrawTerrainLevels(d, out.Raster, out.Mask, true);
 }
 
@@ -112,6 +115,7 @@ TEST_F(TerrainBands, EveryCoreDrawsWhatOneCoreDraws)
         double rotLon, rotLat;
         int32_t w, h;
         uint8_t land;
+        bool plain = false;  // the fixture world is plain there: no check of the picture
     };
     const Case cases[] = {
         {"plate carree, past the date line", 0, {-200, 170, -80, 85}, 0, 0, 301, 157, 2},
@@ -125,6 +129,11 @@ TEST_F(TerrainBands, EveryCoreDrawsWhatOneCoreDraws)
         // world): about 8 map pixels per cell of the 8' grid,
         // cross-faded with the level below.
         {"regional map at tile level", 0, {22, 34, -49, -43}, 0, 0, 700, 350, 1},
+        {"small tiles", 0, {22, 34, -49, -43}, 0, 0, 150, 75, 2},
+        // Large tiles enlarged 7 times: the sea and then all terrain smoothed.
+        {"large tiles, smoothed", 0, {29, 30.5, -45.75, -45}, 0, 0, 320, 160, 1},
+        // A globe near the pole: small tiles within 8 degrees of it, the world grid within 3.
+        {"globe at tile level near the pole", 5, {-6, 6, -6, 6}, 20, -84, 300, 300, 2, true},
     };
     for (const Case& c : cases) {
         TMapSettingsRec& s = settings.Rec;
@@ -145,6 +154,8 @@ TEST_F(TerrainBands, EveryCoreDrawsWhatOneCoreDraws)
         ExpectSame(one, many, c.what);
         // Not a picture that would agree trivially: land and sea, and on the curved
         // outlines rows that enter and leave the world.
+        if (c.plain)
+            continue;
         std::set<uint32_t> colours;
         for (int32_t y = 0; y < c.h; y += 3)
             for (int32_t x = 0; x < c.w; x += 3)

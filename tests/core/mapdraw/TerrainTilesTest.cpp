@@ -1,0 +1,128 @@
+// The terrain from tiles: a tile file on disk is what a regional map shows, a
+// missing one is synthesised from the world grid, a damaged one is set aside;
+// and the smoothing passes follow the enlargement.
+#include "core/geodata/GeoData.h"
+#include "core/geodata/TileCache.h"
+#include "core/geodata/Tiles.h"
+#include "core/graphics/PngCodec.h"
+#include "core/graphics/RasterImage.h"
+#include "core/mapdraw/ColorGradients.h"
+#include "core/mapdraw/TerrainBackground.h"
+#include "core/mapdraw/TerrainTiles.h"
+#include "core/mapdraw/VegetationBuffer.h"
+#include "core/settings/MapSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TerrainTiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ClearGlobalGeoData();
+        // The world grid: land of 300 m everywhere.
+        for (int32_t r = 1; r <= 1350; ++r)
+            for (int32_t c = 1; c <= 2700; ++c)
+                TopoGrid(r, c).Height = 300;
+        InitMapSettings(settings);
+        TMapSettingsRec& s = settings.Rec;
+        // 10..20 E, 45..50 N: exactly tile (20, 9) (number 8 x 36 + 20 = 308), at
+        // 3 map pixels per world-grid cell: the small tiles.
+        s.Extract = TGeoBoundsRec{10, 20, -50, -45};
+        s.MapWidth = 225;
+        s.MapHeight = 112;
+        s.LandSource = 1;
+        s.SeaSource = 1;
+        s.LandShading = 0;
+        s.SeaShading = 0;
+        EnsureVegetationData(s);
+        root = dir.path() + "/";
+        files = std::make_unique<TLocalTileFiles>(root.toStdString());
+        cache.SetFileSource(files.get());
+    }
+    void TearDown() override
+    {
+        DoneMapSettings(settings);
+        ClearGlobalGeoData();
+    }
+
+    void WriteSmallHeightTile(int32_t n, const std::vector<int16_t>& codes, const QByteArray& bytes = {})
+    {
+        TRG picture;
+        if (bytes.isEmpty())
+            EncodeHeightTile(codes.data(), 0, picture);
+        QDir().mkpath(root + "Topo");
+        QFile f(root + QString::fromStdString("Topo/" + TileFileName(TTileKind::Heights, 0, n)) + ".F02");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes.isEmpty() ? EncodePng(picture) : bytes);
+    }
+
+    void Draw()
+    {
+        raster.Allocate(settings.Rec.MapWidth, settings.Rec.MapHeight, rgkRGB);
+        mask.Allocate(settings.Rec.MapWidth, settings.Rec.MapHeight, rgkGrey8);
+        ResetVisibleBounds(bounds);
+        TTerrainDrawing d{settings.Rec, bounds, {}, {}, {}};
+        d.Tiles = &cache;
+        DrawTerrainLevels(d, raster, mask, false);
+    }
+
+    TMapSettingsHolder settings;
+    QTemporaryDir dir;
+    QString root;
+    std::unique_ptr<TLocalTileFiles> files;
+    TTileCache cache;
+    TRG raster, mask;
+    TGeoBoundsRec bounds{};
+};
+
+} // namespace
+
+TEST_F(TerrainTiles, ARegionalMapShowsItsTileFileAndTheGridWithoutIt)
+{
+    // Without a tile file: synthesised from the grid, 300 m everywhere.
+    Draw();
+    EXPECT_EQ(raster.GetPixelColor(112, 56), LandGradientColor(settings.Rec, 300));
+    EXPECT_DOUBLE_EQ(bounds.LonMin, 10 + 0.5 / 225 * 10);  // pixel centres
+    // The tile file: sea of -2000 m in its western half, land of 1500 m in the east.
+    std::vector<int16_t> codes(size_t(300) * 150);
+    for (int32_t i = 0; i < 150; ++i)
+        for (int32_t j = 0; j < 300; ++j)
+            codes[size_t(i) * 300 + size_t(j)] = j < 150 ? -2000 : 1500;
+    WriteSmallHeightTile(8 * 36 + 20, codes);
+    cache.Clear();
+    Draw();
+    EXPECT_EQ(raster.GetPixelColor(40, 56), WaterGradientColor(settings.Rec, -2000));
+    EXPECT_EQ(raster.GetPixelColor(180, 56), LandGradientColor(settings.Rec, 1500));
+    EXPECT_EQ(mask.GetPixel8(40, 56), 0);
+    EXPECT_EQ(mask.GetPixel8(180, 56), 255);
+    // The last column and row are drawn like their neighbours.
+    EXPECT_EQ(raster.GetPixelColor(224, 111), raster.GetPixelColor(223, 110));
+}
+
+TEST_F(TerrainTiles, ADamagedTileFileIsSetAsideAndTheTileSynthesised)
+{
+    WriteSmallHeightTile(8 * 36 + 20, {}, QByteArray("\x89PNG\r\n\x1a\n broken", 16));
+    Draw();
+    EXPECT_EQ(raster.GetPixelColor(112, 56), LandGradientColor(settings.Rec, 300));
+    EXPECT_TRUE(QFile::exists(root + "Topo/Topokl308.F02.bad"));
+    EXPECT_FALSE(QFile::exists(root + "Topo/Topokl308.F02"));
+}
+
+TEST(SeaSmoothing, PassesFollowTheEnlargement)
+{
+    struct Case {
+        double factor;
+        int32_t sea, all;
+    };
+    const Case cases[] = {{1.4, 0, 0}, {1.5, 1, 0}, {2, 2, 0}, {3.49, 4, 0}, {5.9, 5, 0},
+                          {6, 5, 1},   {9, 5, 2},   {59, 5, 6}, {100, 5, 8}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(SeaSmoothingPasses(c.factor), c.sea) << c.factor;
+        EXPECT_EQ(TerrainSmoothingPasses(c.factor), c.all) << c.factor;
+    }
+}

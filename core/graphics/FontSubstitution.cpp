@@ -37,3 +37,11 @@ void RegisterFontSubstitutes()
             QFont::insertSubstitution(face, QString::fromLatin1(s.StandIn));
     }
 }
+
+std::vector<std::string> SubstitutedFontFaces()
+{
+    std::vector<std::string> faces;
+    for (const Substitute& s : Substitutes)
+        faces.emplace_back(s.Face);
+    return faces;
+}

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 #include "core/settings/Folders.h"
-#include "editor/SmoothButton.h"
+#include "core/app/SmoothButton.h"
 
 TEST(SmoothButton, TheGlyphFileReplacesThePictureAndAMissingFileKeepsIt)
 {

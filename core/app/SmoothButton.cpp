@@ -1,4 +1,4 @@
-#include "editor/SmoothButton.h"
+#include "core/app/SmoothButton.h"
 
 #include <QPainter>
 #include <QPixmap>

@@ -14,6 +14,7 @@ struct TStyleFileRequest {
     QString Folder;      // initial folder
     QString Extension;   // default extension without the dot, "OTX"
     QString Filter;      // translated name filter
+    bool Picture = false;  // a picture to open: the dialog with a preview
 };
 
 // Returns the chosen file, or an empty text when the user cancelled. The default
@@ -26,6 +27,13 @@ TStyleFileChooser& StyleFileChooser();
 // empty text.
 QString ChooseStyleFile(QWidget* parent, bool save, const char* titleKey, const char* filterKey,
                         const QString& extension, const std::string& folder);
+// Asks for a picture file to open (the picture dialog with its preview and the
+// filters of every picture format the program reads); a chosen file that does not
+// exist is reported and gives an empty text.
+QString ChoosePictureFile(QWidget* parent, const char* titleKey, const std::string& folder);
+// The name filters of the picture open dialog, all picture files first.
+QString PictureFileFilter();
+
 // The file's folder with a closing "/", as the templates folders are kept.
 std::string FolderOf(const QString& file);
 

@@ -26,6 +26,7 @@
 #include "core/app/HelpKey.h"
 #include "core/app/Messages.h"
 #include "core/app/SmoothButton.h"
+#include "core/app/StyleDialogParts.h"
 #include "core/app/StyleFiles.h"
 #include "core/graphics/Canvas.h"
 #include "core/graphics/Drawing2D.h"
@@ -46,47 +47,6 @@ namespace {
 constexpr int TextHelpContext = 110;
 constexpr int PreviewWidth = 425;
 constexpr int PreviewHeight = 114;
-
-QSpinBox* SizeSpin(QWidget* parent, const char* name)
-{
-    auto* spin = new QSpinBox(parent);
-    spin->setObjectName(name);
-    spin->setRange(0, 99);
-    return spin;
-}
-
-TBMSpinEdit* PercentSpin(QWidget* parent, const char* name)
-{
-    auto* spin = new TBMSpinEdit(parent);
-    spin->setObjectName(name);
-    spin->SetRange(0, 100);
-    spin->SetPrecision(0);
-    spin->SetValueUnit("%");
-    spin->Increment = 1;
-    return spin;
-}
-
-TColorPickCombo* ColorCombo(QWidget* parent, const char* name)
-{
-    auto* combo = new TColorPickCombo(parent);
-    combo->setObjectName(name);
-    return combo;
-}
-
-QComboBox* ListCombo(QWidget* parent, const char* name, const QStringList& keys)
-{
-    auto* combo = new QComboBox(parent);
-    combo->setObjectName(name);
-    combo->addItems(keys);
-    return combo;
-}
-
-// A row "label: control" of a kind's frame.
-void AddRow(QGridLayout* grid, int row, const char* key, QWidget* control)
-{
-    grid->addWidget(new QLabel(key, control->parentWidget()), row, 0);
-    grid->addWidget(control, row, 1);
-}
 
 // The three alignment pictures: four lines set left, centred or right.
 QIcon AlignmentIcon(int kind)
@@ -128,9 +88,6 @@ TSmoothButton* StyleButton(QWidget* parent, const char* name, const char* hint, 
     return button;
 }
 
-QColor ToQColor(TColor c) { return TColorToQColor(c); }
-TColor FromQColor(const QColor& c) { return QRgbToTColor(c.rgb()); }
-
 bool PositiveInteger(const QString& text, int& value)
 {
     bool ok = false;
@@ -152,28 +109,6 @@ std::vector<TFontFace> StyleFontFaces()
     std::sort(faces.begin(), faces.end(),
               [](const TFontFace& a, const TFontFace& b) { return a.Name.compare(b.Name, Qt::CaseInsensitive) < 0; });
     return faces;
-}
-
-TStylePreviewBox::TStylePreviewBox(QWidget* parent, int width, int height) : QWidget(parent)
-{
-    setFixedSize(width, height);
-}
-
-void TStylePreviewBox::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.drawImage(0, 0, Picture);
-}
-
-QImage PreviewBackground(int width, int height)
-{
-    QImage picture(width, height, QImage::Format_RGB32);
-    picture.fill(QColor(240, 240, 240));
-    if (MapDrawModuleStarted() && MapThumbnail().Width() > 0) {
-        TCanvas canvas(&picture);
-        DrawRGCentered(canvas, MapThumbnail());
-    }
-    return picture;
 }
 
 TTextAuswahlDialog::TTextAuswahlDialog(QWidget* parent) : QDialog(parent)
@@ -307,30 +242,14 @@ TTextAuswahlDialog::TTextAuswahlDialog(QWidget* parent) : QDialog(parent)
     previewLayout->addWidget(PreviewPaintBox, 0, Qt::AlignHCenter);
     layout->addWidget(PreviewGroupBox);
 
-    auto* buttons = new QHBoxLayout;
-    ActivityCheckBox = new QCheckBox("steActive", this);
-    ActivityCheckBox->setObjectName("ActivityCheckBox");
-    ActivityCheckBox->setChecked(true);
-    LoadButton = new QPushButton("ste&Load_ppp", this);
-    LoadButton->setObjectName("LoadButton");
-    SaveButton = new QPushButton("ste&Save_ppp", this);
-    SaveButton->setObjectName("SaveButton");
-    AllButton = new QPushButton("steUseFor&AllTowns", this);
-    AllButton->setObjectName("AllButton");
-    OKButton = new QPushButton("ste&OK", this);
-    OKButton->setObjectName("OKButton");
-    OKButton->setDefault(true);
-    CancelButton = new QPushButton("ste&Cancel", this);
-    CancelButton->setObjectName("CancelButton");
-    HelpButton = new QPushButton("ste&Help", this);
-    HelpButton->setObjectName("HelpButton");
-    buttons->addWidget(ActivityCheckBox);
-    for (QPushButton* b : {LoadButton, SaveButton, AllButton})
-        buttons->addWidget(b);
-    buttons->addStretch(1);
-    for (QPushButton* b : {OKButton, CancelButton, HelpButton})
-        buttons->addWidget(b);
-    layout->addLayout(buttons);
+    TStyleDialogButtons row = AddStyleDialogButtons(this, layout, "LoadButton");
+    ActivityCheckBox = row.Activity;
+    LoadButton = row.Load;
+    SaveButton = row.Save;
+    AllButton = row.All;
+    OKButton = row.OK;
+    CancelButton = row.Cancel;
+    HelpButton = row.Help;
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // The font list's rows are 20 pixels at 96 dots per inch.
@@ -363,10 +282,6 @@ TTextAuswahlDialog::TTextAuswahlDialog(QWidget* parent) : QDialog(parent)
         connect(s, &TBMSpinEdit::Changed, this, [this] { UpdatePreview(); });
     connect(LoadButton, &QPushButton::clicked, this, [this] { LoadButtonClick(); });
     connect(SaveButton, &QPushButton::clicked, this, [this] { SaveButtonClick(); });
-    connect(AllButton, &QPushButton::clicked, this, [this] { done(10); });
-    connect(OKButton, &QPushButton::clicked, this, [this] { done(1); });
-    connect(CancelButton, &QPushButton::clicked, this, [this] { done(2); });
-    connect(HelpButton, &QPushButton::clicked, this, [this] { ShowWindowHelp(this); });
 
     SetHelpContext(this, TextHelpContext);
     LocalizeForm(this);

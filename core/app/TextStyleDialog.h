@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "core/app/StyleDialogParts.h"
 #include "core/graphics/TextArt.h"
 #include "platform/FontComboBox.h"
 
@@ -25,21 +26,6 @@ class QToolButton;
 class TBMSpinEdit;
 class TColorPickCombo;
 class TSmoothButton;
-
-// The preview area: paints the picture its dialog prepared.
-class TStylePreviewBox : public QWidget {
-    Q_OBJECT
-public:
-    explicit TStylePreviewBox(QWidget* parent, int width, int height);
-    QImage Picture;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
-
-// The map thumbnail centred on a picture of the given size (a plain face when no
-// map has been drawn yet).
-QImage PreviewBackground(int width, int height);
 
 // The installed families and the face names the substitution table stands in
 // for ("Arial" for Liberation Sans), as the text style's font list shows them.

@@ -1,0 +1,59 @@
+#pragma once
+// Pieces the style dialogs share: their controls made the same way, the preview
+// box over the map thumbnail and the row of buttons at the bottom.
+#include <QColor>
+#include <QImage>
+#include <QStringList>
+#include <QWidget>
+
+#include "core/graphics/ColorHelpers.h"
+
+class QBoxLayout;
+class QCheckBox;
+class QComboBox;
+class QDialog;
+class QGridLayout;
+class QPushButton;
+class QSpinBox;
+class TBMSpinEdit;
+class TColorPickCombo;
+
+// A size spin edit 0..99.
+QSpinBox* SizeSpin(QWidget* parent, const char* name);
+// A percent spin edit 0..100, step 1, no decimals.
+TBMSpinEdit* PercentSpin(QWidget* parent, const char* name);
+TColorPickCombo* ColorCombo(QWidget* parent, const char* name);
+QComboBox* ListCombo(QWidget* parent, const char* name, const QStringList& keys);
+// A row "label: control" of a grid; the label is returned.
+QWidget* AddRow(QGridLayout* grid, int row, const char* key, QWidget* control, int column = 0);
+
+inline QColor ToQColor(TColor c) { return TColorToQColor(c); }
+inline TColor FromQColor(const QColor& c) { return QRgbToTColor(c.rgb()); }
+
+// The preview area: paints the picture its dialog prepared.
+class TStylePreviewBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit TStylePreviewBox(QWidget* parent, int width, int height);
+    QImage Picture;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// The map thumbnail centred on a picture of the given size (a plain face when no
+// map has been drawn yet).
+QImage PreviewBackground(int width, int height);
+
+// "steActive", load, save, "use for all towns" (modal result 10), OK (1, the
+// default), Cancel (2) and Help, added to the layout and wired to the dialog.
+struct TStyleDialogButtons {
+    QCheckBox* Activity;
+    QPushButton* Load;
+    QPushButton* Save;
+    QPushButton* All;
+    QPushButton* OK;
+    QPushButton* Cancel;
+    QPushButton* Help;
+};
+TStyleDialogButtons AddStyleDialogButtons(QDialog* dialog, QBoxLayout* layout, const char* loadName);

@@ -1,0 +1,161 @@
+// style_dialog_shots OUT_FOLDER [PICTURE]
+//
+// Run from the program folder under a display server (xvfb-run), with the geodata
+// built. Starts the editor, draws a small world map for the previews' thumbnail, opens the text and symbol style dialogs on a few
+// styles and saves a picture of each window. PICTURE (any picture file) is used
+// for the picture symbol. Exits non-zero when a picture cannot be saved.
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <functional>
+
+#include "core/app/AppServices.h"
+#include "core/graphics/MapView.h"
+#include "core/mapdraw/MapCreation.h"
+#include "core/settings/MapSettings.h"
+#include "editor/EditorProgram.h"
+#include "core/app/SymbolStyleDialog.h"
+#include "core/app/TextStyleDialog.h"
+#include "core/graphics/SymbolRender.h"
+#include "core/settings/Folders.h"
+#include "core/settings/Localization.h"
+
+namespace {
+
+QString folder;
+bool failed = false;
+
+void Grab(QWidget* window, const QString& name)
+{
+    QApplication::processEvents();
+    const QPixmap shot = window->grab();
+    const QString file = folder + "/" + name + ".png";
+    const bool saved = shot.save(file);
+    failed = failed || !saved;
+    std::printf("style_dialog_shots: %s %s\n", qPrintable(file), saved ? "saved" : "NOT saved");
+}
+
+// Opens the dialog through run, takes its picture once it shows and closes it.
+void Shoot(QDialog& dialog, const QString& name, const std::function<void()>& run)
+{
+    QTimer::singleShot(200, &dialog, [&dialog, name] {
+        Grab(&dialog, name);
+        dialog.done(2);
+    });
+    run();
+}
+
+TTextArtRec TextStyle(uint8_t kind, const char* font, int size, TColor colour)
+{
+    TTextArtRec s;
+    std::memset(&s, 0, sizeof s);
+    InitTextArt(s);
+    s.Text.set("Ormelind");
+    s.Kind = kind;
+    s.Font.Name.set(font);
+    s.Font.Size = size;
+    s.Font.Color = colour;
+    s.Font.Antialias = 1;
+    s.Font.PixelAspect = 1;
+    return s;
+}
+
+TSymbolArt SymbolStyle(uint8_t kind, int size, TColor colour)
+{
+    TSymbolArt s;
+    std::memset(&s.Rec, 0, sizeof s.Rec);
+    InitSymbolArt(s.Rec);
+    s.Rec.Kind = kind;
+    s.Rec.Size = size;
+    s.Rec.Color = colour;
+    s.Rec.PixelAspect = 1;
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: style_dialog_shots OUT_FOLDER [PICTURE]\n");
+        return 1;
+    }
+    folder = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    QDir().mkpath(folder);
+    try {
+        TEditorProgram program;
+        // A map of the world, so the previews stand on its thumbnail.
+        TMapSettingsHolder& settings = CurrentMapSettings();
+        settings.Rec.MapWidth = 900;
+        settings.Rec.MapHeight = 600;
+        settings.Rec.LandSource = 1;
+        settings.Rec.SeaSource = 1;
+        TRGImage view;
+        std::printf("style_dialog_shots: map %s\n", CreateMap(view, TMapRun{}) ? "drawn" : "NOT drawn");
+
+        TTextAuswahlDialog text;
+        struct {
+            const char* name;
+            TTextArtRec style;
+        } texts[] = {
+            {"text-plain", TextStyle(TextKindPlain, "Times New Roman", 36, 0x202080)},
+            {"text-outlined", TextStyle(TextKindOutlined, "Arial", 40, clWhite)},
+            {"text-framed", TextStyle(TextKindFramed, "Arial", 28, clBlack)},
+            {"text-3d", TextStyle(TextKind3D, "Arial", 44, 0x00A0FF)},
+        };
+        texts[1].style.OutlineSize = 3;
+        texts[1].style.OutlineColor = clBlack;
+        texts[2].style.FrameSize = 3;
+        texts[2].style.FrameDistance = 4;
+        texts[2].style.FillColor = 0xC0F0FF;
+        texts[2].style.FillOpacity = 80;
+        texts[2].style.FrameShape = 1;
+        texts[2].style.Font.Style = TextStyleBold | TextStyleItalic;
+        texts[3].style.Altitude3D = 4;
+        texts[3].style.BorderSize3D = 2;
+        texts[3].style.ShadowType3D = 2;
+        texts[3].style.ShadowOpacity3D = 60;
+        for (auto& t : texts)
+            Shoot(text, t.name, [&] { text.Execute(t.style, false); });
+
+        TNewTextForm newText;
+        Shoot(newText, "new-text", [&] {
+            QString typed;
+            newText.Execute(900, 500, typed);
+        });
+
+        TSymbolAuswahlDialog symbol;
+        struct {
+            const char* name;
+            TSymbolArt style;
+        } symbols[] = {
+            {"symbol-circle", SymbolStyle(SymbolKindCircle, 30, clRed)},
+            {"symbol-star", SymbolStyle(SymbolKindStar, 60, 0x00D0FF)},
+            {"symbol-ball", SymbolStyle(SymbolKindBall, 50, 0xFF8000)},
+            {"symbol-picture", SymbolStyle(SymbolKindPicture, 60, clBlack)},
+        };
+        symbols[0].style.Rec.FrameSize = 3;
+        symbols[1].style.Rec.FrameSize = 2;
+        symbols[1].style.Rec.ShadowDistance = 4;
+        symbols[1].style.Rec.ShadowOpacity = 50;
+        symbols[2].style.Rec.ShadowDistance = 5;
+        symbols[2].style.Rec.ShadowOpacity = 40;
+        const bool withPicture = argc > 2 && LoadSymbolArtPicture(argv[2], symbols[3].style);
+        for (auto& s : symbols)
+            if (s.style.Rec.Kind != SymbolKindPicture || withPicture)
+                Shoot(symbol, s.name, [&] { symbol.Execute(s.style, s.style.Rec.Kind == SymbolKindBall); });
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "style_dialog_shots: %s\n", e.what());
+        return 1;
+    }
+    return failed ? 1 : 0;
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "core/graphics/RasterImage.h"
 #include "core/graphics/RasterResample.h"
@@ -166,14 +167,19 @@ void TShapeRasterizer::CleanWork()
     const int32_t f = factor_;
     for (int32_t by = dirtyY0_; by <= dirtyY1_; ++by) {
         const uint8_t* flags = drawn_.data() + static_cast<size_t>(by) * static_cast<size_t>(boxW_);
-        for (int32_t bx = spanMin_[static_cast<size_t>(by)]; bx <= spanMax_[static_cast<size_t>(by)]; ++bx) {
+        const int32_t last = spanMax_[static_cast<size_t>(by)];
+        for (int32_t bx = spanMin_[static_cast<size_t>(by)]; bx <= last; ++bx) {
             if (!flags[bx])
                 continue;
+            // A run of drawn blocks is cleaned row by row in one go.
+            int32_t end = bx;
+            while (end < last && flags[end + 1])
+                ++end;
             for (int32_t i = 0; i < f; ++i) {
-                uint8_t* row = work_.data() + (static_cast<size_t>(by) * f + i) * static_cast<size_t>(workW_) +
-                               static_cast<size_t>(bx) * f;
-                std::fill(row, row + f, 255);
+                uint8_t* row = work_.data() + (static_cast<size_t>(by) * f + i) * static_cast<size_t>(workW_);
+                std::fill(row + static_cast<size_t>(bx) * f, row + static_cast<size_t>(end + 1) * f, 255);
             }
+            bx = end;
         }
     }
     dirtyY0_ = boxH_;
@@ -395,16 +401,43 @@ void TShapeRasterizer::Reduce()
     const int32_t f = factor_;
     const int64_t cells = static_cast<int64_t>(f) * f;
     const TPyramidTable* pyramid = f == 8 ? &Pyramid() : nullptr;
+    // The value of a block that is black, respectively white, throughout: most blocks
+    // of a filled shape are, and they are told apart by eight words.
+    const auto uniform = [&](uint8_t v) {
+        int64_t sum = 0;
+        for (int32_t k = 0; k < f * f; ++k)
+            sum += pyramid ? pyramid->Rounded[static_cast<size_t>(k)][v] : v;
+        return static_cast<uint8_t>(sum / cells);
+    };
+    const uint8_t black = uniform(0), white = uniform(255);
     for (int32_t by = dirtyY0_; by <= dirtyY1_; ++by) {
         const uint8_t* flags = drawn_.data() + static_cast<size_t>(by) * static_cast<size_t>(boxW_);
         uint8_t* out = coverage_.data() + static_cast<size_t>(by) * static_cast<size_t>(boxW_);
+        const uint8_t* rows = work_.data() + static_cast<size_t>(by) * f * static_cast<size_t>(workW_);
         for (int32_t bx = spanMin_[static_cast<size_t>(by)]; bx <= spanMax_[static_cast<size_t>(by)]; ++bx) {
             if (!flags[bx])
                 continue;
+            const uint8_t* block = rows + static_cast<size_t>(bx) * f;
+            if (pyramid) {
+                uint64_t all = 0, any = 0;
+                for (int32_t i = 0; i < 8; ++i) {
+                    uint64_t word;
+                    std::memcpy(&word, block + static_cast<size_t>(i) * static_cast<size_t>(workW_), 8);
+                    all |= ~word;
+                    any |= word;
+                }
+                if (any == 0) {
+                    out[bx] = black;
+                    continue;
+                }
+                if (all == 0) {
+                    out[bx] = white;
+                    continue;
+                }
+            }
             int64_t sum = 0;
             for (int32_t i = 0; i < f; ++i) {
-                const uint8_t* src = work_.data() + (static_cast<size_t>(by) * f + i) * static_cast<size_t>(workW_) +
-                                     static_cast<size_t>(bx) * f;
+                const uint8_t* src = block + static_cast<size_t>(i) * static_cast<size_t>(workW_);
                 if (pyramid)
                     for (int32_t j = 0; j < 8; ++j)
                         sum += pyramid->Rounded[static_cast<size_t>(i * 8 + j)][src[j]];

@@ -10,6 +10,7 @@
 #include <numbers>
 #include <utility>
 
+#include "core/settings/Localization.h"
 #include "editor/MainForm.h"
 
 namespace {
@@ -112,5 +113,5 @@ QImage Picture(const QString& subtitle)
 
 } // namespace
 
-QImage SplashPicture() { return Picture("Maps from the whole world"); }
-QImage AboutPicture() { return Picture("Map editor"); }
+QImage SplashPicture() { return Picture(QString::fromStdString(Translate("steMapsOfTheWholeWorld"))); }
+QImage AboutPicture() { return Picture(QString::fromStdString(Translate("steMapEditor"))); }

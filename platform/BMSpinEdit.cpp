@@ -40,7 +40,7 @@ void TBMAGauge::paintEvent(QPaintEvent*)
     p.fillRect(1, 1, w, h, owner_->Edit()->palette().color(QPalette::Base));
     const spinedit::TGaugeRange range =
         spinedit::GaugeRange(owner_->GaugeMinValue, owner_->GaugeMaxValue, owner_->MinValue(), owner_->MaxValue());
-    const double value = owner_->Value();
+    const double value = owner_->ShownValue();
     const double centre = owner_->GaugeAroundCenter;
     const QColor begin = owner_->GuageBeginColor.isValid() ? owner_->GuageBeginColor : palette().color(QPalette::Highlight);
     const QColor colour = QColor::fromRgb(spinedit::GaugeColour(value, range, centre, begin.rgb() & 0xFFFFFF,
@@ -211,11 +211,17 @@ double TBMSpinEdit::Value() const
     const auto parsed = spinedit::ParseValue(edit_->text().toStdString(), unit_.toStdString(), Separator());
     if (edit_->text().isEmpty() || !parsed) {
         // The text shows the minimum from now on.
-        const_cast<TBMSpinEdit*>(this)->edit_->setText(
+        edit_->setText(
             QString::fromStdString(spinedit::FormatValue(minValue_, precision_, unit_.toStdString(), Separator())));
         return minValue_;
     }
     return *parsed;
+}
+
+double TBMSpinEdit::ShownValue() const
+{
+    const auto parsed = spinedit::ParseValue(edit_->text().toStdString(), unit_.toStdString(), Separator());
+    return edit_->text().isEmpty() || !parsed ? minValue_ : *parsed;
 }
 
 void TBMSpinEdit::SetValue(double value) { Write(value); }

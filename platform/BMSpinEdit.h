@@ -68,6 +68,9 @@ public:
     explicit TBMSpinEdit(QWidget* parent = nullptr);
 
     double Value() const;
+    // The value the text stands for (MinValue when unreadable) without touching the
+    // text: what the gauge shows while the user is still typing.
+    double ShownValue() const;
     void SetValue(double value);
     QString Text() const;
     void SetText(const QString& text);

@@ -42,6 +42,7 @@ TColorPickCombo::TColorPickCombo(QWidget* parent) : QComboBox(parent), AskColor(
     addItem("steOtherColors");
     setItemData(count() - 1, true, OtherRole);
     setCurrentIndex(0);
+    setProperty("tag", 0);
     connect(this, &QComboBox::activated, this, &TColorPickCombo::Picked);
 }
 
@@ -66,6 +67,8 @@ void TColorPickCombo::SetSelectedColor(const QColor& color)
     const QSignalBlocker block(this);
     setCurrentIndex(index);
     lastIndex_ = index;
+    // The localiser puts a combo back to its "tag" item after translating its items.
+    setProperty("tag", index);
     if (color_.rgb() != color.rgb()) {
         color_ = color;
         emit ColorChanged(color_);

@@ -8,6 +8,7 @@
 #include <QLocalSocket>
 #include <QPointer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
 
@@ -79,8 +80,14 @@ TFrameParse ParseFrames(std::span<const uint8_t> bytes, size_t framesBefore)
 
 std::string ChannelName(TProgramId program)
 {
-    return channelNamespace + (program == TProgramId::Editor ? "-editor-" : "-studio-") +
-           std::to_string(static_cast<unsigned long>(geteuid()));
+    const std::string name = channelNamespace + (program == TProgramId::Editor ? "-editor-" : "-studio-") +
+                             std::to_string(static_cast<unsigned long>(geteuid()));
+    // In the user's runtime folder (its own, mode 0700) nobody else can put a socket
+    // of that name first; the shared temporary folder only when there is none.
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty() || !QFileInfo(runtime).isDir())
+        return name;
+    return runtime.toStdString() + "/" + name;
 }
 
 void SetChannelNamespace(const std::string& name) { channelNamespace = name.empty() ? "ormelind" : name; }

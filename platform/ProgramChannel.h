@@ -64,7 +64,8 @@ struct TFrameParse {
 };
 TFrameParse ParseFrames(std::span<const uint8_t> bytes, size_t framesBefore = 0);
 
-// The socket name of a program for the current user ("ormelind-studio-1000").
+// The socket of a program for the current user: "ormelind-studio-1000" in the
+// user's runtime folder (XDG_RUNTIME_DIR).
 std::string ChannelName(TProgramId program);
 // Tests give their channels names of their own, so they never meet a running program.
 void SetChannelNamespace(const std::string& name);

@@ -32,7 +32,7 @@ run_one() {
       -timeout=10 -rss_limit_mb=3072 -print_final_stats=1 -artifact_prefix="$work/artifacts/" \
       > "$work/log" 2>&1; then
     local stats execs cov ft
-    stats=$(grep -E "^#[0-9]+ +DONE" "$work/log" | tail -1)
+    stats=$(grep -E "^#[0-9]+[[:space:]]+DONE" "$work/log" | tail -1)
     execs=$(grep -oE "stat::number_of_executed_units: *[0-9]+" "$work/log" | grep -oE "[0-9]+$" || echo "?")
     cov=$(echo "$stats" | grep -oE "cov: [0-9]+" | grep -oE "[0-9]+" || echo "?")
     ft=$(echo "$stats" | grep -oE "ft: [0-9]+" | grep -oE "[0-9]+" || echo "?")

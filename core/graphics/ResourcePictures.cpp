@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <mutex>
 
 namespace {
 
@@ -693,7 +694,16 @@ QImage ResourceButtonPicture(const QString& name)
 QImage ResourceBitmap(const QString& name)
 {
     const auto it = FindByName(Bitmaps(), name);
-    return it == Bitmaps().end() ? QImage() : it->second();
+    if (it == Bitmaps().end())
+        return QImage();
+    // Drawn once per process: the ball takes a while, and every start of the core loads it.
+    static std::mutex lock;
+    static std::map<QString, QImage> drawn;
+    const std::lock_guard<std::mutex> guard(lock);
+    auto found = drawn.find(it->first);
+    if (found == drawn.end())
+        found = drawn.emplace(it->first, it->second()).first;
+    return found->second;
 }
 
 TCursorPicture ResourceCursor(const QString& name)

@@ -93,3 +93,13 @@ TEST_F(InfoWindowsTest, TheSplashStaysOnTopUntilClosed)
     EXPECT_EQ(SplashScreen(), nullptr);
     EXPECT_EQ(SplashPicture().size(), QSize(400, 200));
 }
+
+TEST_F(InfoWindowsTest, ThePicturesCarryALineInTheInterfaceLanguage)
+{
+    LoadShippedTable(1);
+    const QImage german = SplashPicture();
+    LoadShippedTable(0);
+    const QImage english = SplashPicture();
+    EXPECT_NE(german, english);
+    EXPECT_EQ(english, SplashPicture());
+}

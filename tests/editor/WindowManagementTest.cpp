@@ -117,8 +117,11 @@ TEST(ColorPickCombo, StandardColoursOtherColoursAndCustomColours)
     Language = 1;
     QWidget window;
     auto* c = new TColorPickCombo(&window);
+    c->SetSelectedColor(QColor(0, 0, 255));
     LocalizeForm(&window);
     EXPECT_EQ(c->OtherButtonCaption(), "Weitere Farben ...");
+    // Localising keeps the chosen colour shown.
+    EXPECT_EQ(c->itemData(c->currentIndex()).value<QColor>(), QColor(0, 0, 255));
     LocaleTable.clear();
     Language = 0;
 

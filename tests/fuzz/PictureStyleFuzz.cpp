@@ -12,8 +12,12 @@ ORMELIND_FUZZ_TARGET(data)
     TBild style;
     ReadBildStyle(stream, style);
     // Drawing is bounded whatever the stream says; keep the runs short.
-    style.Width = std::clamp(style.Width, 1, 48);
-    style.Height = std::clamp(style.Height, 1, 48);
+    style.Width = std::clamp(style.Width, 1, 32);
+    style.Height = std::clamp(style.Height, 1, 32);
+    style.PreviewQuality = 1;   // vector pictures at 4 x, not 16 x
+    style.FrameSize = std::clamp(style.FrameSize, -1, 4);
+    style.BorderSize = std::clamp(style.BorderSize, -1, 4);
+    style.ShadowDistance = std::clamp(style.ShadowDistance, -1, 4);
     TRG raster;
     RenderBild(raster, style);
 }

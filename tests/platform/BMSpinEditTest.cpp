@@ -176,8 +176,15 @@ TEST(BMSpinEdit, TypingAValueWithAUnitIsLimitedAtOnce)
     spin.SetValueUnit("mm");
     spin.SetText("7");
     EXPECT_EQ(spin.Text(), "4.0 mm");
+    // While the user clears the field to type anew, painting the gauge leaves the text alone.
+    spin.show();
+    spin.Edit()->clear();
+    spin.Gauge()->repaint();
+    EXPECT_EQ(spin.Text(), "");
+    EXPECT_EQ(spin.ShownValue(), 0);
     spin.SetText("");
     EXPECT_EQ(spin.Value(), 0);
+    EXPECT_EQ(spin.Text(), "0.0 mm");
 }
 
 TEST(BMSpinEdit, ThePopUpTrackBarFollowsTheMouseAndClosesOnRelease)

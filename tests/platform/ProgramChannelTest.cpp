@@ -116,6 +116,11 @@ TEST(ChannelFrames, NamesCarryTheProgramAndTheUser)
     EXPECT_NE(editor, studio);
     EXPECT_NE(studio.find("studio"), std::string::npos);
     EXPECT_NE(studio.find(std::to_string(geteuid())), std::string::npos);
+    // The socket lives in the user's own runtime folder, which no one else can enter.
+    const QFileInfo folder(QFileInfo(QString::fromStdString(studio)).absolutePath());
+    ASSERT_TRUE(folder.isDir()) << studio;
+    EXPECT_EQ(folder.ownerId(), geteuid());
+    EXPECT_FALSE(folder.permissions() & (QFile::WriteGroup | QFile::WriteOther | QFile::ExeOther));
 }
 
 TEST(ProgramChannel, TheSocketIsTheUsersAloneAndBadPeersAreDropped)

@@ -14,6 +14,7 @@ PACKAGES=(
   fonts-liberation
   libtiff-tools libopenjp2-tools imagemagick netpbm giflib-tools pngcheck jpeginfo
   proj-bin
+  hyperfine gmt gmt-gshhg-low ghostscript
   qt6-translations-l10n xvfb xauth
   openssl python3-yaswfp nodejs chromium
   clang libclang-rt-14-dev

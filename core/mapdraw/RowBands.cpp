@@ -20,10 +20,18 @@ int32_t RowsPerBand(int32_t rows, int32_t threads)
 
 } // namespace
 
+namespace {
+std::atomic<int32_t> defaultThreads{0};
+}
+
+void SetDefaultRowBandThreads(int32_t threads) { defaultThreads = std::max(threads, 0); }
+
 int32_t RowBandThreads(int32_t wanted)
 {
     if (wanted > 0)
         return wanted;
+    if (const int32_t n = defaultThreads; n > 0)
+        return n;
     return int32_t(std::max(1u, std::thread::hardware_concurrency()));
 }
 

@@ -9,8 +9,11 @@
 #include <cstdint>
 #include <functional>
 
-// The number of threads a pass uses: `wanted` when positive, else every core.
+// The number of threads a pass uses: `wanted` when positive, else the default.
 int32_t RowBandThreads(int32_t wanted);
+// The default of every pass that does not ask for a number: 0 (the start) is every
+// core; benchmarks set 1 to measure one core.
+void SetDefaultRowBandThreads(int32_t threads);
 
 // Draws rows first..last. draw(y0, y1, band, stop) draws the rows y0..y1 of band
 // number `band` and should return early once `stop` is set (it is checked per

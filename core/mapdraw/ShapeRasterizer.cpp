@@ -121,6 +121,8 @@ TShapeRasterizer::TBox TShapeRasterizer::PointsBox(int32_t widthScale, int32_t e
 
 bool TShapeRasterizer::Prepare(const TRG& layer, const TBox& box, bool growthAllowed, bool preview, bool smoothing)
 {
+    // A shape left unfinished (its drawing failed) must not leave its pixels behind.
+    CleanWork();
     factor_ = smoothing ? (preview ? 4 : 8) : 1;
     active_ = box.XMin <= box.XMax && box.YMin <= box.YMax && box.XMax >= 0 && box.YMax >= 0 &&
               box.XMin <= layer.Width() - 1 && box.YMin <= layer.Height() - 1;
@@ -133,21 +135,49 @@ bool TShapeRasterizer::Prepare(const TRG& layer, const TBox& box, bool growthAll
     factor_ = FactorForBox(boxW_, boxH_, factor_, growthAllowed && !preview);
     workW_ = boxW_ * factor_;
     workH_ = boxH_ * factor_;
-    work_.assign(static_cast<size_t>(workW_) * static_cast<size_t>(workH_), 255);
-    coverage_.assign(static_cast<size_t>(boxW_) * static_cast<size_t>(boxH_), 255);
-    dirtyX0_ = workW_;
-    dirtyX1_ = -1;
-    dirtyY0_ = workH_;
+    const size_t workSize = static_cast<size_t>(workW_) * static_cast<size_t>(workH_);
+    if (work_.size() < workSize)
+        work_.resize(workSize, 255);
+    coverage_.resize(static_cast<size_t>(boxW_) * static_cast<size_t>(boxH_));
+    drawn_.assign(static_cast<size_t>(boxW_) * static_cast<size_t>(boxH_), 0);
+    spanMin_.assign(static_cast<size_t>(boxH_), boxW_);
+    spanMax_.assign(static_cast<size_t>(boxH_), -1);
+    dirtyY0_ = boxH_;
     dirtyY1_ = -1;
     return true;
 }
 
 void TShapeRasterizer::Touch(int32_t x0, int32_t x1, int32_t y)
 {
-    dirtyX0_ = std::min(dirtyX0_, x0);
-    dirtyX1_ = std::max(dirtyX1_, x1);
-    dirtyY0_ = std::min(dirtyY0_, y);
-    dirtyY1_ = std::max(dirtyY1_, y);
+    const int32_t f = factor_;
+    const int32_t by = y / f, bx0 = x0 / f, bx1 = x1 / f;
+    uint8_t* flags = drawn_.data() + static_cast<size_t>(by) * static_cast<size_t>(boxW_);
+    std::fill(flags + bx0, flags + bx1 + 1, 1);
+    int32_t& lo = spanMin_[static_cast<size_t>(by)];
+    int32_t& hi = spanMax_[static_cast<size_t>(by)];
+    lo = std::min(lo, bx0);
+    hi = std::max(hi, bx1);
+    dirtyY0_ = std::min(dirtyY0_, by);
+    dirtyY1_ = std::max(dirtyY1_, by);
+}
+
+void TShapeRasterizer::CleanWork()
+{
+    const int32_t f = factor_;
+    for (int32_t by = dirtyY0_; by <= dirtyY1_; ++by) {
+        const uint8_t* flags = drawn_.data() + static_cast<size_t>(by) * static_cast<size_t>(boxW_);
+        for (int32_t bx = spanMin_[static_cast<size_t>(by)]; bx <= spanMax_[static_cast<size_t>(by)]; ++bx) {
+            if (!flags[bx])
+                continue;
+            for (int32_t i = 0; i < f; ++i) {
+                uint8_t* row = work_.data() + (static_cast<size_t>(by) * f + i) * static_cast<size_t>(workW_) +
+                               static_cast<size_t>(bx) * f;
+                std::fill(row, row + f, 255);
+            }
+        }
+    }
+    dirtyY0_ = boxH_;
+    dirtyY1_ = -1;
 }
 
 std::vector<TVectorPoint> TShapeRasterizer::WorkPoints() const
@@ -362,15 +392,15 @@ void TShapeRasterizer::FillMask(const TShapeStyle& style, bool hole)
 
 void TShapeRasterizer::Reduce()
 {
-    if (dirtyX1_ < dirtyX0_)
-        return;
     const int32_t f = factor_;
-    const int32_t bx0 = dirtyX0_ / f, bx1 = dirtyX1_ / f, by0 = dirtyY0_ / f, by1 = dirtyY1_ / f;
     const int64_t cells = static_cast<int64_t>(f) * f;
     const TPyramidTable* pyramid = f == 8 ? &Pyramid() : nullptr;
-    for (int32_t by = by0; by <= by1; ++by) {
+    for (int32_t by = dirtyY0_; by <= dirtyY1_; ++by) {
+        const uint8_t* flags = drawn_.data() + static_cast<size_t>(by) * static_cast<size_t>(boxW_);
         uint8_t* out = coverage_.data() + static_cast<size_t>(by) * static_cast<size_t>(boxW_);
-        for (int32_t bx = bx0; bx <= bx1; ++bx) {
+        for (int32_t bx = spanMin_[static_cast<size_t>(by)]; bx <= spanMax_[static_cast<size_t>(by)]; ++bx) {
+            if (!flags[bx])
+                continue;
             int64_t sum = 0;
             for (int32_t i = 0; i < f; ++i) {
                 const uint8_t* src = work_.data() + (static_cast<size_t>(by) * f + i) * static_cast<size_t>(workW_) +
@@ -390,7 +420,7 @@ void TShapeRasterizer::Reduce()
 void TShapeRasterizer::Blend(TRG& layer, const TRG* mask, TShapeBlendMode mode, const TRGBRec& a, const TRGBRec& b,
                              uint8_t projection)
 {
-    if (dirtyX1_ < dirtyX0_)
+    if (dirtyY1_ < dirtyY0_)
         return;
     layer.RequireKind(rgkRGB, "shape blending");
     if (mask && (mask->Kind() != rgkGrey8))
@@ -405,14 +435,18 @@ void TShapeRasterizer::Blend(TRG& layer, const TRG* mask, TShapeBlendMode mode, 
             MixRGBRec(a, b, c, m / 255.0);
         colourByMask[static_cast<size_t>(m)] = Packed(c);
     }
-    const int32_t f = factor_;
-    for (int32_t j = dirtyY0_ / f; j <= dirtyY1_ / f; ++j) {
+    for (int32_t j = dirtyY0_; j <= dirtyY1_; ++j) {
+        if (spanMax_[static_cast<size_t>(j)] < spanMin_[static_cast<size_t>(j)])
+            continue;
+        const uint8_t* flags = drawn_.data() + static_cast<size_t>(j) * static_cast<size_t>(boxW_);
         const int32_t Y = yMin_ + j;
         const uint8_t* cov = coverage_.data() + static_cast<size_t>(j) * static_cast<size_t>(boxW_);
         uint32_t* rgb = layer.RGBRow(Y);
         uint8_t* alpha = layer.AlphaRow(Y);
         const uint8_t* maskRow = mask && Y < mask->Height() ? mask->Row8(Y) : nullptr;
-        for (int32_t i = dirtyX0_ / f; i <= dirtyX1_ / f; ++i) {
+        for (int32_t i = spanMin_[static_cast<size_t>(j)]; i <= spanMax_[static_cast<size_t>(j)]; ++i) {
+            if (!flags[i])
+                continue;
             const uint8_t c = cov[i];
             if (c == 255)
                 continue;

@@ -119,15 +119,23 @@ private:
                uint8_t projection);
     void Finish();
     void Touch(int32_t x0, int32_t x1, int32_t y);
+    // Makes the pixels the last shape drew white again.
+    void CleanWork();
 
     std::vector<TVectorPoint> points_;
-    std::vector<uint8_t> work_;       // workW_ x workH_, 255 white
-    std::vector<uint8_t> coverage_;   // boxW_ x boxH_, 255 uncovered
+    // workW_ x workH_, 255 white. Kept between shapes, and white wherever the last
+    // shape has not drawn: only the blocks (f x f work pixels, one layer pixel) that
+    // were drawn on are cleaned, reduced and blended, so a long thin line costs its
+    // length, not its box.
+    std::vector<uint8_t> work_;
+    std::vector<uint8_t> coverage_;   // boxW_ x boxH_, valid in the drawn blocks
+    std::vector<uint8_t> drawn_;      // boxW_ x boxH_, 1 for a block drawn on
+    std::vector<int32_t> spanMin_, spanMax_;    // drawn blocks of each block row
     std::vector<double> crossings_;
     int32_t factor_ = 1;
     bool active_ = false;
     int32_t xMin_ = 0, yMin_ = 0, boxW_ = 0, boxH_ = 0;
     int32_t workW_ = 0, workH_ = 0;
-    // Work pixels drawn on since the shape began (empty while x0 > x1).
-    int32_t dirtyX0_ = 0, dirtyX1_ = -1, dirtyY0_ = 0, dirtyY1_ = -1;
+    // Block rows drawn on since the shape began (none while y0 > y1).
+    int32_t dirtyY0_ = 0, dirtyY1_ = -1;
 };

@@ -280,27 +280,23 @@ void TBMSpinEdit::Typed()
 
 void TBMSpinEdit::SetMinValue(double v)
 {
-    if (v == minValue_)
-        return;
-    minValue_ = v;
-    Write(Value());
-    gauge_->update();
+    if (v != minValue_)
+        SetRange(v, maxValue_);
 }
 
 void TBMSpinEdit::SetMaxValue(double v)
 {
-    if (v == maxValue_)
-        return;
-    maxValue_ = v;
-    Write(Value());
-    gauge_->update();
+    if (v != maxValue_)
+        SetRange(minValue_, v);
 }
 
 void TBMSpinEdit::SetRange(double minValue, double maxValue)
 {
+    // The current value is limited to the new range at once.
+    const double value = ShownValue();
     minValue_ = minValue;
     maxValue_ = maxValue;
-    Write(Value());
+    Write(value);
     gauge_->update();
 }
 

@@ -185,6 +185,12 @@ TEST(BMSpinEdit, TypingAValueWithAUnitIsLimitedAtOnce)
     spin.SetText("");
     EXPECT_EQ(spin.Value(), 0);
     EXPECT_EQ(spin.Text(), "0.0 mm");
+    // A new range limits the value at once.
+    spin.SetMinValue(1);
+    EXPECT_EQ(spin.Text(), "1.0 mm");
+    spin.SetValue(3);
+    spin.SetMaxValue(2);
+    EXPECT_EQ(spin.Text(), "2.0 mm");
 }
 
 TEST(BMSpinEdit, ThePopUpTrackBarFollowsTheMouseAndClosesOnRelease)

@@ -40,24 +40,13 @@ void TCacheRG::StoreInSlot(int32_t slot, const TRG& raster)
 
 bool SameTextCacheKey(const TTextArtRec& a, const TTextArtRec& b)
 {
-    if (!(a.Text == b.Text) || !(a.Font.Name == b.Font.Name))
+    // Only outlined and framed texts are cached; the text comes first, then the
+    // look of the style.
+    if (!(a.Text == b.Text))
         return false;
-    if (a.Font.Size != b.Font.Size || a.Font.Style != b.Font.Style || a.Font.Alignment != b.Font.Alignment ||
-        a.Font.Color != b.Font.Color || a.Font.Antialias != b.Font.Antialias ||
-        a.Font.PixelAspect != b.Font.PixelAspect)
+    if (a.Kind != TextKindOutlined && a.Kind != TextKindFramed)
         return false;
-    if (a.Kind != b.Kind)
-        return false;
-    switch (a.Kind) {
-    case TextKindOutlined:
-        return a.OutlineSize == b.OutlineSize && a.OutlineColor == b.OutlineColor;
-    case TextKindFramed:
-        return a.FrameColor == b.FrameColor && a.FillColor == b.FillColor && a.FillOpacity == b.FillOpacity &&
-               a.FrameShape == b.FrameShape && a.FrameSize == b.FrameSize && a.FrameDistance == b.FrameDistance &&
-               a.FrameBorderSize == b.FrameBorderSize && a.FrameBorderColor == b.FrameBorderColor;
-    default:
-        return false;
-    }
+    return SameTextArt(a, b);
 }
 
 TCacheRGText::TCacheRGText(int32_t slotCount) : TCacheRG(slotCount), keys_(static_cast<size_t>(slotCount)) {}

@@ -127,47 +127,49 @@ TConstPictureField<TMetafile> MetafileField(TConstSymbolArtRef art)
 
 } // namespace
 
+// The fields of the field-wise updates in their order; the two pictures come
+// between the shadow opacity and the pixel aspect.
+template <class Field, class Pictures>
+void VisitSymbolArtFields(Field&& field, Pictures&& pictures)
+{
+    field(&TSymbolArtRec::Kind);
+    field(&TSymbolArtRec::Name);
+    field(&TSymbolArtRec::Size);
+    field(&TSymbolArtRec::Color);
+    field(&TSymbolArtRec::FrameSize);
+    field(&TSymbolArtRec::FrameColor);
+    field(&TSymbolArtRec::BorderSize);
+    field(&TSymbolArtRec::BorderColor);
+    field(&TSymbolArtRec::ShadowDistance);
+    field(&TSymbolArtRec::ShadowOpacity);
+    pictures();
+    field(&TSymbolArtRec::PixelAspect);
+}
+
 bool MergeSymbolArt(TSymbolArtRef last, TSymbolArtRef current, TConstSymbolArtRef next)
 {
     bool changed = false;
-    TSymbolArtRec& l = last.Rec;
-    TSymbolArtRec& c = current.Rec;
-    const TSymbolArtRec& n = next.Rec;
-    MergeStyleField(changed, l.Kind, c.Kind, n.Kind);
-    MergeStyleField(changed, l.Name, c.Name, n.Name);
-    MergeStyleField(changed, l.Size, c.Size, n.Size);
-    MergeStyleField(changed, l.Color, c.Color, n.Color);
-    MergeStyleField(changed, l.FrameSize, c.FrameSize, n.FrameSize);
-    MergeStyleField(changed, l.FrameColor, c.FrameColor, n.FrameColor);
-    MergeStyleField(changed, l.BorderSize, c.BorderSize, n.BorderSize);
-    MergeStyleField(changed, l.BorderColor, c.BorderColor, n.BorderColor);
-    MergeStyleField(changed, l.ShadowDistance, c.ShadowDistance, n.ShadowDistance);
-    MergeStyleField(changed, l.ShadowOpacity, c.ShadowOpacity, n.ShadowOpacity);
-    MergeStylePicture<TRG>(changed, RasterField(last), RasterField(current), RasterField(next));
-    MergeStylePicture<TMetafile>(changed, MetafileField(last), MetafileField(current), MetafileField(next));
-    MergeStyleField(changed, l.PixelAspect, c.PixelAspect, n.PixelAspect);
+    VisitSymbolArtFields(
+        [&](auto member) { MergeStyleField(changed, last.Rec.*member, current.Rec.*member, next.Rec.*member); },
+        [&] {
+            MergeStylePicture<TRG>(changed, RasterField(last), RasterField(current), RasterField(next));
+            MergeStylePicture<TMetafile>(changed, MetafileField(last), MetafileField(current), MetafileField(next));
+        });
     return changed;
 }
 
 bool ApplySymbolArtChanges(TConstSymbolArtRef initial, TConstSymbolArtRef edited, TSymbolArtRef target)
 {
     bool changed = false;
-    const TSymbolArtRec& i = initial.Rec;
-    const TSymbolArtRec& e = edited.Rec;
-    TSymbolArtRec& t = target.Rec;
-    ApplyStyleFieldChange(changed, i.Kind, e.Kind, t.Kind);
-    ApplyStyleFieldChange(changed, i.Name, e.Name, t.Name);
-    ApplyStyleFieldChange(changed, i.Size, e.Size, t.Size);
-    ApplyStyleFieldChange(changed, i.Color, e.Color, t.Color);
-    ApplyStyleFieldChange(changed, i.FrameSize, e.FrameSize, t.FrameSize);
-    ApplyStyleFieldChange(changed, i.FrameColor, e.FrameColor, t.FrameColor);
-    ApplyStyleFieldChange(changed, i.BorderSize, e.BorderSize, t.BorderSize);
-    ApplyStyleFieldChange(changed, i.BorderColor, e.BorderColor, t.BorderColor);
-    ApplyStyleFieldChange(changed, i.ShadowDistance, e.ShadowDistance, t.ShadowDistance);
-    ApplyStyleFieldChange(changed, i.ShadowOpacity, e.ShadowOpacity, t.ShadowOpacity);
-    ApplyStylePictureChange<TRG>(changed, RasterField(initial), RasterField(edited), RasterField(target));
-    ApplyStylePictureChange<TMetafile>(changed, MetafileField(initial), MetafileField(edited), MetafileField(target));
-    ApplyStyleFieldChange(changed, i.PixelAspect, e.PixelAspect, t.PixelAspect);
+    VisitSymbolArtFields(
+        [&](auto member) {
+            ApplyStyleFieldChange(changed, initial.Rec.*member, edited.Rec.*member, target.Rec.*member);
+        },
+        [&] {
+            ApplyStylePictureChange<TRG>(changed, RasterField(initial), RasterField(edited), RasterField(target));
+            ApplyStylePictureChange<TMetafile>(changed, MetafileField(initial), MetafileField(edited),
+                                               MetafileField(target));
+        });
     return changed;
 }
 

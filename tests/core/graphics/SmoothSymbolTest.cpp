@@ -296,6 +296,15 @@ TEST(SymbolArtMerge, ThreeWayMergeKeepsTheUsersEdits)
     EXPECT_EQ(current.Rec.Size, 16);
     EXPECT_EQ(current.Rec.PixelAspect, 1.5);
     EXPECT_EQ(last.Rec.Color, kYellow);
+    // The pixel aspect follows the offer even where the user changed it.
+    TSymbolArt last3 = Symbol(SymbolKindCircle, 12, 2), user3 = last3, offer3 = last3;
+    user3.Rec.PixelAspect = 0.8;
+    offer3.Rec.PixelAspect = 2.0;
+    user3.Rec.Size = 30;
+    offer3.Rec.Size = 14;
+    EXPECT_TRUE(MergeSymbolArt(last3, user3, offer3));
+    EXPECT_EQ(user3.Rec.PixelAspect, 2.0);
+    EXPECT_EQ(user3.Rec.Size, 30);
     // Nothing new offered: nothing changes.
     TSymbolArt again = next;
     EXPECT_FALSE(MergeSymbolArt(last, again, next));

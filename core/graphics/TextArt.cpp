@@ -9,6 +9,7 @@
 #include "core/graphics/Canvas.h"
 #include "core/graphics/FontInstalled.h"
 #include "core/graphics/FontSubstitution.h"
+#include "core/graphics/StyleMerge.h"
 #include "core/settings/BinaryStream.h"
 
 void InitTextArt(TTextArtRec& rec)
@@ -86,6 +87,57 @@ bool SameTextArt(const TTextArtRec& a, const TTextArtRec& b)
     default:
         return true;
     }
+}
+
+namespace {
+
+// Applies op to the same field of three text styles, for every field in the order
+// merges and edits take them: text, kind, font, the outlined, framed and 3D
+// fields, and the pixel aspect last.
+template <class A, class B, class C, class Op>
+void ForEachTextArtField(A& a, B& b, C& c, Op&& op)
+{
+    op(a.Text, b.Text, c.Text);
+    op(a.Kind, b.Kind, c.Kind);
+    op(a.Font.Name, b.Font.Name, c.Font.Name);
+    op(a.Font.Size, b.Font.Size, c.Font.Size);
+    op(a.Font.Style, b.Font.Style, c.Font.Style);
+    op(a.Font.Alignment, b.Font.Alignment, c.Font.Alignment);
+    op(a.Font.Color, b.Font.Color, c.Font.Color);
+    op(a.Font.Antialias, b.Font.Antialias, c.Font.Antialias);
+    op(a.OutlineSize, b.OutlineSize, c.OutlineSize);
+    op(a.OutlineColor, b.OutlineColor, c.OutlineColor);
+    op(a.FrameColor, b.FrameColor, c.FrameColor);
+    op(a.FrameShape, b.FrameShape, c.FrameShape);
+    op(a.FrameSize, b.FrameSize, c.FrameSize);
+    op(a.FrameDistance, b.FrameDistance, c.FrameDistance);
+    op(a.FillColor, b.FillColor, c.FillColor);
+    op(a.FillOpacity, b.FillOpacity, c.FillOpacity);
+    op(a.FrameBorderSize, b.FrameBorderSize, c.FrameBorderSize);
+    op(a.FrameBorderColor, b.FrameBorderColor, c.FrameBorderColor);
+    op(a.Altitude3D, b.Altitude3D, c.Altitude3D);
+    op(a.BorderSize3D, b.BorderSize3D, c.BorderSize3D);
+    op(a.BorderColor3D, b.BorderColor3D, c.BorderColor3D);
+    op(a.ShadowType3D, b.ShadowType3D, c.ShadowType3D);
+    op(a.ShadowOpacity3D, b.ShadowOpacity3D, c.ShadowOpacity3D);
+    op(a.Font.PixelAspect, b.Font.PixelAspect, c.Font.PixelAspect);
+}
+
+} // namespace
+
+bool MergeTextArt(TTextArtRec& last, TTextArtRec& current, const TTextArtRec& next)
+{
+    bool changed = false;
+    ForEachTextArtField(last, current, next, [&](auto& l, auto& c, const auto& n) { MergeStyleField(changed, l, c, n); });
+    return changed;
+}
+
+bool ApplyTextArtChanges(const TTextArtRec& initial, const TTextArtRec& edited, TTextArtRec& target)
+{
+    bool changed = false;
+    ForEachTextArtField(initial, edited, target,
+                        [&](const auto& i, const auto& e, auto& t) { ApplyStyleFieldChange(changed, i, e, t); });
+    return changed;
 }
 
 void AdaptFontToScale(TTextArtFontRec& font, double pixelAspect)

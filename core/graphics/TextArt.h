@@ -114,6 +114,15 @@ void ApplyTextArtFont(TCanvas& canvas, const TTextArtFontRec& font);
 // does not take part.
 bool SameTextArt(const TTextArtRec& a, const TTextArtRec& b);
 
+// Three-way update of a text style when its generated object is drawn again
+// (see StyleMerge.h): each field takes the offered value unless the user changed
+// it since the last one was applied; the pixel aspect always follows the offered
+// one. True when any offered field differed from the current one.
+bool MergeTextArt(TTextArtRec& last, TTextArtRec& current, const TTextArtRec& next);
+// Copies into target every field that the dialog changed (edited differs from
+// initial); true when any did.
+bool ApplyTextArtChanges(const TTextArtRec& initial, const TTextArtRec& edited, TTextArtRec& target);
+
 // Stores a new pixel aspect in the font part and switches between "Arial" and
 // "Arial Narrow" when the aspect crosses 1.19, so that labels on stretched maps
 // keep their proportions.

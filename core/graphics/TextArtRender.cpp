@@ -11,9 +11,9 @@
 #include "core/graphics/OutlinedText.h"
 #include "core/graphics/RasterBlend.h"
 #include "core/graphics/RasterImage.h"
+#include "core/graphics/RenderCaches.h"
 #include "core/graphics/SmoothText.h"
 #include "core/graphics/SmoothText3D.h"
-#include "core/graphics/TextCacheLink.h"
 #include "core/graphics/TextLines.h"
 #include "core/settings/RangeError.h"
 
@@ -274,7 +274,7 @@ void RenderTextArt(TRG& raster, const TTextArtRec& style)
         return;
     }
     const bool cached = s.Kind == TextKindOutlined || s.Kind == TextKindFramed;
-    if (cached && LookupTextRaster(style, raster))
+    if (cached && TextRenderCache().Lookup(style, raster))
         return;
     const int32_t w = WidthByKind(raster.Canvas(), s);
     const int32_t h = HeightByKind(raster.Canvas(), s);
@@ -290,7 +290,7 @@ void RenderTextArt(TRG& raster, const TTextArtRec& style)
     DrawByKind(onWhite->Canvas(), 0, 0, s);
     MatteFromBlackWhite(raster, *onBlack, *onWhite);
     if (cached)
-        AddTextRaster(style, raster);
+        TextRenderCache().Add(style, raster);
 }
 
 void DrawTextArtCentered(TCanvas& canvas, const TTextArtRec& style, int32_t x, int32_t y)

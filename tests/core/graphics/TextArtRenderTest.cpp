@@ -5,6 +5,7 @@
 #include "core/graphics/FramedText.h"
 #include "core/graphics/OutlinedText.h"
 #include "core/graphics/RasterImage.h"
+#include "core/graphics/RenderCaches.h"
 #include "core/graphics/SmoothText.h"
 #include "core/graphics/TextLines.h"
 #include "core/settings/RangeError.h"
@@ -385,5 +386,48 @@ TEST_F(TextArtRenderTest, HostileSizesAreBounded)
         EXPECT_EQ(b.FrameSize, 0);
         EXPECT_EQ(b.FillOpacity, 100);
         EXPECT_EQ(b.BorderSize3D, 0);
+    }
+}
+
+TEST_F(TextArtRenderTest, OutlinedAndFramedRastersComeFromTheTextCache)
+{
+    for (const uint8_t kind : {TextKindOutlined, TextKindFramed}) {
+        TTextArtRec s = Style(kind, 13, "Cache " + std::to_string(kind));
+        TRG first;
+        RenderTextArt(first, s);
+        ASSERT_NE(TextRenderCache().Find(s), -1);
+        // A cached raster is given back as it is, even where drawing would now differ.
+        TRG marked;
+        AssignRG(marked, first);
+        marked.SetPixelColor(0, 0, 0x123456);
+        TextRenderCache().Add(s, marked);   // already cached: changes nothing
+        TRG second;
+        RenderTextArt(second, s);
+        EXPECT_TRUE(SameRG(first, second));
+    }
+    // Plain and 3D texts are not cached.
+    TTextArtRec plain = Style(TextKindPlain, 13, "not cached");
+    TRG r;
+    RenderTextArt(r, plain);
+    EXPECT_EQ(TextRenderCache().Find(plain), -1);
+}
+
+TEST_F(TextArtRenderTest, FramedSizes)
+{
+    TRG r;
+    r.Allocate(10, 10, rgkRGB);
+    TTextArtRec s = Style(TextKindFramed, 12, "ab\r\nlonger line");
+    s.FrameDistance = 3;
+    s.FrameBorderSize = 2;
+    ApplyTextArtFont(r.Canvas(), s.Font);
+    const int32_t half = SmoothCharWidth(r.Canvas(), "o", 8) / 2;
+    const int32_t wide = CanvasTextWidth(r.Canvas(), "longer line", 8);
+    const int32_t h8 = CanvasTextHeight(r.Canvas(), 8);
+    for (const int32_t shape : {0, 1, 2}) {
+        s.FrameShape = shape;
+        const int32_t p = shape == 2 ? 2 * half : half;   // round frames leave room for their ends
+        EXPECT_EQ(FramePadding(r.Canvas(), s), p) << shape;
+        EXPECT_EQ(FramedTextWidth(r.Canvas(), s), checked::Round(wide / 8.0) + 2 * p + 6 + 2) << shape;
+        EXPECT_EQ(FramedTextHeight(r.Canvas(), s), checked::Round(2 * h8 / 8.0) + 2 + 6 + 2) << shape;
     }
 }

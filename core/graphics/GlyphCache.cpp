@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include "core/graphics/FontDiskCache.h"
+#include "core/graphics/GraphicsModule.h"
 #include "core/graphics/TextArt.h"
 #include "core/settings/BinaryStream.h"
 #include "core/settings/Win1252.h"
@@ -165,11 +166,7 @@ void TGlyphCache::RenderGlyph(int32_t slot, uint8_t code)
     glyph.Overhang = overhang;
 }
 
-TGlyphCache& SmoothGlyphCache()
-{
-    static TGlyphCache cache;
-    return cache;
-}
+TGlyphCache& SmoothGlyphCache() { return GraphicsModule().GlyphCache(); }
 
 // --- disk cache ---
 

@@ -78,7 +78,7 @@ private:
     TFontSlots<TSmoothFontEntry> slots_;
 };
 
-// The process-wide cache of smooth text.
+// The process-wide cache of smooth text (held by the graphics module).
 TGlyphCache& SmoothGlyphCache();
 
 // The supersampling factor of a glyph whose cell ("X") height at normal size is h:

@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include "core/graphics/FontDiskCache.h"
+#include "core/graphics/GraphicsModule.h"
 #include "core/graphics/TextArt.h"
 #include "core/settings/BinaryStream.h"
 #include "core/settings/RangeError.h"
@@ -343,11 +344,7 @@ void TGlyphCache3D::Render3DGlyph(TFont3D& style, int32_t slot, uint8_t code)
     glyph.Height = cellH;
 }
 
-TGlyphCache3D& SmoothGlyphCache3D()
-{
-    static TGlyphCache3D cache;
-    return cache;
-}
+TGlyphCache3D& SmoothGlyphCache3D() { return GraphicsModule().GlyphCache3D(); }
 
 // --- disk cache ---
 

@@ -80,6 +80,7 @@ private:
     TFontSlots<TSmoothFontEntry3D> slots_;
 };
 
+// The process-wide 3D cache (held by the graphics module).
 TGlyphCache3D& SmoothGlyphCache3D();
 
 // The 2188-byte header of the 3D disk cache.

@@ -33,10 +33,10 @@ int32_t WidthOfCodes(TGlyphCache& cache, int32_t slot, const std::string& codes)
     return w;
 }
 
-int32_t HeightOfCodes(TGlyphCache& cache, int32_t slot, std::string codes)
+int32_t HeightOfCodes(TGlyphCache& cache, int32_t slot, const std::string& text)
 {
-    if (codes.empty())
-        codes = "X";
+    static const std::string x = "X";   // an empty text measures as "X"
+    const std::string& codes = text.empty() ? x : text;
     int64_t sum = 0;
     for (char c : codes)
         sum += cache.Glyph(slot, static_cast<uint8_t>(c)).Height;

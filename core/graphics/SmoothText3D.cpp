@@ -32,10 +32,10 @@ int32_t Prepare(TGlyphCache3D& cache, TCanvas& canvas, const std::string& codes,
     return slot;
 }
 
-int32_t HeightOfCodes(TGlyphCache3D& cache, int32_t slot, TFont3D& style, std::string codes)
+int32_t HeightOfCodes(TGlyphCache3D& cache, int32_t slot, TFont3D& style, const std::string& text)
 {
-    if (codes.empty())
-        codes = "X";
+    static const std::string x = "X";   // an empty text measures as "X"
+    const std::string& codes = text.empty() ? x : text;
     int64_t sum = 0;
     for (char c : codes)
         sum += cache.Glyph(style, slot, static_cast<uint8_t>(c)).Height;

@@ -48,7 +48,7 @@ int main(int argc, char** argv)
     }
     LoadFonts();
     TRG sheet;
-    sheet.Allocate(1400, 1500, rgkRGB);
+    sheet.Allocate(1400, 3000, rgkRGB);
     for (int y = 0; y < sheet.Height(); ++y)
         for (int x = 0; x < sheet.Width(); ++x)
             sheet.SetPixelColor(x, y, ((x / 16 + y / 16) % 2) ? 0x99B0C0 : 0x7090A0);

@@ -5,6 +5,7 @@
 #include "core/app/HostedInStudio.h"
 #include "core/app/ProgressWindow.h"
 #include "core/geodata/GeoData.h"
+#include "core/graphics/ResourceManager.h"
 #include "core/objects/ObjectList.h"
 #include "core/objects/ProcessManager.h"
 #include "core/settings/Folders.h"
@@ -22,6 +23,8 @@ void Run(const std::function<void()>& step)
 
 void InitProgramBasics()
 {
+    // The tools' cursors 1..13 (they need the GUI application, which exists by now).
+    LoadCursors();
     MakeFoldersAbsolute();
     LoadLocaleTable();
 }

@@ -6,6 +6,7 @@
 #include "core/app/ProgramStart.h"
 #include "core/geodata/GeoData.h"
 #include "core/geodata/GeoDataError.h"
+#include "core/graphics/ResourceManager.h"
 #include "core/objects/ObjectList.h"
 #include "core/settings/Folders.h"
 #include "core/settings/MapSettings.h"
@@ -106,6 +107,9 @@ TEST_F(EditorStartProgramTest, InsideTheStudioOnlyTheCoreStepsRun)
     EXPECT_EQ(progress->Caption, Translate("steGenerateMap"));
     EXPECT_EQ(MapObjects->Count(), 0);
     EXPECT_EQ(ProcessManager->StartupDone, 1);
+    // Both programs have the tools' cursors.
+    EXPECT_EQ(ScreenCursor(1).shape(), Qt::BitmapCursor);
+    EXPECT_EQ(ScreenCursor(13).shape(), Qt::BitmapCursor);
 }
 
 TEST_F(EditorStartProgramTest, AMissingLocalisationTableEndsTheStartUp)

@@ -18,6 +18,7 @@
 #include "flash/ControlTags.h"
 #include "flash/DataTags.h"
 #include "flash/PlaceTags.h"
+#include "flash/SWFReader.h"
 #include "flash/SWFStream.h"
 #include "flash/ShapeTags.h"
 #include "tests/support/ExternalTools.h"
@@ -539,6 +540,50 @@ TEST(MoviePlayer, RufflePlaysTheMovie)
     f.close();
     const TPlayed cut = Play(path, 500);
     EXPECT_TRUE(cut.Console.join("\n").contains("Unexpected EOF")) << cut.Console.join("\n").toStdString();
+}
+
+// Our own reader: every tag of the movie read back into its class and written
+// again gives the same file, byte for byte.
+TEST(MovieReader, ReadsTheMovieBackAndWritesTheSameBytes)
+{
+    for (const bool compressed : {false, true}) {
+        SCOPED_TRACE(compressed ? "CWS" : "FWS");
+        TTagMovie movie(0, 0, 550, 400, 29.97f, true);
+        BuildMovie(movie);
+        movie.SetCompressed(compressed);
+        movie.MakeStream();
+        TByteStream first;
+        movie.SaveToStream(first);
+
+        const TSWFFileImage image = ReadSWFFileImage(first.Bytes());
+        TTagMovie again(0, 0, 550, 400, 29.97f, true);
+        again.Tags = ReadSWFTags(image);
+        ASSERT_EQ(again.Tags.size(), movie.Tags.size());
+        for (size_t i = 0; i < movie.Tags.size(); ++i)
+            EXPECT_EQ(again.Tags[i]->TagID, movie.Tags[i]->TagID) << i;
+        EXPECT_EQ(dynamic_cast<TSWFUnknownTag*>(again.Tags[0].get()), nullptr);
+        again.SetCompressed(compressed);
+        again.MakeStream();
+        TByteStream second;
+        again.SaveToStream(second);
+        EXPECT_EQ(HexOf(second.Bytes()), HexOf(first.Bytes()));
+    }
+
+    // A code without a class is kept whole; a movie without its End tag is refused.
+    TTagMovie odd(0, 0, 10, 10, 1.0f, true);
+    auto unknown = std::make_unique<TSWFUnknownTag>(88);
+    unknown->Body = {1, 2, 3};
+    odd.Tags.push_back(std::move(unknown));
+    odd.MakeStream();
+    TByteStream out;
+    odd.SaveToStream(out);
+    const auto tags = ReadSWFTags(ReadSWFFileImage(out.Bytes()));
+    ASSERT_EQ(tags.size(), 1u);
+    EXPECT_EQ(static_cast<TSWFUnknownTag&>(*tags[0]).Body, Bytes({1, 2, 3}));
+    Bytes noEnd = out.Bytes();
+    noEnd.resize(noEnd.size() - 2);
+    noEnd[4] = static_cast<uint8_t>(noEnd.size());
+    EXPECT_THROW(ReadSWFTags(ReadSWFFileImage(noEnd)), TSWFFormatError);
 }
 
 TEST(MovieParsers, ParsersSeeATruncatedMovie)

@@ -200,34 +200,40 @@ TSWFFileImage ReadSWFFileImage(const std::vector<uint8_t>& file)
     } else if (image.Signature == "CWS") {
         if (want > static_cast<size_t>(INT32_MAX))
             throw TSWFFormatError("SWF file length beyond 2^31 - 1");
-        image.Uncompressed.resize(want);
+        // Inflated in blocks, never past what the file length says: a header that
+        // claims gigabytes allocates nothing it cannot fill.
         z_stream z{};
         if (inflateInit(&z) != Z_OK)
             throw std::runtime_error("zlib: inflateInit failed");
         z.next_in = const_cast<Bytef*>(file.data() + 8);
         z.avail_in = static_cast<uInt>(file.size() - 8);
-        z.next_out = image.Uncompressed.data();
-        z.avail_out = static_cast<uInt>(want);
-        int rc = inflate(&z, Z_FINISH);
-        const size_t produced = want - z.avail_out;
-        uint8_t probe;
-        if (rc == Z_BUF_ERROR && z.avail_out == 0 && z.avail_in > 0) {
-            // The output is full: a stream that would produce more lies about its length.
-            z.next_out = &probe;
-            z.avail_out = 1;
-            rc = inflate(&z, Z_FINISH);
-            if (rc != Z_STREAM_END || z.avail_out == 0) {
-                inflateEnd(&z);
-                throw TSWFFormatError("compressed SWF body is longer than its file length says");
+        constexpr size_t kBlock = 64 * 1024;
+        uint8_t block[kBlock];
+        int rc = Z_OK;
+        bool tooLong = false;
+        while (rc == Z_OK) {
+            z.next_out = block;
+            z.avail_out = kBlock;
+            rc = inflate(&z, Z_NO_FLUSH);
+            const size_t produced = kBlock - z.avail_out;
+            if (image.Uncompressed.size() + produced > want) {
+                tooLong = true;
+                break;
             }
+            image.Uncompressed.insert(image.Uncompressed.end(), block, block + produced);
+            if (rc == Z_BUF_ERROR && z.avail_in == 0)
+                break; // the input ended before the stream did
         }
         const bool trailing = z.avail_in != 0;
         inflateEnd(&z);
+        if (tooLong)
+            throw TSWFFormatError("compressed SWF body is longer than its file length says");
         if (rc != Z_STREAM_END)
-            throw TSWFFormatError("compressed SWF body is damaged or truncated (" + std::to_string(produced) +
-                                  " of " + std::to_string(want) + " bytes)");
-        if (produced != want)
-            throw TSWFFormatError("compressed SWF body inflates to " + std::to_string(produced) +
+            throw TSWFFormatError("compressed SWF body is damaged or truncated (" +
+                                  std::to_string(image.Uncompressed.size()) + " of " + std::to_string(want) +
+                                  " bytes)");
+        if (image.Uncompressed.size() != want)
+            throw TSWFFormatError("compressed SWF body inflates to " + std::to_string(image.Uncompressed.size()) +
                                   " bytes, the file length says " + std::to_string(want));
         if (trailing)
             throw TSWFFormatError("bytes follow the compressed SWF body");

@@ -683,7 +683,10 @@ void TSWFDefineShape::ReadFromStream(TBitsEngine& e)
         r->NumLineBits = b;
         if (flags & 0x01) {
             const uint8_t n = static_cast<uint8_t>(e.ReadBits(5));
-            r->SetMoveTo(e.ReadSBits(n), e.ReadSBits(n));
+            // Two reads in one call would be evaluated in no fixed order.
+            const int32_t x = e.ReadSBits(n);
+            const int32_t y = e.ReadSBits(n);
+            r->SetMoveTo(x, y);
         }
         if (flags & 0x02)
             r->SetFillStyle0(static_cast<uint16_t>(e.ReadBits(a)));

@@ -157,12 +157,15 @@ void DrawOutlinedLineSmooth(TCanvas& canvas, int32_t x, int32_t y, const TTextAr
     std::vector<int32_t> positions;
     int32_t px = o * n;
     const int32_t py = o * n + m.ascent();   // the baseline of the top-left anchored text
+    // SmoothCharWidth, with the one scaled font of this line.
+    auto charWidth = [&](const QString& c) { return checked::Round(double(m.horizontalAdvance(c)) / n); };
+    const int32_t spaceWidth = charWidth(space);
     for (int32_t i = 0; i < chars.size(); ++i) {
         if (i > 0 && big.underline())
-            path.addText(px - SmoothCharWidth(canvas, space, n), py, big, space);
+            path.addText(px - spaceWidth, py, big, space);
         path.addText(px, py, big, chars[i]);
         positions.push_back(px);
-        px += SmoothCharWidth(canvas, chars[i], n) * n + 2 * o * n;
+        px += charWidth(chars[i]) * n + 2 * o * n;
     }
 
     QImage image = b.Image();
@@ -181,7 +184,7 @@ void DrawOutlinedLineSmooth(TCanvas& canvas, int32_t x, int32_t y, const TTextAr
     painter.setFont(big);
     for (int32_t i = 0; i < chars.size(); ++i) {
         if (i > 0 && big.underline())
-            painter.drawText(positions[size_t(i)] - SmoothCharWidth(canvas, space, n), py, space);
+            painter.drawText(positions[size_t(i)] - spaceWidth, py, space);
         painter.drawText(positions[size_t(i)], py, chars[i]);
     }
     painter.end();

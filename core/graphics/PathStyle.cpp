@@ -95,7 +95,7 @@ TPath SanePathStyle(const TPath& style)
     s.Progress = SaneDouble(s.Progress, 0.0, 100.0, defaults.Progress);
     // Zero or a negative aspect would divide by zero or mirror the pen.
     s.PixelAspect = (std::isfinite(s.PixelAspect) && s.PixelAspect > 0)
-                        ? std::clamp(s.PixelAspect, 0.01, 100.0)
+                        ? std::clamp(s.PixelAspect, 0.05, 20.0)
                         : defaults.PixelAspect;
     s.BorderSize = std::clamp(s.BorderSize, 0, 99);
     s.ShadowDistance = std::clamp(s.ShadowDistance, 0, 99);

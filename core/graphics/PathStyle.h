@@ -83,7 +83,7 @@ void ReadPathStyle(BinaryStream& stream, TPath& style);
 bool ApplyPathChanges(const TPath& initial, const TPath& edited, TPath& target);
 
 // The style as drawing uses it: width 1..99, smoothing 0..4, progress 0..100,
-// border and shadow 0..99, opacities 0..100, pixel aspect 0.01..100; a NaN or an
+// border and shadow 0..99, opacities 0..100, pixel aspect 0.05..20; a NaN or an
 // infinity gives the default. Dash and cap kinds are kept (their drawing maps
 // every unknown value to the last kind). Colours are kept as stored colours.
 TPath SanePathStyle(const TPath& style);

@@ -18,6 +18,7 @@
 #include "flash/ControlTags.h"
 #include "flash/DataTags.h"
 #include "flash/PlaceTags.h"
+#include "flash/SWFReader.h"
 #include "flash/SWFStream.h"
 #include "flash/ShapeTags.h"
 #include "tests/support/ExternalTools.h"
@@ -99,8 +100,12 @@ Bytes SmallJpeg()
 // transforms and filters, actions with a branch, a label and a removal.
 void BuildMovie(TTagMovie& m)
 {
-    Add<TSWFFileAttributes>(m);
+    Add<TSWFFileAttributes>(m).HasMetadata = true;
+    Add<TSWFMetadata>(m).Metadata = "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"/>";
     Add<TSWFSetBackgroundColor>(m).Color.SetRGB({250, 240, 230});
+    auto& protect = Add<TSWFProtect>(m);
+    protect.Password = "map";
+    protect.SaltRandom = [](uint32_t bound) { return 7 % bound; }; // the same movie every time
 
     auto& square = Add<TSWFDefineShape>(m);
     square.ShapeId = 1;
@@ -214,6 +219,21 @@ void BuildMovie(TTagMovie& m)
     jpeg3.CharacterId = 8;
     jpeg3.Data = SmallJpeg();
     jpeg3.AlphaData = Zlib(Bytes(16 * 8, 0x80));
+
+    // Sounds: 8 samples of 8-bit mono PCM, and a stream head (MP3).
+    auto& sound = Add<TSWFDefineSound>(m);
+    sound.SoundId = 9;
+    sound.SoundFormat = 3; // uncompressed, little-endian
+    sound.SoundRate = 1;
+    sound.SoundSampleCount = 8;
+    sound.Data = {0x80, 0x90, 0xA0, 0x90, 0x80, 0x70, 0x60, 0x70};
+    auto& stream = Add<TSWFSoundStreamHead2>(m);
+    stream.PlaybackSoundRate = 2;
+    stream.PlaybackSoundSize = true;
+    stream.StreamSoundCompression = 2;
+    stream.StreamSoundRate = 2;
+    stream.StreamSoundSize = true;
+    stream.StreamSoundSampleCount = 576;
 
     // Frame 1.
     auto& p1 = Add<TSWFPlaceObject2>(m);
@@ -406,6 +426,10 @@ void ExpectParsedTagByTag(const QJsonObject& check, TTagMovie& movie, size_t fil
             for (const auto& r : records)
                 EXPECT_EQ(r.toObject()["consumed"].toInt(), r.toObject()["total"].toInt());
         }
+        if (t["code"].toInt() == 14) {
+            EXPECT_EQ(t["sampleCount"].toInt(), 8);
+            EXPECT_EQ(t["dataLength"].toInt(), 8);
+        }
         if (t["code"].toInt() == 20) {
             EXPECT_EQ(t["width"].toInt(), 3);
             EXPECT_EQ(t["height"].toInt(), 2);
@@ -539,6 +563,50 @@ TEST(MoviePlayer, RufflePlaysTheMovie)
     f.close();
     const TPlayed cut = Play(path, 500);
     EXPECT_TRUE(cut.Console.join("\n").contains("Unexpected EOF")) << cut.Console.join("\n").toStdString();
+}
+
+// Our own reader: every tag of the movie read back into its class and written
+// again gives the same file, byte for byte.
+TEST(MovieReader, ReadsTheMovieBackAndWritesTheSameBytes)
+{
+    for (const bool compressed : {false, true}) {
+        SCOPED_TRACE(compressed ? "CWS" : "FWS");
+        TTagMovie movie(0, 0, 550, 400, 29.97f, true);
+        BuildMovie(movie);
+        movie.SetCompressed(compressed);
+        movie.MakeStream();
+        TByteStream first;
+        movie.SaveToStream(first);
+
+        const TSWFFileImage image = ReadSWFFileImage(first.Bytes());
+        TTagMovie again(0, 0, 550, 400, 29.97f, true);
+        again.Tags = ReadSWFTags(image);
+        ASSERT_EQ(again.Tags.size(), movie.Tags.size());
+        for (size_t i = 0; i < movie.Tags.size(); ++i)
+            EXPECT_EQ(again.Tags[i]->TagID, movie.Tags[i]->TagID) << i;
+        EXPECT_EQ(dynamic_cast<TSWFUnknownTag*>(again.Tags[0].get()), nullptr);
+        again.SetCompressed(compressed);
+        again.MakeStream();
+        TByteStream second;
+        again.SaveToStream(second);
+        EXPECT_EQ(HexOf(second.Bytes()), HexOf(first.Bytes()));
+    }
+
+    // A code without a class is kept whole; a movie without its End tag is refused.
+    TTagMovie odd(0, 0, 10, 10, 1.0f, true);
+    auto unknown = std::make_unique<TSWFUnknownTag>(88);
+    unknown->Body = {1, 2, 3};
+    odd.Tags.push_back(std::move(unknown));
+    odd.MakeStream();
+    TByteStream out;
+    odd.SaveToStream(out);
+    const auto tags = ReadSWFTags(ReadSWFFileImage(out.Bytes()));
+    ASSERT_EQ(tags.size(), 1u);
+    EXPECT_EQ(static_cast<TSWFUnknownTag&>(*tags[0]).Body, Bytes({1, 2, 3}));
+    Bytes noEnd = out.Bytes();
+    noEnd.resize(noEnd.size() - 2);
+    noEnd[4] = static_cast<uint8_t>(noEnd.size());
+    EXPECT_THROW(ReadSWFTags(ReadSWFFileImage(noEnd)), TSWFFormatError);
 }
 
 TEST(MovieParsers, ParsersSeeATruncatedMovie)

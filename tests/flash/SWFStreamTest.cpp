@@ -183,6 +183,9 @@ TEST(SWFStream, FileReaderRefusesDamagedFiles)
     lying[4] += 1; // says one byte more than the stream inflates to
     Bytes shorter = cws;
     shorter[4] -= 1;
+    Bytes huge = cws; // claims 2 GB: refused without allocating them
+    huge[4] = huge[5] = huge[6] = 0xFF;
+    huge[7] = 0x7F;
     Bytes notSwf = fws;
     notSwf[0] = 'X';
     const Case cases[] = {
@@ -191,6 +194,7 @@ TEST(SWFStream, FileReaderRefusesDamagedFiles)
         {"truncated CWS", Bytes(cws.begin(), cws.end() - 5)},
         {"CWS longer than it says", lying},
         {"CWS shorter than it says", shorter},
+        {"CWS claiming 2 GB", huge},
         {"header only", Bytes(fws.begin(), fws.begin() + 5)},
         {"not a SWF", notSwf},
         {"FWS cut inside its RECT", [&] {

@@ -3,6 +3,8 @@
 // the rasters stay small whatever the style says).
 #include <QPainterPath>
 
+#include <algorithm>
+
 #include "core/graphics/PathRendering.h"
 #include "core/graphics/RasterImage.h"
 #include "core/settings/BinaryStream.h"
@@ -20,11 +22,13 @@ ORMELIND_FUZZ_TARGET(data)
     BinaryStream stream(data, "fuzz");
     TPath style;
     ReadPathStyle(stream, style);
+    // Drawing bounds the width whatever the stream says; keep the runs short.
+    style.Width = std::clamp(style.Width, -5, 16);
     TPolyLinePoints points;
     while (stream.Remaining() >= 2 && points.size() < 64) {
         const int32_t x = stream.ReadInt8();
         const int32_t y = stream.ReadInt8();
-        points.push_back({x * 2, y * 2});
+        points.push_back({x, y});
     }
     TRG raster;
     TPixelBufferArray samples;

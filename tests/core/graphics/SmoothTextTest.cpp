@@ -383,3 +383,25 @@ TEST(FontDiskCache, StemsSanitiseTheFontName)
     EXPECT_EQ(SanitizedFontFileName("a\\b:c*"), "a_b_c_");
     EXPECT_EQ(SanitizedFontFileName(std::string(150, 'x')).size(), 100u);
 }
+
+TEST_F(SmoothTextTest, ManagerSwitchesTheDiskCacheOnAndSavesWhenItGoes)
+{
+    QTemporaryDir dir;
+    cache.Settings().DiskCacheDirectory = dir.filePath("FontCache");
+    {
+        TSmoothFontManager manager(cache);
+        EXPECT_TRUE(manager.UseDiskCache());
+        manager.SetUseDiskCache(false);   // as the main form's stored setting does
+        manager.FillMemoryCacheAlphaNumeric(ArialKey(16));
+        const int32_t slot = cache.FindCachedFont(ArialKey(16));
+        ASSERT_NE(slot, 0);
+        EXPECT_TRUE(cache.Entry(slot)->Glyphs['z'].Rendered());
+        EXPECT_FALSE(cache.Entry(slot)->Glyphs['{'].Rendered());
+    }
+    EXPECT_FALSE(QDir(dir.filePath("FontCache")).exists());   // off: nothing written
+    {
+        TSmoothFontManager manager(cache);   // on again
+        manager.FillMemoryCacheString(ArialKey(16), "\xC3\xA9");
+    }
+    EXPECT_TRUE(QFile::exists(cache.DiskCacheStem(ArialKey(16)) + ".Hdr"));
+}

@@ -166,11 +166,12 @@ TEST(ObjectStream, HostileFieldsAreBoundedOrRefused)
         QByteArray bytes = good;
         for (size_t i = 0; i < c.bytes.size(); ++i)
             bytes[c.offset + int(i)] = char(c.bytes[i]);
-        const int32_t counter = CurrentObjectIdCounter();
         BinaryStream in(bytes, "hostile");
         if (c.refused) {
             auto target = path->Clone();
             const QByteArray before = Bytes(*target);
+            // Only the empty object the reader makes takes an ID.
+            const int32_t counter = CurrentObjectIdCounter();
             EXPECT_ANY_THROW(ReadObject(in));
             BinaryStream in2(bytes.mid(4), "hostile");
             EXPECT_ANY_THROW(target->LoadFromStream(in2));

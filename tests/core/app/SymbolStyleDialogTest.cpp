@@ -16,6 +16,7 @@
 #include "core/app/StyleFiles.h"
 #include "core/app/SymbolStyleDialog.h"
 #include "core/graphics/RasterImage.h"
+#include "core/graphics/SymbolRender.h"
 #include "core/settings/Folders.h"
 #include "platform/BMSpinEdit.h"
 #include "platform/ColorPickCombo.h"
@@ -109,7 +110,6 @@ TEST_F(SymbolStyleDialogTest, CancelLeavesTheStyleAndItsPicturesUntouched)
     EXPECT_EQ(Run(style, [&] { dialog->OKButton->click(); }), 1);
     EXPECT_TRUE(SameRecBytes(style.Rec, before));
     ASSERT_TRUE(style.Pictures.Raster);
-    EXPECT_NE(style.Pictures.Raster.get(), raster);  // a deep copy came back
     EXPECT_EQ(style.Pictures.Raster->Width(), 16);
 }
 

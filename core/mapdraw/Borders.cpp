@@ -21,35 +21,29 @@ void DrawStateBorders(const TVectorDrawContext& c, bool landOnly)
     ReportSection("steStateBorders", 0);
     if (c.Preview)
         return;
-    const auto visible = [&](const TBorderIndexRec& b) { return b.Id > 0 && BoxInView(c, b.Box); };
-    int32_t n = 0;
+    std::vector<int32_t> visible;
     for (int32_t i = 1; i <= kBorderRecords; ++i)
-        n += visible(BorderTable[i]) ? 1 : 0;
+        if (BorderTable[i].Id > 0 && BoxInView(c, BorderTable[i].Box))
+            visible.push_back(i);
     TShapeStyle style;
     style.Smoothing = s.BordersSmooth != 0;
     style.FixedWidth = std::clamp(s.StateBorderWidth, 1, kMaxBorderWidth);
     style.Preview = c.Preview;
-    const TRGBRec black{0, 0, 0};
-    std::vector<TAscPoint> points;
-    int32_t k = 0;
-    for (int32_t i = 1; i <= kBorderRecords; ++i) {
-        const TBorderIndexRec& b = BorderTable[i];
-        if (!visible(b))
-            continue;
-        ReportSection("steStateBorders", k * 100.0 / n);
-        if (DrawingCancelled())
-            return;
-        if (ReadRelativeShape(c, BorderFileName(b.Id), points)) {
-            style.Identifier = b.Id;
-            for (double shift : ShapeCopies(c, points, b.Box)) {
-                ProjectShape(c, points, shift);
-                c.Rasterizer.DrawPolylineSmooth(c.Layer, c.Mask,
-                                                landOnly ? TShapeBlendMode::LandOnly : TShapeBlendMode::Plain,
-                                                s.StateBorderColor, black, s.Projection, style);
-            }
-        }
-        ++k;
-    }
+    const TShapeBlendMode mode = landOnly ? TShapeBlendMode::LandOnly : TShapeBlendMode::Plain;
+    DrawSectionItems(c, "steStateBorders", static_cast<int32_t>(visible.size()),
+                     [&](const TVectorDrawContext& own, int32_t k) {
+                         const TBorderIndexRec& b = BorderTable[visible[static_cast<size_t>(k)]];
+                         std::vector<TAscPoint> points;
+                         if (!ReadRelativeShape(own, BorderFileName(b.Id), points))
+                             return;
+                         TShapeStyle line = style;
+                         line.Identifier = b.Id;
+                         for (double shift : ShapeCopies(own, points, b.Box)) {
+                             ProjectShape(own, points, shift);
+                             own.Rasterizer.DrawPolylineSmooth(own.Layer, own.Mask, mode, s.StateBorderColor,
+                                                               TRGBRec{0, 0, 0}, s.Projection, line);
+                         }
+                     });
 }
 
 } // namespace

@@ -80,25 +80,19 @@ void DrawLakes(const TVectorDrawContext& c, const TLakeChildren& children)
 {
     const TMapSettingsRec& s = c.Settings;
     ReportSection("steLakes", 0);
-    const auto visible = [&](const TLakeIndexRec& l) {
-        return l.Id > 0 && l.ParentId == 0 && LakeVisibleAtScale(c.Visible, c.Preview, s.LakesDensity, l.Size) &&
-               BoxInView(c, l.Box);
-    };
-    int32_t n = 0;
-    for (int32_t i = 1; i <= kLakeRecords; ++i)
-        n += visible(LakeTable[i]) ? 1 : 0;
-    int32_t k = 0;
+    std::vector<int32_t> visible;
+    for (int32_t i = 1; i <= kLakeRecords; ++i) {
+        const TLakeIndexRec& l = LakeTable[i];
+        if (l.Id > 0 && l.ParentId == 0 && LakeVisibleAtScale(c.Visible, c.Preview, s.LakesDensity, l.Size) &&
+            BoxInView(c, l.Box))
+            visible.push_back(i);
+    }
     TShapeStyle style;
     style.Smoothing = s.LakesSmooth != 0;
-    for (int32_t i = 1; i <= kLakeRecords; ++i) {
-        TLakeIndexRec& l = LakeTable[i];
-        if (!visible(l))
-            continue;
-        ReportSection("steLakes", k * 100.0 / n);
-        if (DrawingCancelled())
-            return;
-        if (!l.Drawn)
-            DrawLake(c, children, i, s.LakesDensity, s.LakesColor, style);
-        ++k;
-    }
+    // A lake drawn as a member of a river system counts in the progress, but is not drawn again.
+    DrawSectionItems(c, "steLakes", static_cast<int32_t>(visible.size()), [&](const TVectorDrawContext& own, int32_t k) {
+        const int32_t i = visible[static_cast<size_t>(k)];
+        if (!LakeTable[i].Drawn)
+            DrawLake(own, children, i, s.LakesDensity, s.LakesColor, style);
+    });
 }

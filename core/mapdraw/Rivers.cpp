@@ -91,14 +91,15 @@ void DrawLargeRivers(const TVectorDrawContext& c, const TLakeChildren& index)
 {
     const TMapSettingsRec& s = c.Settings;
     ReportSection("steLargeRivers", 0);
-    int32_t n = 0;
-    for (int32_t i = 1; i <= kRiverSystemRecords; ++i) {
-        const TRiverSystemRec& sys = RiverSystemTable[i];
-        if (SystemVisible(c, sys))
-            for (int32_t m : sys.Members)
-                n += m != 0 ? 1 : 0;
-    }
-    int32_t k = 0;
+    // One item per member place of the visible systems, in table order, with the width
+    // accumulated along its system. A river listed in two systems is drawn once, by the
+    // first; its width still counts along the second.
+    struct TMember {
+        bool Lake;
+        int32_t Index;
+        TShapeStyle Style;
+    };
+    std::vector<std::vector<TMember>> items;
     for (int32_t i = 1; i <= kRiverSystemRecords; ++i) {
         const TRiverSystemRec& sys = RiverSystemTable[i];
         if (!SystemVisible(c, sys))
@@ -107,18 +108,14 @@ void DrawLargeRivers(const TVectorDrawContext& c, const TLakeChildren& index)
         for (int32_t m : sys.Members) {
             if (m == 0)
                 continue;
-            ReportSection("steLargeRivers", k * 100.0 / n);
-            if (DrawingCancelled())
-                return;
+            std::vector<TMember>& item = items.emplace_back();
             if (m > 0) {
                 for (int32_t r : index.RiversWithId(m)) {
                     TRiverIndexRec& river = RiverTable[r];
-                    // A river listed in two systems is drawn once, by the first; its
-                    // width still counts along the second.
                     if (!river.Drawn) {
                         TShapeStyle style = RiverStyle(s, acc, river.Size);
                         style.HalfWidth = river.HalfWidth != 0;
-                        DrawRiver(c, index, r, style);
+                        item.push_back({false, r, style});
                     }
                     acc += river.Size;
                     river.Drawn = 1;
@@ -129,37 +126,38 @@ void DrawLargeRivers(const TVectorDrawContext& c, const TLakeChildren& index)
                     if (!lake.Drawn) {
                         TShapeStyle style = RiverStyle(s, acc, lake.NestedSize);
                         style.Smoothing = s.LakesSmooth != 0;
-                        DrawLake(c, index, l, s.LakesDensity, s.LakesColor, style);
+                        item.push_back({true, l, style});
                     }
                     lake.Drawn = 1;
                 }
             }
-            ++k;
         }
     }
+    DrawSectionItems(c, "steLargeRivers", static_cast<int32_t>(items.size()),
+                     [&](const TVectorDrawContext& own, int32_t k) {
+                         for (const TMember& member : items[static_cast<size_t>(k)]) {
+                             if (member.Lake)
+                                 DrawLake(own, index, member.Index, s.LakesDensity, s.LakesColor, member.Style);
+                             else
+                                 DrawRiver(own, index, member.Index, member.Style);
+                         }
+                     });
 }
 
 void DrawSmallRivers(const TVectorDrawContext& c, const TLakeChildren& index)
 {
     const TMapSettingsRec& s = c.Settings;
     ReportSection("steSmallRivers", 0);
-    const auto visible = [&](const TRiverIndexRec& r) {
-        return r.Id > 0 && RiverVisibleAtScale(c.Visible, c.Preview, s.RiversDensity, r.Size, 0) &&
-               BoxInView(c, r.Box);
-    };
-    int32_t n = 0;
-    for (int32_t i = 1; i <= kRiverRecords; ++i)
-        n += visible(RiverTable[i]) ? 1 : 0;
-    int32_t k = 0;
+    std::vector<int32_t> visible;
     for (int32_t i = 1; i <= kRiverRecords; ++i) {
         const TRiverIndexRec& r = RiverTable[i];
-        if (!visible(r))
-            continue;
-        ReportSection("steSmallRivers", k * 100.0 / n);
-        if (DrawingCancelled())
-            return;
-        if (!r.Drawn)
-            DrawRiver(c, index, i, RiverStyle(s, 0, r.Size));
-        ++k;
+        if (r.Id > 0 && RiverVisibleAtScale(c.Visible, c.Preview, s.RiversDensity, r.Size, 0) && BoxInView(c, r.Box))
+            visible.push_back(i);
     }
+    DrawSectionItems(c, "steSmallRivers", static_cast<int32_t>(visible.size()),
+                     [&](const TVectorDrawContext& own, int32_t k) {
+                         const int32_t i = visible[static_cast<size_t>(k)];
+                         if (!RiverTable[i].Drawn)
+                             DrawRiver(own, index, i, RiverStyle(s, 0, RiverTable[i].Size));
+                     });
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "core/graphics/RasterImage.h"
 #include "core/graphics/RasterResample.h"
@@ -138,7 +139,6 @@ bool TShapeRasterizer::Prepare(const TRG& layer, const TBox& box, bool growthAll
     const size_t workSize = static_cast<size_t>(workW_) * static_cast<size_t>(workH_);
     if (work_.size() < workSize)
         work_.resize(workSize, 255);
-    coverage_.resize(static_cast<size_t>(boxW_) * static_cast<size_t>(boxH_));
     drawn_.assign(static_cast<size_t>(boxW_) * static_cast<size_t>(boxH_), 0);
     spanMin_.assign(static_cast<size_t>(boxH_), boxW_);
     spanMax_.assign(static_cast<size_t>(boxH_), -1);
@@ -166,14 +166,19 @@ void TShapeRasterizer::CleanWork()
     const int32_t f = factor_;
     for (int32_t by = dirtyY0_; by <= dirtyY1_; ++by) {
         const uint8_t* flags = drawn_.data() + static_cast<size_t>(by) * static_cast<size_t>(boxW_);
-        for (int32_t bx = spanMin_[static_cast<size_t>(by)]; bx <= spanMax_[static_cast<size_t>(by)]; ++bx) {
+        const int32_t last = spanMax_[static_cast<size_t>(by)];
+        for (int32_t bx = spanMin_[static_cast<size_t>(by)]; bx <= last; ++bx) {
             if (!flags[bx])
                 continue;
+            // A run of drawn blocks is cleaned row by row in one go.
+            int32_t end = bx;
+            while (end < last && flags[end + 1])
+                ++end;
             for (int32_t i = 0; i < f; ++i) {
-                uint8_t* row = work_.data() + (static_cast<size_t>(by) * f + i) * static_cast<size_t>(workW_) +
-                               static_cast<size_t>(bx) * f;
-                std::fill(row, row + f, 255);
+                uint8_t* row = work_.data() + (static_cast<size_t>(by) * f + i) * static_cast<size_t>(workW_);
+                std::fill(row + static_cast<size_t>(bx) * f, row + static_cast<size_t>(end + 1) * f, 255);
             }
+            bx = end;
         }
     }
     dirtyY0_ = boxH_;
@@ -395,16 +400,51 @@ void TShapeRasterizer::Reduce()
     const int32_t f = factor_;
     const int64_t cells = static_cast<int64_t>(f) * f;
     const TPyramidTable* pyramid = f == 8 ? &Pyramid() : nullptr;
+    // The value of a block that is black, respectively white, throughout: most blocks
+    // of a filled shape are, and they are told apart by eight words.
+    const auto uniform = [&](uint8_t v) {
+        int64_t sum = 0;
+        for (int32_t k = 0; k < f * f; ++k)
+            sum += pyramid ? pyramid->Rounded[static_cast<size_t>(k)][v] : v;
+        return static_cast<uint8_t>(sum / cells);
+    };
+    const uint8_t black = uniform(0), white = uniform(255);
+    shape_.Rows.clear();
+    shape_.Values.clear();
+    shape_.Smoothed = f != 1;
     for (int32_t by = dirtyY0_; by <= dirtyY1_; ++by) {
+        const int32_t lo = spanMin_[static_cast<size_t>(by)], hi = spanMax_[static_cast<size_t>(by)];
+        if (hi < lo)
+            continue;
         const uint8_t* flags = drawn_.data() + static_cast<size_t>(by) * static_cast<size_t>(boxW_);
-        uint8_t* out = coverage_.data() + static_cast<size_t>(by) * static_cast<size_t>(boxW_);
-        for (int32_t bx = spanMin_[static_cast<size_t>(by)]; bx <= spanMax_[static_cast<size_t>(by)]; ++bx) {
+        shape_.Rows.push_back({yMin_ + by, xMin_ + lo, hi - lo + 1, shape_.Values.size()});
+        shape_.Values.resize(shape_.Values.size() + static_cast<size_t>(hi - lo + 1), 255);
+        uint8_t* out = shape_.Values.data() + shape_.Rows.back().Offset - static_cast<size_t>(lo);
+        const uint8_t* rows = work_.data() + static_cast<size_t>(by) * f * static_cast<size_t>(workW_);
+        for (int32_t bx = lo; bx <= hi; ++bx) {
             if (!flags[bx])
                 continue;
+            const uint8_t* block = rows + static_cast<size_t>(bx) * f;
+            if (pyramid) {
+                uint64_t all = 0, any = 0;
+                for (int32_t i = 0; i < 8; ++i) {
+                    uint64_t word;
+                    std::memcpy(&word, block + static_cast<size_t>(i) * static_cast<size_t>(workW_), 8);
+                    all |= ~word;
+                    any |= word;
+                }
+                if (any == 0) {
+                    out[bx] = black;
+                    continue;
+                }
+                if (all == 0) {
+                    out[bx] = white;
+                    continue;
+                }
+            }
             int64_t sum = 0;
             for (int32_t i = 0; i < f; ++i) {
-                const uint8_t* src = work_.data() + (static_cast<size_t>(by) * f + i) * static_cast<size_t>(workW_) +
-                                     static_cast<size_t>(bx) * f;
+                const uint8_t* src = block + static_cast<size_t>(i) * static_cast<size_t>(workW_);
                 if (pyramid)
                     for (int32_t j = 0; j < 8; ++j)
                         sum += pyramid->Rounded[static_cast<size_t>(i * 8 + j)][src[j]];
@@ -420,41 +460,51 @@ void TShapeRasterizer::Reduce()
 void TShapeRasterizer::Blend(TRG& layer, const TRG* mask, TShapeBlendMode mode, const TRGBRec& a, const TRGBRec& b,
                              uint8_t projection)
 {
-    if (dirtyY1_ < dirtyY0_)
+    shape_.Mask = mask;
+    shape_.Mode = mode;
+    shape_.A = a;
+    shape_.B = b;
+    shape_.Projection = projection;
+    if (sink_) {
+        if (!shape_.Rows.empty())
+            sink_->push_back(std::move(shape_));
+        shape_ = TShapeCoverage{};
+        return;
+    }
+    BlendShapeCoverage(layer, shape_);
+}
+
+void BlendShapeCoverage(TRG& layer, const TShapeCoverage& shape)
+{
+    if (shape.Rows.empty())
         return;
     layer.RequireKind(rgkRGB, "shape blending");
-    if (mask && (mask->Kind() != rgkGrey8))
-        mask = nullptr;
-    const bool smoothed = factor_ != 1;
-    const bool curved = CurvedOutline(projection);
+    const TRG* mask = shape.Mask && shape.Mask->Kind() == rgkGrey8 ? shape.Mask : nullptr;
+    const TShapeBlendMode mode = shape.Mode;
+    const bool curved = CurvedOutline(shape.Projection);
     // The colour by land fraction: A throughout, or A on land fading to B on sea.
     std::array<uint32_t, 256> colourByMask{};
     for (int32_t m = 0; m < 256; ++m) {
-        TRGBRec c = a;
+        TRGBRec c = shape.A;
         if (mode == TShapeBlendMode::SeaFade)
-            MixRGBRec(a, b, c, m / 255.0);
+            MixRGBRec(shape.A, shape.B, c, m / 255.0);
         colourByMask[static_cast<size_t>(m)] = Packed(c);
     }
-    for (int32_t j = dirtyY0_; j <= dirtyY1_; ++j) {
-        if (spanMax_[static_cast<size_t>(j)] < spanMin_[static_cast<size_t>(j)])
-            continue;
-        const uint8_t* flags = drawn_.data() + static_cast<size_t>(j) * static_cast<size_t>(boxW_);
-        const int32_t Y = yMin_ + j;
-        const uint8_t* cov = coverage_.data() + static_cast<size_t>(j) * static_cast<size_t>(boxW_);
+    for (const TShapeCoverage::TRow& row : shape.Rows) {
+        const int32_t Y = row.Y;
+        const uint8_t* cov = shape.Values.data() + row.Offset;
         uint32_t* rgb = layer.RGBRow(Y);
         uint8_t* alpha = layer.AlphaRow(Y);
         const uint8_t* maskRow = mask && Y < mask->Height() ? mask->Row8(Y) : nullptr;
-        for (int32_t i = spanMin_[static_cast<size_t>(j)]; i <= spanMax_[static_cast<size_t>(j)]; ++i) {
-            if (!flags[i])
-                continue;
+        for (int32_t i = 0; i < row.Count; ++i) {
             const uint8_t c = cov[i];
             if (c == 255)
                 continue;
-            const int32_t X = xMin_ + i;
+            const int32_t X = row.X0 + i;
             const int32_t m = mask ? (maskRow && X < mask->Width() ? maskRow[X] : 0) : 255;
             const double edge = curved ? EdgeCoverageAt(X, Y) : 1.0;
             int32_t value;
-            if (smoothed) {
+            if (shape.Smoothed) {
                 // The coverage is always the shape's own: on the outline it is scaled
                 // by the share of the pixel that lies on the world.
                 value = edge < 1.0 ? checked::Round(edge * (255 - c)) : 255 - c;

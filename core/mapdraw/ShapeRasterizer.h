@@ -28,6 +28,30 @@ enum class TShapeBlendMode : int32_t {
     SeaFade = 2,   // colour A on land, colour B on sea, mixed by the land mask (rivers)
 };
 
+// A shape's coverage after the reduction, with what its blending needs: per layer
+// row the span of pixels it drew on (255 where it covers nothing). A rasteriser
+// with a sink hands it over instead of blending it, so that shapes rasterised on
+// other threads are blended in their order on the drawing's thread.
+struct TShapeCoverage {
+    struct TRow {
+        int32_t Y;
+        int32_t X0;
+        int32_t Count;
+        size_t Offset;   // into Values
+    };
+    std::vector<TRow> Rows;
+    std::vector<uint8_t> Values;
+    bool Smoothed = true;
+    const TRG* Mask = nullptr;   // kind 1, or null
+    TShapeBlendMode Mode = TShapeBlendMode::Plain;
+    TRGBRec A{};
+    TRGBRec B{};
+    uint8_t Projection = 0;
+};
+
+// Blends a shape's coverage onto the layer raster (colour and alpha).
+void BlendShapeCoverage(TRG& layer, const TShapeCoverage& shape);
+
 struct TVectorPoint {
     double X;
     double Y;
@@ -85,6 +109,10 @@ public:
     // Reduces and blends the polygon in mode Plain, then ends the shape.
     void EndPolygon(TRG& layer, const TRGBRec& colour, uint8_t projection);
 
+    // With a sink, finished shapes are appended to it instead of being blended; null
+    // (the start) blends them at once.
+    void SetSink(std::vector<TShapeCoverage>* sink) { sink_ = sink; }
+
     // The current shape's box overlaps the layer and its work raster exists.
     bool ShapeActive() const { return active_; }
     // The factor of the current (or last) shape: 1, 2, 4, 8, 16, ...
@@ -128,7 +156,8 @@ private:
     // were drawn on are cleaned, reduced and blended, so a long thin line costs its
     // length, not its box.
     std::vector<uint8_t> work_;
-    std::vector<uint8_t> coverage_;   // boxW_ x boxH_, valid in the drawn blocks
+    TShapeCoverage shape_;            // the reduced coverage of the current shape
+    std::vector<TShapeCoverage>* sink_ = nullptr;
     std::vector<uint8_t> drawn_;      // boxW_ x boxH_, 1 for a block drawn on
     std::vector<int32_t> spanMin_, spanMax_;    // drawn blocks of each block row
     std::vector<double> crossings_;

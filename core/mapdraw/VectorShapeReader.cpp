@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/mapdraw/MapCreation.h"
+#include "core/mapdraw/RowBands.h"
 #include "core/mapdraw/ShapeRasterizer.h"
 #include "core/objects/ProcessManager.h"
 #include "core/settings/CoordinateConversion.h"
@@ -91,7 +92,48 @@ bool BoxInView(const TVectorDrawContext& c, const TGeoBoundsRec& box)
 
 void ReportSection(const char* key, double percent)
 {
-    ReportDrawProgress("(" + Translate(key) + ")", percent);
+    std::string text = "(";
+    text += Translate(key);
+    text += ')';
+    ReportDrawProgress(text, percent);
 }
 
 bool DrawingCancelled() { return ProcessManager && ProcessManager->Cancelled; }
+
+void DrawSectionItems(const TVectorDrawContext& c, const char* key, int32_t count,
+                      const std::function<void(const TVectorDrawContext&, int32_t)>& draw)
+{
+    const int32_t threads = RowBandThreads(0);
+    if (threads <= 1 || count < 2) {
+        for (int32_t k = 0; k < count; ++k) {
+            ReportSection(key, k * 100.0 / count);
+            if (DrawingCancelled())
+                return;
+            draw(c, k);
+        }
+        return;
+    }
+    std::vector<std::vector<TShapeCoverage>> shapes(static_cast<size_t>(count));
+    RunRowBands(
+        0, count - 1, threads,
+        [&](int32_t first, int32_t last, int32_t, const std::atomic<bool>& stop) {
+            TShapeRasterizer rasterizer;
+            const TVectorDrawContext own{c.Settings, c.Layer, c.Mask, c.Preview, c.Visible, rasterizer, c.DataFolder};
+            for (int32_t k = first; k <= last && !stop; ++k) {
+                rasterizer.SetSink(&shapes[static_cast<size_t>(k)]);
+                draw(own, k);
+            }
+        },
+        [&](int32_t first, int32_t last, int32_t) {
+            for (int32_t k = first; k <= last; ++k) {
+                ReportSection(key, k * 100.0 / count);
+                if (DrawingCancelled())
+                    return false;
+                std::vector<TShapeCoverage>& item = shapes[static_cast<size_t>(k)];
+                for (const TShapeCoverage& shape : item)
+                    BlendShapeCoverage(c.Layer, shape);
+                std::vector<TShapeCoverage>().swap(item);
+            }
+            return true;
+        });
+}

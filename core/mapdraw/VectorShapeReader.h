@@ -10,6 +10,7 @@
 // The Times also beside the map's edge. Copies that land on the same place are
 // drawn once, so their alpha never adds up there.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,15 @@ void ProjectShape(const TVectorDrawContext& c, const std::vector<TAscPoint>& poi
 // Whether the box of a record may show on the map (GeoBoundsOverlapWrapped with
 // the drawing's projection and rotation).
 bool BoxInView(const TVectorDrawContext& c, const TGeoBoundsRec& box);
+
+// Draws the count items of one section, item k by draw(context, k), in their order.
+// With one thread each item is drawn and blended in turn; with several (the row-band
+// default, every core) the items are rasterised on every core, each worker with a
+// rasteriser of its own whose shapes go to a sink, and blended here in their order,
+// so the layer is the same bit for bit. Before item k the progress shows k / count
+// and a Cancel ends the section.
+void DrawSectionItems(const TVectorDrawContext& c, const char* key, int32_t count,
+                      const std::function<void(const TVectorDrawContext&, int32_t)>& draw);
 
 // Draw progress: "(" + the translated key + ")" with a percentage.
 void ReportSection(const char* key, double percent);

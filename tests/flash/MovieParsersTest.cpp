@@ -100,8 +100,12 @@ Bytes SmallJpeg()
 // transforms and filters, actions with a branch, a label and a removal.
 void BuildMovie(TTagMovie& m)
 {
-    Add<TSWFFileAttributes>(m);
+    Add<TSWFFileAttributes>(m).HasMetadata = true;
+    Add<TSWFMetadata>(m).Metadata = "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"/>";
     Add<TSWFSetBackgroundColor>(m).Color.SetRGB({250, 240, 230});
+    auto& protect = Add<TSWFProtect>(m);
+    protect.Password = "map";
+    protect.SaltRandom = [](uint32_t bound) { return 7 % bound; }; // the same movie every time
 
     auto& square = Add<TSWFDefineShape>(m);
     square.ShapeId = 1;
@@ -215,6 +219,21 @@ void BuildMovie(TTagMovie& m)
     jpeg3.CharacterId = 8;
     jpeg3.Data = SmallJpeg();
     jpeg3.AlphaData = Zlib(Bytes(16 * 8, 0x80));
+
+    // Sounds: 8 samples of 8-bit mono PCM, and a stream head (MP3).
+    auto& sound = Add<TSWFDefineSound>(m);
+    sound.SoundId = 9;
+    sound.SoundFormat = 3; // uncompressed, little-endian
+    sound.SoundRate = 1;
+    sound.SoundSampleCount = 8;
+    sound.Data = {0x80, 0x90, 0xA0, 0x90, 0x80, 0x70, 0x60, 0x70};
+    auto& stream = Add<TSWFSoundStreamHead2>(m);
+    stream.PlaybackSoundRate = 2;
+    stream.PlaybackSoundSize = true;
+    stream.StreamSoundCompression = 2;
+    stream.StreamSoundRate = 2;
+    stream.StreamSoundSize = true;
+    stream.StreamSoundSampleCount = 576;
 
     // Frame 1.
     auto& p1 = Add<TSWFPlaceObject2>(m);
@@ -406,6 +425,10 @@ void ExpectParsedTagByTag(const QJsonObject& check, TTagMovie& movie, size_t fil
             ASSERT_EQ(records.size(), 2);
             for (const auto& r : records)
                 EXPECT_EQ(r.toObject()["consumed"].toInt(), r.toObject()["total"].toInt());
+        }
+        if (t["code"].toInt() == 14) {
+            EXPECT_EQ(t["sampleCount"].toInt(), 8);
+            EXPECT_EQ(t["dataLength"].toInt(), 8);
         }
         if (t["code"].toInt() == 20) {
             EXPECT_EQ(t["width"].toInt(), 3);

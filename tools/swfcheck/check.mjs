@@ -11,7 +11,7 @@
 import { readFileSync } from "node:fs";
 import { ReadableStream } from "@open-flash/stream";
 import pako from "pako";
-import { parseSwf } from "swf-parser";
+import { parseSwf, parseTag } from "swf-parser";
 import * as t from "swf-parser/parsers/tags";
 import { Avm1Parser } from "avm1-parser";
 import { ActionType } from "avm1-types/action-type";
@@ -111,6 +111,20 @@ while (pos < body.length) {
   if (code === 0) { sawEnd = true; break; }
   if (code === 1) { tag.type = "ShowFrame"; tag.consumed = 0; continue; }
   const parse = parsers[code];
+  if (!parse && code === 14) {
+    // DefineSound's own parser is not exported; the whole-tag parser reads its
+    // fields and takes the rest of the body as the sound data.
+    const whole = parseTag(body.subarray(at, pos), v);
+    tag.type = TagType[whole.type];
+    if (whole.type === TagType.DefineSound) {
+      tag.consumed = length;
+      tag.sampleCount = whole.sampleCount;
+      tag.dataLength = whole.data.length;
+    } else {
+      out.errors.push(`tag ${code} at ${at}: not read as a sound`);
+    }
+    continue;
+  }
   if (!parse) { tag.type = "unchecked"; continue; }
   try {
     const s = new ReadableStream(bytes);

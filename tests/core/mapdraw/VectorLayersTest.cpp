@@ -21,6 +21,7 @@
 #include "core/mapdraw/MapCreation.h"
 #include "core/mapdraw/MapDrawModule.h"
 #include "core/mapdraw/Rivers.h"
+#include "core/mapdraw/RowBands.h"
 #include "core/mapdraw/ShapeRasterizer.h"
 #include "core/mapdraw/TerrainLayerPainter.h"
 #include "core/mapdraw/VectorLayers.h"
@@ -33,7 +34,11 @@
 #include "core/settings/MapSettings.h"
 #include "platform/HeadlessProgressDisplay.h"
 #include "platform/MessageBoxes.h"
+#include "core/mapdraw/LabelRaster.h"
+#include "core/objects/ObjectList.h"
+#include "core/objects/VectorObject.h"
 #include "tests/support/GeoDataFolders.h"
+#include "tests/support/TestObject.h"
 
 namespace {
 
@@ -197,7 +202,10 @@ protected:
     bool Shown(const std::string& key) const
     {
         const auto& h = display->SegmentHistory;
-        return std::find(h.begin(), h.end(), "(" + Translate(key) + ")") != h.end();
+        std::string text = "(";
+        text += Translate(key);
+        text += ')';
+        return std::find(h.begin(), h.end(), text) != h.end();
     }
 
     THeadlessMessageBoxes* messages = nullptr;
@@ -317,7 +325,9 @@ TEST_F(VectorLayersTest, ValidLayersAreReusedAndCancelPutsThemBack)
     // the drawing it had, the border layer was not touched.
     Rec().LakesColor = TRGBRec{0, 200, 0};
     Rec().LakesDensity = 0;
-    display->CancelOn = "(" + Translate("steLakes") + ")";
+    display->CancelOn = "(";
+    display->CancelOn += Translate("steLakes");
+    display->CancelOn += ')';
     EXPECT_FALSE(Draw(true));
     EXPECT_TRUE(WaterLayer().ValidOf(MainSlot));
     EXPECT_TRUE(SameRGBRec(WaterLayer().SettingsOf(MainSlot).Rec.LakesColor, kLakeBlue));
@@ -492,4 +502,86 @@ TEST_F(VectorLayersTest, RealInlandSeasAreWaterWithoutTheLakesLayer)
     EXPECT_EQ(mask(89.3, 42.7), 255) << "the Turfan depression";
     // Lakes the source holds above sea level stay land under the lakes layer.
     EXPECT_EQ(mask(33.0, -1.0), 255) << "Lake Victoria";
+}
+
+TEST_F(VectorLayersTest, EveryCoreDrawsTheSameLayersAsOne)
+{
+    const bool real = HasVectorData(ProgramDataFolder());
+    if (real)
+        LoadData(ProgramDataFolder());
+    else
+        UseFixture();
+    Rec().MapWidth = 1440;
+    Rec().MapHeight = 720;
+    Rec().LakesVisible = 1;
+    Rec().RiversVisible = 1;
+    Rec().StateBordersVisible = 1;
+    Rec().LakesDensity = 4;
+    Rec().RiversDensity = 4;
+    TRG water, borders;
+    for (int32_t threads : {1, 5}) {
+        SetDefaultRowBandThreads(threads);
+        for (TLayer* layer : {static_cast<TLayer*>(&WaterLayer()), static_cast<TLayer*>(&BorderLayer())})
+            for (int32_t slot = 0; slot < LayerSlotCount; ++slot)
+                layer->ValidOf(slot) = false;
+        const bool drawn = Draw();
+        SetDefaultRowBandThreads(0);
+        ASSERT_TRUE(drawn);
+        if (threads == 1) {
+            AssignRG(water, WaterLayer().RasterOf(MainSlot));
+            AssignRG(borders, BorderLayer().RasterOf(MainSlot));
+            ASSERT_GT(LayerAlphaSum(WaterLayer()), 0);
+            ASSERT_GT(LayerAlphaSum(BorderLayer()), 0);
+        } else {
+            EXPECT_TRUE(SameRG(water, WaterLayer().RasterOf(MainSlot)));
+            EXPECT_TRUE(SameRG(borders, BorderLayer().RasterOf(MainSlot)));
+        }
+    }
+}
+
+namespace {
+
+// A graticule of one pixel and two labels, one of them deleted by the user.
+class TTestGrid : public TOverlayDrawer {
+public:
+    void Draw(TRG& layer, TObjectList& objects, bool) override
+    {
+        ++Draws;
+        SawLabelRaster = LabelRaster() != nullptr;
+        layer.SetPixelColor(5, 5, 0x0000FF);
+        layer.SetAlpha(5, 5, 255);
+        objects.AddCopy(*MakeTestObject(GenKindGraticule, "M10"));
+        objects.AddCopy(*MakeTestObject(GenKindGraticule, "B20"));
+    }
+    int Draws = 0;
+    bool SawLabelRaster = false;
+};
+
+} // namespace
+
+TEST_F(VectorLayersTest, InstalledOverlaysDrawWithTheLabelRasterAndTheEditListIsTidied)
+{
+    UseFixture();
+    TTestGrid grid;
+    SetGridDrawer(&grid);
+    Rec().GridVisible = 1;
+    Rec().GridLabelsVisible = 1;
+    Rec().TownsVisible = 1;  // no town drawer installed: the town layer is skipped
+    CurrentMapSettings().GenEditList.AddDeleteKey(GenKindGraticule, "M10");
+    ASSERT_TRUE(Draw());
+    EXPECT_EQ(grid.Draws, 1);
+    EXPECT_TRUE(grid.SawLabelRaster);
+    EXPECT_EQ(LabelRaster(), nullptr);
+    EXPECT_EQ(shown.GetPixelColor(5, 5), 0x0000FF);
+    ASSERT_EQ(MapObjects->Count(), 1);  // the deleted label stays away
+    EXPECT_TRUE(MapObjects->HasGenerated(GenKindGraticule, "B20"));
+    EXPECT_FALSE(CityLayer().ValidOf(MainSlot));
+
+    // Reused: not drawn again, its labels handed over again; labels off clears the
+    // user's label edits.
+    Rec().GridLabelsVisible = 0;
+    Rec().TownsVisible = 0;
+    ASSERT_TRUE(Draw());
+    EXPECT_EQ(CurrentMapSettings().GenEditList.Count(), 0);
+    SetGridDrawer(nullptr);
 }

@@ -253,3 +253,92 @@ TEST_F(ProjectionDialog, HelpContextAndTexts)
 }
 
 } // namespace
+
+#include <filesystem>
+
+#include "core/geodata/GeoData.h"
+#include "core/geodata/WinkelTables.h"
+#include "core/graphics/RasterImage.h"
+#include "core/mapdraw/MapDrawModule.h"
+#include "core/mapdraw/TerrainLayerPainter.h"
+#include "tests/support/GeoDataFolders.h"
+
+namespace {
+
+// The real preview drawing on the synthetic world the build writes.
+class ProjectionPreview : public CoreFixture {
+protected:
+    void SetUp() override
+    {
+        CoreFixture::SetUp();
+        const std::string folder = FixtureDataFolder();
+        ASSERT_TRUE(std::filesystem::exists(folder + "Topo/TopoArr.bin")) << "the build writes " << folder;
+        LoadTopoGrid(folder);
+        LoadVegGrid(folder);
+        LoadWinkelInverseTable(folder);
+        LoadWinkelOutlineTable(folder);
+        StartMapDrawModule();
+        StartTerrainBackground();
+        ResetMapSettings(CurrentMapSettings());
+        InitMapSettings(settings);
+        AssignMapSettings(settings, CurrentMapSettings());
+        settings.Rec.Extract = {-180, 180, -90, 90};
+        settings.Rec.MapWidth = 720;
+        settings.Rec.MapHeight = 360;
+    }
+    void TearDown() override
+    {
+        form.reset();
+        DoneMapSettings(settings);
+        StopTerrainBackground();
+        StopMapDrawModule();
+        ResetMapSettings(CurrentMapSettings());
+        CoreFixture::TearDown();
+    }
+    // The preview's alpha at a fraction of its map area.
+    uint8_t AlphaAt(double fx, double fy)
+    {
+        TRG shown;
+        form->PreviewImage.CopyBitmapTo(shown);
+        const int32_t mx = form->PreviewImage.MarginX() / 2;
+        const int32_t my = form->PreviewImage.MarginY() / 2;
+        const int32_t w = shown.Width() - 2 * mx;
+        const int32_t h = shown.Height() - 2 * my;
+        return shown.GetAlpha(mx + int32_t(fx * (w - 1)), my + int32_t(fy * (h - 1)));
+    }
+
+    TMapSettingsHolder settings;
+    std::unique_ptr<TMapProjectionForm> form = std::make_unique<TMapProjectionForm>();
+};
+
+TEST_F(ProjectionPreview, ThePreviewShowsTheProjectionsOutlineTransparentOutside)
+{
+    struct Corner {
+        uint8_t Projection;
+        bool CornerOpaque;
+    };
+    std::vector<std::string> faults;
+    QTimer::singleShot(0, [&] {
+        for (const Corner c : {Corner{PlateCarreeProjection, true}, Corner{OrthographicProjection, false},
+                               Corner{AzimuthalEqualAreaProjection, false}, Corner{WinkelTripelProjection, false}}) {
+            form->ProjektionButtons->button(TMapProjectionForm::ProjectionToItem(c.Projection))->click();
+            const std::string name = "projection " + std::to_string(c.Projection);
+            if (form->PreviewImage.BitmapWidth() > 212 || form->PreviewImage.BitmapHeight() > 153)
+                faults.push_back(name + ": the preview is larger than its view");
+            if (AlphaAt(0.5, 0.5) != 255)
+                faults.push_back(name + ": the centre is not opaque");
+            if ((AlphaAt(0.01, 0.01) == 255) != c.CornerOpaque)
+                faults.push_back(name + ": the corner is " + (c.CornerOpaque ? "transparent" : "opaque"));
+        }
+        form->CancelButton->click();
+    });
+    form->Execute(settings);
+    std::string all;
+    for (const auto& f : faults)
+        all += "\n  " + f;
+    EXPECT_TRUE(faults.empty()) << all;
+    EXPECT_EQ(settings.Rec.Projection, PlateCarreeProjection);
+    EXPECT_EQ(CurrentMapSettings().Rec.Projection, PlateCarreeProjection);
+}
+
+} // namespace

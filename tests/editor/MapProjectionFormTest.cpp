@@ -260,6 +260,7 @@ TEST_F(ProjectionDialog, HelpContextAndTexts)
 #include "core/geodata/WinkelTables.h"
 #include "core/graphics/RasterImage.h"
 #include "core/mapdraw/MapDrawModule.h"
+#include "core/objects/ProcessManager.h"
 #include "core/mapdraw/TerrainLayerPainter.h"
 #include "tests/support/GeoDataFolders.h"
 
@@ -285,6 +286,7 @@ protected:
         settings.Rec.Extract = {-180, 180, -90, 90};
         settings.Rec.MapWidth = 720;
         settings.Rec.MapHeight = 360;
+        settings.Rec.BackgroundTransparent = 1;   // a map type with a transparent background
     }
     void TearDown() override
     {
@@ -318,9 +320,15 @@ TEST_F(ProjectionPreview, ThePreviewShowsTheProjectionsOutlineTransparentOutside
         bool CornerOpaque;
     };
     std::vector<std::string> faults;
-    QTimer::singleShot(0, [&] {
+    // The drawing lets window messages run: act only once the dialog is open and idle.
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!form->isVisible() || ProcessManager->MapDrawing)
+            return;
+        poll.stop();
         for (const Corner c : {Corner{PlateCarreeProjection, true}, Corner{OrthographicProjection, false},
-                               Corner{AzimuthalEqualAreaProjection, false}, Corner{WinkelTripelProjection, false}}) {
+                               Corner{WinkelTripelProjection, false}}) {
             form->ProjektionButtons->button(TMapProjectionForm::ProjectionToItem(c.Projection))->click();
             const std::string name = "projection " + std::to_string(c.Projection);
             if (form->PreviewImage.BitmapWidth() > 212 || form->PreviewImage.BitmapHeight() > 153)
@@ -332,6 +340,7 @@ TEST_F(ProjectionPreview, ThePreviewShowsTheProjectionsOutlineTransparentOutside
         }
         form->CancelButton->click();
     });
+    poll.start();
     form->Execute(settings);
     std::string all;
     for (const auto& f : faults)

@@ -124,8 +124,9 @@ TEST(Chrono, EasedCurvePointsCarryOneFramePerStepInTheBends)
         EXPECT_NE(p[i].first, 1.0);
         EXPECT_FALSE(p[i].first > 0.2 + 1e-12 && p[i].first < 0.8 - 1e-12) << p[i].first;
         inFirstFifth += p[i].first <= 0.2 + 1e-12;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GE(p[i].second, p[i - 1].second - 1e-9);
+        }
     }
     EXPECT_GE(inFirstFifth, 50u);
     EXPECT_LE(inFirstFifth, 51u);

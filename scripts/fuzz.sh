@@ -21,7 +21,8 @@ fi
 
 run_one() {
   local t=$1 bin="$BUILD_DIR/fuzz/$1" work="$OUT/$1"
-  rm -rf "$work" && mkdir -p "$work/corpus" "$work/artifacts"
+  # Findings of earlier runs stay in artifacts/; the corpus copy starts afresh.
+  rm -rf "$work/corpus" "$work/log" && mkdir -p "$work/corpus" "$work/artifacts"
   local seeds=()
   for d in tests/fuzz/corpus/$t tests/fuzz/regressions/$t; do
     [ -d "$d" ] && seeds+=("$d")

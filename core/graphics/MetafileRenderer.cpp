@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <emf2svg.h>
 
+#include "core/graphics/EmfCheck.h"
 #include "core/graphics/Metafile.h"
 
 QByteArray MetafileToSvg(const TMetafile& metafile)
@@ -15,6 +16,8 @@ QByteArray MetafileToSvg(const TMetafile& metafile)
         return QByteArray(reinterpret_cast<const char*>(metafile.Bytes.data()),
                           static_cast<qsizetype>(metafile.Bytes.size()));
     case TMetafileFormat::Emf: {
+        if (!IsWellFormedEmf(metafile.Bytes))
+            return {};
         // The converter reads its input without writing it, but takes it as char*.
         std::vector<char> input(metafile.Bytes.begin(), metafile.Bytes.end());
         char nameSpace[] = "";

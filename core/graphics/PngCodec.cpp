@@ -8,7 +8,14 @@
 #include <zlib.h>
 
 #include <bit>
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <csetjmp>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <thread>
 #include <cstring>
 #include <vector>
 
@@ -50,6 +57,149 @@ void FlushData(png_structp) {}
 
 } // namespace
 
+namespace {
+
+// Rows per independently compressed piece: the file is the same whatever the
+// number of threads, and a piece is large enough that its fresh dictionary costs
+// nothing measurable.
+constexpr int32_t kRowsPerPiece = 64;
+
+uint8_t Paeth(int32_t a, int32_t b, int32_t c)
+{
+    const int32_t p = a + b - c;
+    const int32_t pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return static_cast<uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+}
+
+// One row filtered by the adaptive rule of PNG encoders: of the five filters, the
+// one whose bytes, read as signed, have the smallest sum of magnitudes.
+void FilterRow(const uint8_t* row, const uint8_t* prior, size_t bytes, int32_t bpp, uint8_t* out,
+               std::array<std::vector<uint8_t>, 5>& trial)
+{
+    uint64_t best = UINT64_MAX;
+    int32_t chosen = 0;
+    for (int32_t f = 0; f < 5; ++f) {
+        uint8_t* t = trial[static_cast<size_t>(f)].data();
+        uint64_t sum = 0;
+        for (size_t i = 0; i < bytes; ++i) {
+            const int32_t a = i >= size_t(bpp) ? row[i - size_t(bpp)] : 0;
+            const int32_t b = prior ? prior[i] : 0;
+            const int32_t c = prior && i >= size_t(bpp) ? prior[i - size_t(bpp)] : 0;
+            uint8_t v = row[i];
+            switch (f) {
+            case 1: v = static_cast<uint8_t>(v - a); break;
+            case 2: v = static_cast<uint8_t>(v - b); break;
+            case 3: v = static_cast<uint8_t>(v - ((a + b) >> 1)); break;
+            case 4: v = static_cast<uint8_t>(v - Paeth(a, b, c)); break;
+            default: break;
+            }
+            t[i] = v;
+            sum += v < 128 ? v : 256 - v;
+        }
+        if (sum < best) {
+            best = sum;
+            chosen = f;
+        }
+    }
+    out[0] = static_cast<uint8_t>(chosen);
+    std::memcpy(out + 1, trial[static_cast<size_t>(chosen)].data(), bytes);
+}
+
+void PutU32(QByteArray& out, uint32_t v)
+{
+    const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    out.append(b, 4);
+}
+
+void PutChunk(QByteArray& out, const char* type, const QByteArray& data)
+{
+    PutU32(out, static_cast<uint32_t>(data.size()));
+    const qsizetype start = out.size();
+    out.append(type, 4);
+    out.append(data);
+    const uint32_t crc = static_cast<uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(out.constData() + start), static_cast<uInt>(out.size() - start)));
+    PutU32(out, crc);
+}
+
+// The PNG of 8-bit samples, its rows filtered and deflated in pieces on every core:
+// one zlib stream of the pieces joined by sync flushes, run-length matching.
+QByteArray EncodePngPieces(const TSampleImage& img, int level)
+{
+    const int32_t w = img.Width, h = img.Height, bpp = img.Channels;
+    const size_t rowBytes = size_t(w) * size_t(bpp);
+    const int32_t pieces = (h + kRowsPerPiece - 1) / kRowsPerPiece;
+    std::vector<std::string> packed(static_cast<size_t>(pieces));
+    std::vector<uLong> adlers(static_cast<size_t>(pieces));
+    std::vector<size_t> lengths(static_cast<size_t>(pieces));
+    std::atomic<int32_t> next{0};
+    std::atomic<bool> failed{false};
+    const auto work = [&] {
+        std::array<std::vector<uint8_t>, 5> trial;
+        for (auto& t : trial)
+            t.resize(rowBytes);
+        std::vector<uint8_t> filtered;
+        for (int32_t p; (p = next++) < pieces && !failed;) {
+            const int32_t y0 = p * kRowsPerPiece, y1 = std::min(h, y0 + kRowsPerPiece);
+            filtered.resize(size_t(y1 - y0) * (rowBytes + 1));
+            for (int32_t y = y0; y < y1; ++y)
+                FilterRow(img.Row(y), y > 0 ? img.Row(y - 1) : nullptr, rowBytes, bpp,
+                          filtered.data() + size_t(y - y0) * (rowBytes + 1), trial);
+            z_stream z{};
+            if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) {
+                failed = true;
+                return;
+            }
+            std::string& out = packed[static_cast<size_t>(p)];
+            out.resize(deflateBound(&z, static_cast<uLong>(filtered.size())) + 16);
+            z.next_in = filtered.data();
+            z.avail_in = static_cast<uInt>(filtered.size());
+            z.next_out = reinterpret_cast<Bytef*>(out.data());
+            z.avail_out = static_cast<uInt>(out.size());
+            const int rc = deflate(&z, p == pieces - 1 ? Z_FINISH : Z_SYNC_FLUSH);
+            if ((p == pieces - 1 ? rc != Z_STREAM_END : rc != Z_OK) || z.avail_in != 0)
+                failed = true;
+            out.resize(out.size() - z.avail_out);
+            deflateEnd(&z);
+            adlers[static_cast<size_t>(p)] = adler32(1, filtered.data(), static_cast<uInt>(filtered.size()));
+            lengths[static_cast<size_t>(p)] = filtered.size();
+        }
+    };
+    const int32_t threads = std::clamp<int32_t>(int32_t(std::thread::hardware_concurrency()), 1, pieces);
+    std::vector<std::thread> workers;
+    for (int32_t t = 1; t < threads; ++t)
+        workers.emplace_back(work);
+    work();
+    for (std::thread& t : workers)
+        t.join();
+    if (failed)
+        throw PictureError("PNG writer: compression failed");
+
+    QByteArray idat;
+    idat.append(char(0x78));
+    idat.append(char(level >= 6 ? 0x9C : level >= 2 ? 0x5E : 0x01));
+    uLong adler = 1;
+    for (int32_t p = 0; p < pieces; ++p) {
+        idat.append(packed[static_cast<size_t>(p)].data(), static_cast<qsizetype>(packed[static_cast<size_t>(p)].size()));
+        adler = adler32_combine(adler, adlers[static_cast<size_t>(p)], static_cast<z_off_t>(lengths[static_cast<size_t>(p)]));
+    }
+    PutU32(idat, static_cast<uint32_t>(adler));
+
+    QByteArray out("\x89PNG\r\n\x1a\n", 8);
+    QByteArray ihdr;
+    PutU32(ihdr, static_cast<uint32_t>(w));
+    PutU32(ihdr, static_cast<uint32_t>(h));
+    ihdr.append(char(8));
+    ihdr.append(char(bpp == 1 ? 0 : bpp == 4 ? 6 : 2));
+    ihdr.append(3, char(0));
+    PutChunk(out, "IHDR", ihdr);
+    PutChunk(out, "IDAT", idat);
+    PutChunk(out, "IEND", QByteArray());
+    return out;
+}
+
+} // namespace
+
 QByteArray EncodePng(const TRG& raster, int compression)
 {
     if (raster.Width() <= 0 || raster.Height() <= 0)
@@ -67,6 +217,14 @@ QByteArray EncodePng(const TRG& raster, int compression)
         img = RasterToSamples(raster, RasterHasTransparency(raster));
     }
 
+    const int level = std::clamp(compression, 0, 9);
+    // Up to the default level, run-length matching after the adaptive row filters, on
+    // every core: on map pictures as small as zlib's default matching and many times
+    // faster. Level 0 (stored) and 7 to 9 (the smallest file, zlib's full search) go
+    // through libpng.
+    if (level >= 1 && level <= 6)
+        return EncodePngPieces(img, level);
+
     QByteArray out;
     PngError err;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &err, OnError, OnWarning);
@@ -76,19 +234,14 @@ QByteArray EncodePng(const TRG& raster, int compression)
         throw PictureError("PNG writer: out of memory");
     }
     std::vector<png_bytep> rows(static_cast<size_t>(img.Height));
+    // Settings that cannot fail, made before the error return point.
+    png_set_compression_level(png, level);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, level == 0 ? PNG_FILTER_NONE : PNG_ALL_FILTERS);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         throw PictureError("PNG writer: " + err.message);
     }
     png_set_write_fn(png, &out, WriteData, FlushData);
-    // Up to the default level, run-length matching after the adaptive row filters:
-    // on map pictures it is as small as zlib's default matching and several times
-    // faster. Levels 7 to 9 ask for the smallest file and get zlib's full search.
-    const int level = std::clamp(compression, 0, 9);
-    png_set_compression_level(png, level);
-    if (level >= 1 && level <= 6)
-        png_set_compression_strategy(png, Z_RLE);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, level == 0 ? PNG_FILTER_NONE : PNG_ALL_FILTERS);
     const int colorType = img.Channels == 1 ? PNG_COLOR_TYPE_GRAY
                           : img.Channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA
                                               : PNG_COLOR_TYPE_RGB;

@@ -1,5 +1,7 @@
 #include "core/mapdraw/VectorLayers.h"
 
+#include "core/mapdraw/Graticule.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -158,6 +160,9 @@ void StartVectorLayers()
 {
     installed = std::make_unique<TVectorLayers>();
     SetVectorLayerDriver(installed.get());
+    static TGridDrawer grid;
+    if (!gridDrawer)
+        SetGridDrawer(&grid);
 }
 
 void StopVectorLayers()
@@ -165,4 +170,6 @@ void StopVectorLayers()
     if (MapDrawModuleStarted() && VectorLayerDriver() == installed.get())
         SetVectorLayerDriver(nullptr);
     installed.reset();
+    if (dynamic_cast<TGridDrawer*>(gridDrawer))
+        SetGridDrawer(nullptr);
 }

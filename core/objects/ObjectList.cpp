@@ -4,6 +4,17 @@
 #include <string>
 
 #include "core/graphics/MapView.h"
+#include "core/graphics/PathStyle.h"
+#include "core/graphics/PictureStyle.h"
+#include "core/graphics/SymbolRender.h"
+#include "core/graphics/TextArtRender.h"
+#include "core/objects/ObjectStream.h"
+#include "core/objects/PathObject.h"
+#include "core/objects/PathPointObject.h"
+#include "core/objects/PictureObject.h"
+#include "core/objects/SymbolObject.h"
+#include "core/objects/TextObject.h"
+#include "core/settings/BinaryStream.h"
 #include "core/objects/WorkListResult.h"
 #include "core/settings/RangeError.h"
 
@@ -267,4 +278,118 @@ void AttachTextToSymbol(TObjectList& list, TVectorObject* symbol, TVectorObject*
         return;
     symbol->SetFollower(*text);
     text->FollowPartner(*symbol, dx, dy);
+}
+
+TVectorObject& TObjectList::AddText(const TTextArtRec& style, const TObjectInitRec& init)
+{
+    TRG raster;
+    RenderTextArt(raster, style);
+    objects_.push_back(std::make_unique<TTextObject>(raster, init, style, style));
+    return *objects_.back();
+}
+
+TVectorObject& TObjectList::AddSymbol(const TSymbolArt& style, const TObjectInitRec& init)
+{
+    TRG raster;
+    RenderSymbolArt(raster, style);
+    objects_.push_back(std::make_unique<TSymbolObject>(raster, init, style, style));
+    return *objects_.back();
+}
+
+TVectorObject& TObjectList::AddPicture(const TBild& style, const TObjectInitRec& init)
+{
+    TRG raster;
+    RenderBild(raster, style);
+    objects_.push_back(std::make_unique<TPictureObject>(raster, init, style));
+    return *objects_.back();
+}
+
+TVectorObject& TObjectList::AddPath(const TPath& style, const TObjectInitRec& init)
+{
+    objects_.push_back(std::make_unique<TPathObject>(PathPlaceholderGlyph(), init, style));
+    return *objects_.back();
+}
+
+TVectorObject& TObjectList::AddPathPoint(int32_t pathId, const TObjectInitRec& init)
+{
+    objects_.push_back(std::make_unique<TPathPointObject>(PathPointGlyph(), init, pathId));
+    return *objects_.back();
+}
+
+std::string TObjectList::GetGeneratedText(std::string_view genKey) const
+{
+    std::string text;
+    for (const auto& o : objects_)
+        if (const auto* t = dynamic_cast<const TTextObject*>(o.get());
+            t && t->HasGenerator(GenKindTown, genKey))
+            text = t->CurrentStyle.Text.str();
+    return text;
+}
+
+bool TObjectList::HasMixedKinds() const
+{
+    return std::any_of(objects_.begin(), objects_.end(),
+                       [this](const auto& o) { return o->GetKind() != objects_.front()->GetKind(); });
+}
+
+int32_t TObjectList::CountPaths() const
+{
+    return static_cast<int32_t>(std::count_if(objects_.begin(), objects_.end(),
+                                              [](const auto& o) { return o->GetKind() == KindPath; }));
+}
+
+bool TObjectList::PathTooShort(int32_t pathId) const
+{
+    int32_t points = 0;
+    for (const auto& o : objects_)
+        if (o->GetKind() == KindPathPoint && GetPathIdOfPoint(o.get(), -1) == pathId && ++points >= 2)
+            return false;
+    return true;
+}
+
+void TObjectList::SyncPathPoints(TPathObject& path) const
+{
+    TKooList& points = path.GetPoints();
+    for (int32_t i = 0; i < points.Count();) {
+        int32_t id = 0;
+        TObjectPositionRec position{};
+        points.GetItem(i, id, position);
+        if (const TVectorObject* point = FindObject(id)) {
+            points.SetItem(i, id, point->GetPosition());
+            ++i;
+        } else {
+            points.DeleteAt(i);
+        }
+    }
+}
+
+void TObjectList::SaveToStream(BinaryStream& stream) const
+{
+    stream.WriteInt32(Count());
+    for (const auto& o : objects_)
+        o->SaveToStream(stream);
+}
+
+void TObjectList::SaveUserObjectsToStream(BinaryStream& stream) const
+{
+    const auto users = std::count_if(objects_.begin(), objects_.end(), [](const auto& o) { return !o->IsGenerated(); });
+    stream.WriteInt32(static_cast<int32_t>(users));
+    for (const auto& o : objects_)
+        if (!o->IsGenerated())
+            o->SaveToStream(stream);
+}
+
+namespace {
+// The smallest object stream: type code, a path point's ID, an empty raster's
+// header, the identity, both positions and the two flag blocks.
+constexpr int64_t MinObjectStreamSize = 4 + 4 + 12 + 32 + 24 + 24 + 12 + 16;
+} // namespace
+
+void TObjectList::LoadFromStream(BinaryStream& stream)
+{
+    const int32_t count = stream.ReadCount(MinObjectStreamSize, "object count");
+    std::vector<std::unique_ptr<TVectorObject>> fresh;
+    for (int32_t i = 0; i < count && !stream.AtEnd(); ++i)
+        fresh.push_back(ReadObject(stream));
+    objects_ = std::move(fresh);
 }

@@ -3,12 +3,19 @@
 // from bottom to top. Adding an object adds a clone; deleting or clearing frees.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/objects/VectorObject.h"
 
+class BinaryStream;
+class TBild;
+class TPath;
+class TPathObject;
 class TRGImage;
+struct TSymbolArt;
+struct TTextArtRec;
 
 class TObjectList {
 public:
@@ -30,6 +37,36 @@ public:
     void AddCopies(const TObjectList& list);
     // Appends a clone of the object and returns the clone.
     TVectorObject& AddCopy(const TVectorObject& object);
+
+    // New objects made from a style (the look rendered first), appended.
+    TVectorObject& AddText(const TTextArtRec& style, const TObjectInitRec& init);
+    TVectorObject& AddSymbol(const TSymbolArt& style, const TObjectInitRec& init);
+    TVectorObject& AddPicture(const TBild& style, const TObjectInitRec& init);
+    // A path shows the placeholder until it is first drawn; a point the marker.
+    TVectorObject& AddPath(const TPath& style, const TObjectInitRec& init);
+    TVectorObject& AddPathPoint(int32_t pathId, const TObjectInitRec& init);
+
+    // The current text of the last town label with the key; empty when none.
+    std::string GetGeneratedText(std::string_view genKey) const;
+    // More than one kind in the list (false when empty).
+    bool HasMixedKinds() const;
+    int32_t CountPaths() const;
+    // Fewer than two point objects belong to the path.
+    bool PathTooShort(int32_t pathId) const;
+    // Every entry of the path's point list takes the place of its point object;
+    // entries whose point object is gone are removed.
+    void SyncPathPoints(TPathObject& path) const;
+
+    // The stream form: int32 count, then the objects in list order. The user
+    // objects' variant writes only those (object files). Reading parses into a
+    // fresh list and replaces this one only when every object was read: a
+    // negative count, one the remaining bytes cannot hold, or a damaged
+    // object raises StreamError and leaves the list as it was. A count larger
+    // than the objects present (but within the bytes) ends at the end of the
+    // stream.
+    void SaveToStream(BinaryStream& stream) const;
+    void SaveUserObjectsToStream(BinaryStream& stream) const;
+    void LoadFromStream(BinaryStream& stream);
 
     // Lookups, linear in list order. The found object or nullptr.
     bool FindByViewIndex(TVectorObject*& object, int32_t viewIndex) const;

@@ -1,10 +1,15 @@
 #include "core/objects/VectorObject.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
 #include "core/graphics/MapViewObjects.h"
 #include "core/graphics/RasterBlend.h"
+#include "core/graphics/RasterFiles.h"
+#include "core/settings/BinaryStream.h"
+#include "core/settings/KooList.h"
+#include "core/settings/Localization.h"
 #include "core/settings/CoordinateConversion.h"
 #include "core/settings/RangeError.h"
 
@@ -316,4 +321,102 @@ void TVectorObject::AssignKeepViewIndex(const TVectorObject& other)
     const int32_t viewIndex = Header.ViewIndex;
     Assign(other);
     Header.ViewIndex = viewIndex;
+}
+
+void TVectorObject::SaveToStream(BinaryStream& stream) const
+{
+    SaveBasePart(stream);
+}
+
+void TVectorObject::LoadFromStream(BinaryStream& stream)
+{
+    CommitBasePart(ReadBasePart(stream));
+}
+
+void TVectorObject::SaveBasePart(BinaryStream& stream) const
+{
+    SaveRGToStream(*Bitmap, stream);
+    TObjectHeaderRec header = Header;
+    header.Unused[0] = header.Unused[1] = 0;
+    stream.WriteRecord(header);
+    WriteObjectPosition(stream, OriginalPos);
+    WriteObjectPosition(stream, CurrentPos);
+    stream.WriteUInt8(Visible ? 1 : 0);
+    stream.WriteUInt8(Movable ? 1 : 0);
+    stream.WriteUInt8(Resizable ? 1 : 0);
+    stream.WriteUInt8(0);
+    stream.WriteInt32(Opacity);
+    stream.WriteInt32(DisplayState);
+    stream.WriteUInt8(HasFollower ? 1 : 0);
+    stream.WriteUInt8(FollowsPartner ? 1 : 0);
+    stream.WriteUInt16(0);
+    stream.WriteInt32(PartnerOffsetX);
+    stream.WriteInt32(PartnerOffsetY);
+    stream.WriteInt32(PartnerId);
+}
+
+TVectorObjectBasePart TVectorObject::ReadBasePart(BinaryStream& stream)
+{
+    TVectorObjectBasePart part;
+    part.Bitmap = std::make_unique<TRG>();
+    LoadRGFromStream(*part.Bitmap, stream);
+    stream.ReadRecord(part.Header);
+    // A damaged key length is kept to its field; the unused bytes are not trusted.
+    part.Header.GenKey.length = static_cast<uint8_t>(std::min<size_t>(part.Header.GenKey.length, GenKeyLength));
+    part.Header.Unused[0] = part.Header.Unused[1] = 0;
+    part.Header.ViewIndex = NoViewItem;
+    part.OriginalPos = ReadObjectPosition(stream);
+    part.CurrentPos = ReadObjectPosition(stream);
+    part.Visible = stream.ReadUInt8() != 0;
+    part.Movable = stream.ReadUInt8() != 0;
+    part.Resizable = stream.ReadUInt8() != 0;
+    stream.Skip(1);
+    part.Opacity = stream.ReadInt32();
+    part.DisplayState = stream.ReadInt32();
+    part.HasFollower = stream.ReadUInt8() != 0;
+    part.FollowsPartner = stream.ReadUInt8() != 0;
+    stream.Skip(2);
+    part.PartnerOffsetX = stream.ReadInt32();
+    part.PartnerOffsetY = stream.ReadInt32();
+    part.PartnerId = stream.ReadInt32();
+    return part;
+}
+
+void TVectorObject::CommitBasePart(TVectorObjectBasePart&& part)
+{
+    NoteObjectId(part.Header.Id);
+    Bitmap = std::move(part.Bitmap);
+    Header = part.Header;
+    OriginalPos = part.OriginalPos;
+    CurrentPos = part.CurrentPos;
+    Visible = part.Visible;
+    Movable = part.Movable;
+    Resizable = part.Resizable;
+    Opacity = part.Opacity;
+    DisplayState = part.DisplayState;
+    HasFollower = part.HasFollower;
+    FollowsPartner = part.FollowsPartner;
+    PartnerOffsetX = part.PartnerOffsetX;
+    PartnerOffsetY = part.PartnerOffsetY;
+    PartnerId = part.PartnerId;
+}
+
+void TVectorObject::GetAnimPropertyNames(std::vector<std::string>& names) const
+{
+    names.push_back(Translate("steOpacity(Visibility)"));
+}
+
+double TVectorObject::GetAnimPropertyValue(int32_t /*index*/) const
+{
+    return Opacity;
+}
+
+void TVectorObject::SetAnimPropertyScaled(int32_t /*index*/, const TVectorObject& reference, double factor)
+{
+    Opacity = checked::Round(reference.Opacity * factor);
+}
+
+bool TVectorObject::SameAnimProperties(const TVectorObject& other) const
+{
+    return Opacity == other.Opacity;
 }

@@ -8,11 +8,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/graphics/RasterImage.h"
 #include "core/objects/ObjectPosition.h"
 #include "core/settings/ShortString.h"
 
+class BinaryStream;
 class TRGImage;
 
 // An object without an item in the map view.
@@ -76,6 +78,25 @@ void ResetObjectIdCounter();  // program start only
 // Stream type codes of the kinds: kinds 1..4 give 2..5, anything else 1 (text).
 int32_t KindToTypeCode(uint8_t kind);
 uint8_t TypeCodeToKind(int32_t code);
+
+// The base part of an object's stream form, read whole before it replaces
+// anything in the object.
+struct TVectorObjectBasePart {
+    std::unique_ptr<TRG> Bitmap;
+    TObjectHeaderRec Header{};
+    TObjectPositionRec OriginalPos{};
+    TObjectPositionRec CurrentPos{};
+    bool Visible = true;
+    bool Movable = false;
+    bool Resizable = false;
+    int32_t Opacity = 100;
+    int32_t DisplayState = 0;
+    bool HasFollower = false;
+    bool FollowsPartner = false;
+    int32_t PartnerOffsetX = 0;
+    int32_t PartnerOffsetY = 0;
+    int32_t PartnerId = -1;
+};
 
 class TVectorObject {
 public:
@@ -168,6 +189,37 @@ public:
     // For a film frame: path points hidden, nothing movable or resizable, shown rendered.
     void PrepareForFlatten();
 
+    // The stream form: the type code, the kind part, then the base part. The
+    // base class writes and reads the base part alone. Reading takes the whole
+    // object before it replaces anything: a damaged stream throws StreamError
+    // (or RangeError for an ID the counter cannot follow) and leaves the
+    // object as it was. A read object has no view item and advances the ID
+    // counter past its ID.
+    virtual void SaveToStream(BinaryStream& stream) const;
+    virtual void LoadFromStream(BinaryStream& stream);
+
+    // The name the status bar shows for the object; most kinds have none.
+    virtual std::string GetName() const { return {}; }
+    // Rebuilds the look from the style.
+    virtual void Render() {}
+    // A new size of the view item in view pixels; kinds that keep an aspect may
+    // change it.
+    virtual void SetSize(int32_t& /*width*/, int32_t& /*height*/) {}
+    // Bytes the undo history counts for the object.
+    virtual int64_t MemorySize() const { return 10000; }
+
+    // Animation: the properties a film can change over time. The base kinds
+    // have one, the opacity.
+    virtual void GetAnimPropertyNames(std::vector<std::string>& names) const;
+    virtual bool IsAnimatable() const { return true; }
+    virtual int32_t GetDefaultAnimProperty() const { return 0; }
+    virtual int32_t GetDefaultAnimCurve() const { return 0; }
+    virtual int32_t GetAnimPropertyCount() const { return 1; }
+    virtual double GetAnimPropertyValue(int32_t index) const;
+    // The property set to the reference's value times the factor (rounded).
+    virtual void SetAnimPropertyScaled(int32_t index, const TVectorObject& reference, double factor);
+    virtual bool SameAnimProperties(const TVectorObject& other) const;
+
     static int32_t GetMarkerSize() { return 7; }
     void ResetDisplayState() { DisplayState = -1; }
 
@@ -189,6 +241,11 @@ public:
     int32_t PartnerId = -1;
 
 protected:
+    void SaveBasePart(BinaryStream& stream) const;
+    static TVectorObjectBasePart ReadBasePart(BinaryStream& stream);
+    // Takes over a base part read whole; notes its ID with the counter first.
+    void CommitBasePart(TVectorObjectBasePart&& part);
+
     // A copy has its own copy of the raster.
     TVectorObject(const TVectorObject& other);
     TVectorObject& operator=(const TVectorObject&) = delete;

@@ -22,8 +22,11 @@ ORMELIND_FUZZ_TARGET(data)
     BinaryStream stream(data, "fuzz");
     TPath style;
     ReadPathStyle(stream, style);
-    // Drawing bounds the width whatever the stream says; keep the runs short.
+    // Drawing bounds the width, border and shadow whatever the stream says, but a border
+    // draws one copy of the line per pixel: keep the runs short with small ones.
     style.Width = std::clamp(style.Width, -5, 16);
+    style.BorderSize = std::clamp(style.BorderSize, -2, 6);
+    style.ShadowDistance = std::clamp(style.ShadowDistance, -2, 12);
     TPolyLinePoints points;
     while (stream.Remaining() >= 2 && points.size() < 64) {
         const int32_t x = stream.ReadInt8();

@@ -224,3 +224,48 @@ TEST(BuildHeights, LakesBelowSeaLevelAreWaterAndDryDepressionsStayLand)
     BuildHeights(data, etopo, RasterizeLand(high), RasterizeInlandWater(high));
     EXPECT_EQ(code(32, 32), 50);
 }
+
+TEST(BuildSmallTopoTiles, CoastLakesAndDepressionsAtTheTilesOwnResolution)
+{
+    TGeoDataSet data;
+    // Heights: 100 m west of 12.5 E, -50 m east of it (inside the tile 10..20 E, 45..50 N).
+    TEtopoGrid etopo;
+    etopo.Cols = 4320;
+    etopo.Rows = 2161;
+    etopo.Step = 360.0 / 4320;
+    etopo.Values.resize(size_t(etopo.Cols) * size_t(etopo.Rows));
+    for (int32_t r = 0; r < etopo.Rows; ++r)
+        for (int32_t c = 0; c < etopo.Cols; ++c)
+            etopo.Values[size_t(r) * size_t(etopo.Cols) + size_t(c)] = c * etopo.Step < 12.5 ? 100.f : -50.f;
+    // Land: an island 10.5..19.5 E, 45.5..49.5 N, with a lake 15..16 E, 47..48 N.
+    auto ring = [](int32_t level, double w, double e, double s, double n) {
+        TShoreRing r;
+        r.Level = level;
+        r.West = w;
+        r.East = e;
+        r.South = s;
+        r.North = n;
+        r.Points = {{w, s}, {e, s}, {e, n}, {w, n}};
+        return r;
+    };
+    const int32_t tile = 8 * 36 + 20;  // 10..20 E, 45..50 N
+    BuildSmallTopoTiles(data, etopo, {ring(1, 10.5, 19.5, 45.5, 49.5), ring(2, 15, 16, 47, 48)}, {tile});
+    ASSERT_EQ(data.SmallTopoTiles.size(), 1u);
+    const std::vector<int16_t>& t = data.SmallTopoTiles.at(tile);
+    // Pixel (row i, column j), 0-based, at 10 + (j + 0.5) / 30 E and 50 - (i + 0.5) / 30 N.
+    auto at = [&](double lon, double latNorth) {
+        const int32_t j = int32_t((lon - 10) * 30), i = int32_t((50 - latNorth) * 30);
+        return t[size_t(i) * 300 + size_t(j)];
+    };
+    EXPECT_EQ(at(10.2, 47), -1) << "sea over a source height of 100 m: shallow sea";
+    EXPECT_EQ(at(11, 47), 100) << "land";
+    EXPECT_EQ(at(14, 46), -15050) << "land 50 m below sea level";
+    EXPECT_EQ(at(19.45, 46), 0) << "at the coast negative heights are the sea floor: 0 m";
+    EXPECT_EQ(at(15.5, 47.5), -50) << "a lake whose floor lies below sea level: water, with its depth";
+    // The shoreline at its own resolution: the coast at 10.5 E lies between pixels 14 and 15.
+    EXPECT_EQ(t[size_t(90) * 300 + 14], -1);
+    EXPECT_EQ(t[size_t(90) * 300 + 15], 100);
+    // A lake above sea level stays land under the lakes layer.
+    BuildSmallTopoTiles(data, etopo, {ring(1, 10.5, 19.5, 45.5, 49.5), ring(2, 11, 12, 47, 48)}, {tile});
+    EXPECT_EQ(data.SmallTopoTiles.at(tile)[size_t(75) * 300 + 45], 100);
+}

@@ -16,6 +16,8 @@
 #include "platform/IniFile.h"
 #include "platform/ProgramChannel.h"
 #include "tests/core/graphics/MetafileFixtures.h"
+#include "tests/core/objects/SampleObjects.h"
+#include "core/objects/ObjectStream.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -248,6 +250,18 @@ void ChannelFrames()
 
 } // namespace
 
+// One object of every kind in its stream form.
+void ObjectStreams()
+{
+    for (const auto& object : samples::AllKinds()) {
+        BinaryStream s;
+        WriteObject(s, *object);
+        Write("fuzz_object_stream", QString::fromStdString(object->GetKindName()) + "-" +
+                                        QString::number(object->GetId()) + ".obj",
+              s.Data());
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 2) {
@@ -260,6 +274,7 @@ int main(int argc, char** argv)
     Styles();
     PictureStyles();
     ChannelFrames();
+    ObjectStreams();
     Settings(QFileInfo(root + "/../../..").absoluteFilePath());
     if (argc > 2)
         GeoData(QString::fromLocal8Bit(argv[2]));

@@ -68,6 +68,10 @@ void BuildFromSources(TGeoDataSet& data, const std::string& sources)
         BuildHeights(data, etopo, RasterizeLand(rings), RasterizeInlandWater(rings));
     }
     {
+        Step s("small height tiles");
+        BuildSmallTopoTiles(data, etopo, rings);
+    }
+    {
         Step s("colour grid");
         BuildColours(data, ToWorldGrid(ReadTilePyramidLevel(src.VegetationTiles, 8, 4)),
                      ToWorldGrid(ReadColourPicture(src.SatellitePicture)));

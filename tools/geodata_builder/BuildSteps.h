@@ -33,6 +33,15 @@ struct TLandMask {
     bool Land(int32_t row, int32_t col) const { return Cells[size_t(row - 1) * 2700 + size_t(col - 1)] != 0; }
 };
 TLandMask RasterizeLand(const std::vector<TShoreRing>& rings);
+// A grid of cells over the world, north row and the date line first.
+struct TCellGrid {
+    int32_t Rows, Cols;
+    double Cell;  // degrees
+};
+// For every cell whose centre lies inside a ring of the level, the ring's number
+// (from 1; 1 for byte cells); 0 elsewhere. The Antarctic ring, open at the pole, is left out.
+template <typename Cell>
+std::vector<Cell> RasterizeLevel(const std::vector<TShoreRing>& rings, int32_t level, const TCellGrid& grid);
 // The water bodies inside the land: for each cell inside a lake (a level 2 ring) and
 // not on its islands (level 3), or in a pond on such an island (level 4), the number
 // of its ring; 0 elsewhere.
@@ -45,6 +54,12 @@ TInlandWater RasterizeInlandWater(const std::vector<TShoreRing>& rings);
 // the source holds below sea level (in at least one cell in twenty) is coded as
 // water with its depths throughout; land elsewhere below sea level stays land.
 void BuildHeights(TGeoDataSet& data, const TEtopoGrid& etopo, const TLandMask& land, const TInlandWater& inland);
+// The small height tiles (2' a pixel) from the source heights with the coast, lakes
+// and land below sea level of the shoreline rings at their own resolution; lakes
+// below sea level are water as in BuildHeights. Only the tile numbers listed, or
+// every tile when the list is empty.
+void BuildSmallTopoTiles(TGeoDataSet& data, const TEtopoGrid& etopo, const std::vector<TShoreRing>& rings,
+                         const std::vector<int32_t>& tiles = {});
 // Both pictures are 8-bit RGB on the world grid's 2700 x 1350 cells, north row first.
 void BuildColours(TGeoDataSet& data, const QImage& vegetation, const QImage& satellite);
 void BuildLakes(TGeoDataSet& data, const std::vector<TShoreRing>& rings);

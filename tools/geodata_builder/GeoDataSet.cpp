@@ -9,6 +9,9 @@
 #include "core/geodata/GeoGridFiles.h"
 #include "core/geodata/IndexTableFile.h"
 #include "core/geodata/TownTableFiles.h"
+#include "core/geodata/Tiles.h"
+#include "core/graphics/PngCodec.h"
+#include "core/graphics/RasterImage.h"
 
 TGeoBoundsRec BoundsOf(const std::vector<TAscPoint>& points)
 {
@@ -60,6 +63,15 @@ void WriteDataSet(const TGeoDataSet& data, const std::string& dataFolder)
     WriteTopoGridFile(geofile::Join(dataFolder, geonames::TopoGrid), *data.Topo, kStaged);
     WriteVegGridFile(geofile::Join(dataFolder, geonames::VegGrid), *data.Veg, kStaged);
     std::printf("  height and colour grids\n");
+    for (const auto& [n, codes] : data.SmallTopoTiles) {
+        TRG picture;
+        EncodeHeightTile(codes.data(), 0, picture);
+        const QByteArray png = EncodePng(picture, 6);
+        const std::string name = TileFolder(TTileKind::Heights) + TileFileName(TTileKind::Heights, 0, n) + ".F02";
+        geofile::WriteFile(geofile::Join(dataFolder, name), png.constData(), size_t(png.size()), kStaged);
+    }
+    if (!data.SmallTopoTiles.empty())
+        std::printf("  %zu small height tiles\n", data.SmallTopoTiles.size());
 
     auto lakes = EmptyTable<TLakeTable>();
     WriteVectors(data.Lakes, *lakes, dataFolder, LakeFileName, "lakes");

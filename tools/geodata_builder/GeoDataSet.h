@@ -1,6 +1,7 @@
 #pragma once
 // Everything the builder writes into a "Data" folder, gathered in memory first so
 // that every source step only fills its part and one writer lays out the files.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@ struct TGeoDataSet {
     std::vector<TCityFileRec> Cities;
     std::vector<TNativeNameRec> NativeNames;
     std::vector<TCountryRec> Countries;
+    // Small height tiles by tile number (300 x 150 height codes, north row first).
+    std::map<int32_t, std::vector<int16_t>> SmallTopoTiles;
 };
 
 // The box of a point list, in the coordinates of the points.

@@ -18,12 +18,19 @@ constexpr int32_t kRows = 1350, kCols = 2700;
 
 double CentreLat(int32_t row) { return 90 - (row - 0.5) * kCell; }
 double CentreLon(int32_t col) { return -180 + (col - 0.5) * kCell; }
+const TCellGrid kWorldGrid{kRows, kCols, kCell};
+
+} // namespace
 
 // For every cell whose centre lies inside a ring of the level, the ring's number in
 // the list (from 1); 0 for the other cells.
-std::vector<int32_t> RasterizeLevel(const std::vector<TShoreRing>& rings, int32_t level)
+template <typename Cell>
+std::vector<Cell> RasterizeLevel(const std::vector<TShoreRing>& rings, int32_t level, const TCellGrid& grid)
 {
-    std::vector<int32_t> cells(size_t(kRows) * kCols);
+    const int32_t kRows = grid.Rows, kCols = grid.Cols;
+    const double kCell = grid.Cell;
+    auto CentreLat = [&](int32_t row) { return 90 - (row - 0.5) * kCell; };
+    std::vector<Cell> cells(size_t(kRows) * kCols);
     std::vector<std::pair<int32_t, double>> crossings;  // row, longitude
     for (size_t n = 0; n < rings.size(); ++n) {
         const TShoreRing& ring = rings[n];
@@ -62,19 +69,19 @@ std::vector<int32_t> RasterizeLevel(const std::vector<TShoreRing>& rings, int32_
             const int32_t cEnd = static_cast<int32_t>(std::ceil((crossings[i + 1].second + 180) / kCell + 0.5));
             for (int32_t c = cFirst; c < cEnd; ++c) {
                 const int32_t col = ((c - 1) % kCols + kCols) % kCols + 1;
-                cells[size_t(r - 1) * kCols + size_t(col - 1)] = static_cast<int32_t>(n + 1);
+                cells[size_t(r - 1) * kCols + size_t(col - 1)] = sizeof(Cell) == 1 ? Cell(1) : Cell(n + 1);
             }
         }
     }
     return cells;
 }
-
-} // namespace
+template std::vector<uint8_t> RasterizeLevel(const std::vector<TShoreRing>&, int32_t, const TCellGrid&);
+template std::vector<int32_t> RasterizeLevel(const std::vector<TShoreRing>&, int32_t, const TCellGrid&);
 
 TLandMask RasterizeLand(const std::vector<TShoreRing>& rings)
 {
     TLandMask mask;
-    const std::vector<int32_t> cells = RasterizeLevel(rings, 1);
+    const std::vector<int32_t> cells = RasterizeLevel<int32_t>(rings, 1, kWorldGrid);
     for (size_t i = 0; i < cells.size(); ++i)
         mask.Cells[i] = cells[i] != 0;
     return mask;
@@ -84,9 +91,9 @@ TInlandWater RasterizeInlandWater(const std::vector<TShoreRing>& rings)
 {
     // Lakes, less their islands, with the ponds on those islands as bodies of their own.
     TInlandWater water;
-    water.Body = RasterizeLevel(rings, 2);
-    const std::vector<int32_t> islands = RasterizeLevel(rings, 3);
-    const std::vector<int32_t> ponds = RasterizeLevel(rings, 4);
+    water.Body = RasterizeLevel<int32_t>(rings, 2, kWorldGrid);
+    const std::vector<int32_t> islands = RasterizeLevel<int32_t>(rings, 3, kWorldGrid);
+    const std::vector<int32_t> ponds = RasterizeLevel<int32_t>(rings, 4, kWorldGrid);
     for (size_t i = 0; i < water.Body.size(); ++i) {
         if (islands[i])
             water.Body[i] = 0;

@@ -14,6 +14,7 @@
 
 #include "core/geodata/GeoData.h"
 #include "core/geodata/GridReduction.h"
+#include "core/geodata/TileCache.h"
 #include "core/geodata/WinkelTableMaker.h"
 #include "core/geodata/WinkelTables.h"
 #include "core/graphics/RasterImage.h"
@@ -112,6 +113,52 @@ void DrawWorld(benchmark::State& state, uint8_t projection, bool vegetation, int
     DoneMapSettings(settings);
 }
 
+// A regional map of 1920 x 1080 pixels around the Alps at a tile level: 2 the
+// small tiles, 3 and 4 the large ones (made from the small tiles). The first
+// drawing fills the tile cache; the figure is that of the drawings after it.
+void DrawRegion(benchmark::State& state, int32_t level, int32_t threads)
+{
+    LoadWorld();
+    TMapSettingsHolder settings;
+    InitMapSettings(settings);
+    TMapSettingsRec& s = settings.Rec;
+    s.MapWidth = kWidth;
+    s.MapHeight = kHeight;
+    // Map pixels per 8' cell: 3 (level 2), 10 (level 3), 32 (level 4).
+    const double x = level == 2 ? 3 : level == 3 ? 10 : 32;
+    const double lonSpan = kWidth / (x * 7.5), latSpan = lonSpan * kHeight / kWidth;
+    s.Extract = TGeoBoundsRec{10 - lonSpan / 2, 10 + lonSpan / 2, -46 - latSpan / 2, -46 + latSpan / 2};
+    s.LandSource = 1;
+    s.SeaSource = 1;
+    s.LandShading = 3;
+    s.SeaShading = 3;
+    EnsureVegetationData(s);
+    TRG raster, mask;
+    raster.Allocate(kWidth, kHeight, rgkRGB);
+    mask.Allocate(kWidth, kHeight, rgkGrey8);
+    TGeoBoundsRec bounds{};
+    static TLocalTileFiles files(DataFolderBesideProgram());
+    static TTileCache cache(&files);
+    TTerrainDrawing d{s, bounds, {}, {}, {}};
+    d.Coverage = &EdgeCoverage();
+    d.Threads = threads;
+    d.Tiles = &cache;
+    DrawTerrainLevels(d, raster, mask, false);
+    const double pixels = double(kWidth) * kHeight;
+    double nsPerPixel = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        ResetVisibleBounds(bounds);
+        DrawTerrainLevels(d, raster, mask, false);
+        benchmark::DoNotOptimize(raster.Bits());
+        nsPerPixel += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / pixels;
+    }
+    state.counters["ns/px"] = benchmark::Counter(nsPerPixel, benchmark::Counter::kAvgIterations);
+    DoneMapSettings(settings);
+}
+
+void RegionFromTiles(benchmark::State& state) { DrawRegion(state, int32_t(state.range(0)), int32_t(state.range(1))); }
+
 void HeightsShaded(benchmark::State& state)
 {
     DrawWorld(state, uint8_t(state.range(0)), false, int32_t(state.range(1)));
@@ -123,6 +170,12 @@ void Vegetation(benchmark::State& state) { DrawWorld(state, uint8_t(state.range(
 // Arguments: projection, threads (1 one core, 0 every core).
 BENCHMARK(HeightsShaded)
     ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+// Arguments: tile level (2..4), threads (1 one core, 0 every core).
+BENCHMARK(RegionFromTiles)
+    ->ArgsProduct({{2, 3, 4}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();

@@ -34,7 +34,11 @@
 #include "core/settings/MapSettings.h"
 #include "platform/HeadlessProgressDisplay.h"
 #include "platform/MessageBoxes.h"
+#include "core/mapdraw/LabelRaster.h"
+#include "core/objects/ObjectList.h"
+#include "core/objects/VectorObject.h"
 #include "tests/support/GeoDataFolders.h"
+#include "tests/support/TestObject.h"
 
 namespace {
 
@@ -533,4 +537,51 @@ TEST_F(VectorLayersTest, EveryCoreDrawsTheSameLayersAsOne)
             EXPECT_TRUE(SameRG(borders, BorderLayer().RasterOf(MainSlot)));
         }
     }
+}
+
+namespace {
+
+// A graticule of one pixel and two labels, one of them deleted by the user.
+class TTestGrid : public TOverlayDrawer {
+public:
+    void Draw(TRG& layer, TObjectList& objects, bool) override
+    {
+        ++Draws;
+        SawLabelRaster = LabelRaster() != nullptr;
+        layer.SetPixelColor(5, 5, 0x0000FF);
+        layer.SetAlpha(5, 5, 255);
+        objects.AddCopy(*MakeTestObject(GenKindGraticule, "M10"));
+        objects.AddCopy(*MakeTestObject(GenKindGraticule, "B20"));
+    }
+    int Draws = 0;
+    bool SawLabelRaster = false;
+};
+
+} // namespace
+
+TEST_F(VectorLayersTest, InstalledOverlaysDrawWithTheLabelRasterAndTheEditListIsTidied)
+{
+    UseFixture();
+    TTestGrid grid;
+    SetGridDrawer(&grid);
+    Rec().GridVisible = 1;
+    Rec().GridLabelsVisible = 1;
+    Rec().TownsVisible = 1;  // no town drawer installed: the town layer is skipped
+    CurrentMapSettings().GenEditList.AddDeleteKey(GenKindGraticule, "M10");
+    ASSERT_TRUE(Draw());
+    EXPECT_EQ(grid.Draws, 1);
+    EXPECT_TRUE(grid.SawLabelRaster);
+    EXPECT_EQ(LabelRaster(), nullptr);
+    EXPECT_EQ(shown.GetPixelColor(5, 5), 0x0000FF);
+    ASSERT_EQ(MapObjects->Count(), 1);  // the deleted label stays away
+    EXPECT_TRUE(MapObjects->HasGenerated(GenKindGraticule, "B20"));
+    EXPECT_FALSE(CityLayer().ValidOf(MainSlot));
+
+    // Reused: not drawn again, its labels handed over again; labels off clears the
+    // user's label edits.
+    Rec().GridLabelsVisible = 0;
+    Rec().TownsVisible = 0;
+    ASSERT_TRUE(Draw());
+    EXPECT_EQ(CurrentMapSettings().GenEditList.Count(), 0);
+    SetGridDrawer(nullptr);
 }

@@ -1,0 +1,101 @@
+#include "core/objects/PathObject.h"
+
+#include "core/graphics/PathGeometry.h"
+#include "core/objects/ObjectStream.h"
+#include "core/settings/CoordinateConversion.h"
+#include "core/settings/BinaryStream.h"
+#include "core/settings/Localization.h"
+
+TPathObject::TPathObject(const TRG& bitmap, const TObjectInitRec& init, const TPath& style)
+    : TVectorObject(bitmap, init), Style(style.Clone())
+{
+    Kind = KindPath;
+    KindKey = "stePath";
+}
+
+std::unique_ptr<TVectorObject> TPathObject::Clone() const
+{
+    TObjectInitRec init{};
+    GetInitRec(init);
+    auto copy = std::make_unique<TPathObject>(*Bitmap, init, *Style);
+    copy->Assign(*this);
+    return copy;
+}
+
+void TPathObject::Assign(const TVectorObject& other)
+{
+    TVectorObject::Assign(other);
+    if (const auto* path = dynamic_cast<const TPathObject*>(&other); path && path != this) {
+        Style->Assign(*path->Style);
+        Points.AssignFrom(path->Points);
+        Polyline = path->Polyline;
+    }
+}
+
+void TPathObject::SetScale(double factor)
+{
+    if (factor == Style->PixelAspect)
+        return;
+    Style->PixelAspect = factor;
+    Render();
+}
+
+void TPathObject::SaveToStream(BinaryStream& stream) const
+{
+    WriteObjectTypeCode(stream, KindPath);
+    WritePathStyle(stream, *Style);
+    Points.SaveToStream(stream);
+    SaveBasePart(stream);
+}
+
+void TPathObject::LoadFromStream(BinaryStream& stream)
+{
+    TPath style = *Style;
+    ReadPathStyle(stream, style);
+    TKooList points;
+    points.LoadFromStream(stream);
+    TVectorObjectBasePart base = ReadBasePart(stream);
+    CommitBasePart(std::move(base));
+    *Style = style;
+    Points.AssignFrom(points);
+}
+
+void TPathObject::GetAnimPropertyNames(std::vector<std::string>& names) const
+{
+    TVectorObject::GetAnimPropertyNames(names);
+    names.push_back(Translate("steProgress"));
+}
+
+double TPathObject::GetAnimPropertyValue(int32_t index) const
+{
+    switch (index) {
+    case 0: return Opacity;
+    case 1: return Style->Progress;
+    default: return 0;
+    }
+}
+
+void TPathObject::SetAnimPropertyScaled(int32_t index, const TVectorObject& reference, double factor)
+{
+    if (index == 0) {
+        TVectorObject::SetAnimPropertyScaled(index, reference, factor);
+    } else if (index == 1) {
+        if (const auto* path = dynamic_cast<const TPathObject*>(&reference))
+            Style->Progress = path->Style->Progress * factor;
+    }
+}
+
+bool TPathObject::SameAnimProperties(const TVectorObject& other) const
+{
+    const auto* path = dynamic_cast<const TPathObject*>(&other);
+    return path && Opacity == path->Opacity && Style->Progress == path->Style->Progress;
+}
+
+bool TPathObject::BuildPolyline(int32_t marginWidth, int32_t marginHeight)
+{
+    Polyline = BuildPathPolyline(Points, marginWidth, marginHeight, GeoToMapPixel);
+    const QPoint centre = PathCenter(Polyline.Points, *Style);
+    CurrentPos.X = centre.x() - marginWidth / 2;
+    CurrentPos.Y = centre.y() - marginHeight / 2;
+    return TerrainPixelToGeo(CurrentPos.X, CurrentPos.Y, CurrentPos.Lon, CurrentPos.Lat);
+}

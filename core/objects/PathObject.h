@@ -1,0 +1,47 @@
+#pragma once
+// A path on the map: a polyline through its points, drawn with a path style.
+// Each point carries the ID of the path point object that stands for it on the
+// map while the path is edited.
+#include <memory>
+
+#include "core/graphics/PathStyle.h"
+#include "core/objects/PathPolyline.h"
+#include "core/objects/VectorObject.h"
+#include "core/settings/KooList.h"
+
+class TPathObject : public TVectorObject {
+public:
+    TPathObject(const TRG& bitmap, const TObjectInitRec& init, const TPath& style);
+
+    // A new path that assigns itself from this one (style and points included).
+    std::unique_ptr<TVectorObject> Clone() const override;
+    void Assign(const TVectorObject& other) override;
+    void SetScale(double factor) override;
+    void SaveToStream(BinaryStream& stream) const override;
+    void LoadFromStream(BinaryStream& stream) override;
+    int64_t MemorySize() const override { return 10000 + int64_t(Points.Count()) * TKooList::StreamPointSize; }
+
+    // Opacity, then the drawn share of the path in percent.
+    void GetAnimPropertyNames(std::vector<std::string>& names) const override;
+    int32_t GetDefaultAnimProperty() const override { return 1; }
+    int32_t GetDefaultAnimCurve() const override { return 2; }
+    int32_t GetAnimPropertyCount() const override { return 2; }
+    double GetAnimPropertyValue(int32_t index) const override;
+    void SetAnimPropertyScaled(int32_t index, const TVectorObject& reference, double factor) override;
+    bool SameAnimProperties(const TVectorObject& other) const override;
+
+    // The polyline from the points on the current map (view pixels, given the
+    // view's margins); the path's centre becomes its position. False when the
+    // centre has no geographic position.
+    bool BuildPolyline(int32_t marginWidth, int32_t marginHeight);
+    const TPathPolyline& GetPolyline() const { return Polyline; }
+
+    TPath& GetStyle() { return *Style; }
+    const TPath& GetStyle() const { return *Style; }
+    TKooList& GetPoints() { return Points; }
+    const TKooList& GetPoints() const { return Points; }
+
+    std::unique_ptr<TPath> Style;
+    TKooList Points;
+    TPathPolyline Polyline;
+};

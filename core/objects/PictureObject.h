@@ -1,0 +1,30 @@
+#pragma once
+// A picture the user placed on the map (from a file or the clipboard), drawn
+// with its frame, border and shadow. The one kind whose view item the user may
+// resize.
+#include <memory>
+
+#include "core/graphics/PictureStyle.h"
+#include "core/objects/VectorObject.h"
+
+class TPictureObject : public TVectorObject {
+public:
+    // Keeps its own copy of the style; the bitmap is the rendered style.
+    TPictureObject(const TRG& bitmap, const TObjectInitRec& init, const TBild& style);
+
+    std::unique_ptr<TVectorObject> Clone() const override;
+    void Assign(const TVectorObject& other) override;
+    // The item's new outer size (view pixels) becomes the style's size; with
+    // keep aspect on, the side that changed less follows the picture's aspect.
+    void SetSize(int32_t& width, int32_t& height) override;
+    void SetScale(double factor) override;
+    void Render() override;
+    void SaveToStream(BinaryStream& stream) const override;
+    void LoadFromStream(BinaryStream& stream) override;
+    int64_t MemorySize() const override { return 10000 + Style->MemorySize(); }
+
+    TBild& GetStyle() { return *Style; }
+    const TBild& GetStyle() const { return *Style; }
+
+    std::unique_ptr<TBild> Style;
+};

@@ -1,0 +1,97 @@
+#include "core/objects/SymbolObject.h"
+
+#include "core/graphics/RenderCaches.h"
+#include "core/graphics/SymbolRender.h"
+#include "core/objects/ObjectStream.h"
+#include "core/settings/BinaryStream.h"
+
+TSymbolObject::TSymbolObject(const TRG& bitmap, const TObjectInitRec& init, TConstSymbolArtRef original,
+                             TConstSymbolArtRef current)
+    : TVectorObject(bitmap, init)
+{
+    AssignSymbolArt(OriginalStyle, original);
+    AssignSymbolArt(CurrentStyle, current);
+    Kind = KindSymbol;
+    KindKey = "steSymbol";
+}
+
+std::unique_ptr<TVectorObject> TSymbolObject::Clone() const
+{
+    TObjectInitRec init{};
+    GetInitRec(init);
+    auto copy = std::make_unique<TSymbolObject>(*Bitmap, init, OriginalStyle, CurrentStyle);
+    CopyStateTo(*copy);
+    return copy;
+}
+
+void TSymbolObject::Assign(const TVectorObject& other)
+{
+    TVectorObject::Assign(other);
+    if (const auto* symbol = dynamic_cast<const TSymbolObject*>(&other); symbol && symbol != this) {
+        AssignSymbolArt(OriginalStyle, symbol->OriginalStyle);
+        AssignSymbolArt(CurrentStyle, symbol->CurrentStyle);
+    }
+}
+
+bool TSymbolObject::IsUnchanged() const
+{
+    return TVectorObject::IsUnchanged() && SameSymbolArt(OriginalStyle, CurrentStyle);
+}
+
+std::string TSymbolObject::GetName() const
+{
+    return OriginalStyle.Rec.Name.str();
+}
+
+void TSymbolObject::SetScale(double factor)
+{
+    if (factor == CurrentStyle.Rec.PixelAspect)
+        return;
+    OriginalStyle.Rec.PixelAspect = factor;
+    CurrentStyle.Rec.PixelAspect = factor;
+    Render();
+}
+
+void TSymbolObject::MergeFrom(const TVectorObject& twin)
+{
+    bool changed = false;
+    if (const auto* symbol = dynamic_cast<const TSymbolObject*>(&twin))
+        changed = MergeSymbolArt(OriginalStyle, CurrentStyle, symbol->OriginalStyle);
+    TVectorObject::MergeFrom(twin);
+    if (changed)
+        Render();
+}
+
+void TSymbolObject::Render()
+{
+    RenderSymbolArt(*Bitmap, CurrentStyle);
+}
+
+void TSymbolObject::SaveToStream(BinaryStream& stream) const
+{
+    WriteObjectTypeCode(stream, KindSymbol);
+    WriteSymbolArt(stream, OriginalStyle);
+    WriteSymbolArt(stream, CurrentStyle);
+    SaveBasePart(stream);
+}
+
+void TSymbolObject::LoadFromStream(BinaryStream& stream)
+{
+    // Both styles start empty, so a style reads exactly what its flags announce.
+    TSymbolArt original;
+    TSymbolArt current;
+    RequireBytes(stream, sizeof(TSymbolArtRec), "symbol style");
+    ReadSymbolArt(stream, original);
+    RequireBytes(stream, sizeof(TSymbolArtRec), "symbol style");
+    ReadSymbolArt(stream, current);
+    TVectorObjectBasePart base = ReadBasePart(stream);
+    CommitBasePart(std::move(base));
+    OriginalStyle = std::move(original);
+    CurrentStyle = std::move(current);
+    SymbolRenderCache().Add(CurrentStyle, *Bitmap);
+}
+
+int64_t TSymbolObject::MemorySize() const
+{
+    return 10000 + SymbolArtMemorySize(OriginalStyle) + SymbolArtMemorySize(CurrentStyle);
+}

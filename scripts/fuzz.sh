@@ -5,11 +5,14 @@
 #   FUZZ_SECONDS   time per target (default 20)
 #   FUZZ_JOBS      targets at once (default: JOBS, else the number of cores)
 #   FUZZ_TARGETS   names to run (default: all), e.g. "fuzz_picture_content fuzz_geodata"
+#   FUZZ_SEED      libFuzzer's seed (default 1, so that a run over the same tree tries the
+#                  same inputs first and a CI result can be repeated; 0 picks one at random)
 # Prints per target: executions, coverage (edges) and features.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${1:-${BUILD_DIR:-build-san}}
 SECONDS_EACH=${FUZZ_SECONDS:-20}
+SEED=${FUZZ_SEED:-1}
 PARALLEL=${FUZZ_JOBS:-${JOBS:-$(nproc)}}
 OUT="$BUILD_DIR/fuzz-runs"
 mkdir -p "$OUT"
@@ -29,7 +32,7 @@ run_one() {
   done
   # New inputs go to the copy, never into the source tree. -rss_limit_mb: a reader that
   # takes more memory than a picture of the size limit needs is a finding.
-  if QT_QPA_PLATFORM=offscreen "$bin" "$work/corpus" "${seeds[@]}" -max_total_time="$SECONDS_EACH" \
+  if QT_QPA_PLATFORM=offscreen "$bin" "$work/corpus" "${seeds[@]}" -max_total_time="$SECONDS_EACH" -seed="$SEED" \
       -timeout=10 -rss_limit_mb=3072 -print_final_stats=1 -artifact_prefix="$work/artifacts/" \
       > "$work/log" 2>&1; then
     local stats execs cov ft
@@ -45,6 +48,6 @@ run_one() {
   fi
 }
 export -f run_one
-export BUILD_DIR OUT SECONDS_EACH
+export BUILD_DIR OUT SECONDS_EACH SEED
 echo "fuzz: $(echo $targets | wc -w) targets, ${SECONDS_EACH}s each, $PARALLEL at a time"
 printf "%s\n" $targets | xargs -P "$PARALLEL" -I{} bash -c 'run_one {}'

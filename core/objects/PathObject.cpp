@@ -1,6 +1,7 @@
 #include "core/objects/PathObject.h"
 
 #include "core/graphics/PathGeometry.h"
+#include "core/graphics/RasterImage.h"
 #include "core/objects/ObjectStream.h"
 #include "core/settings/CoordinateConversion.h"
 #include "core/settings/BinaryStream.h"
@@ -29,6 +30,10 @@ void TPathObject::Assign(const TVectorObject& other)
         Style->Assign(*path->Style);
         Points.AssignFrom(path->Points);
         Polyline = path->Polyline;
+        RenderedStyle.Assign(path->RenderedStyle);
+        RenderedPolyline = path->RenderedPolyline;
+        Samples = path->Samples;
+        Curve = path->Curve;
     }
 }
 
@@ -98,4 +103,49 @@ bool TPathObject::BuildPolyline(int32_t marginWidth, int32_t marginHeight)
     CurrentPos.X = centre.x() - marginWidth / 2;
     CurrentPos.Y = centre.y() - marginHeight / 2;
     return TerrainPixelToGeo(CurrentPos.X, CurrentPos.Y, CurrentPos.Lon, CurrentPos.Lat);
+}
+
+bool TPathObject::RenderIsCurrent() const
+{
+    return Polyline.Points == RenderedPolyline && Style->Equals(RenderedStyle);
+}
+
+void TPathObject::RememberRendered()
+{
+    RenderedStyle.Assign(*Style);
+    RenderedPolyline = Polyline.Points;
+}
+
+void TPathObject::ClearRendered()
+{
+    AssignRG(*Bitmap, PathPlaceholderGlyph());
+    RenderedPolyline.clear();
+    RenderedStyle.SetDefaults();
+    Samples.clear();
+}
+
+void TPathObject::Render()
+{
+    if (!RenderIsCurrent()) {
+        RenderPath(*Bitmap, *Style, Polyline.Points, Samples, Curve);
+        SavePixelsUnderPath(*Bitmap, Samples);
+        RememberRendered();
+    }
+    if (IsEditing())
+        MarkPixelsUnderPath(*Bitmap, Samples, Style->Color);
+    else
+        RestorePixelsUnderPath(*Bitmap, Samples);
+}
+
+void TPathObject::Redraw(int32_t marginWidth, int32_t marginHeight)
+{
+    BuildPolyline(marginWidth, marginHeight);
+    Render();
+}
+
+void TPathObject::DrawOnBitmap(TRG& target, int32_t /*marginWidth*/, int32_t /*marginHeight*/, int32_t offsetX,
+                               int32_t offsetY)
+{
+    if (Visible)
+        DrawPathOnRG(target, *Style, Polyline.Points, -offsetX, -offsetY, Opacity);
 }

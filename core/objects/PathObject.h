@@ -4,6 +4,9 @@
 // map while the path is edited.
 #include <memory>
 
+#include <QPainterPath>
+
+#include "core/graphics/PathRendering.h"
 #include "core/graphics/PathStyle.h"
 #include "core/objects/PathPolyline.h"
 #include "core/objects/VectorObject.h"
@@ -36,6 +39,24 @@ public:
     bool BuildPolyline(int32_t marginWidth, int32_t marginHeight);
     const TPathPolyline& GetPolyline() const { return Polyline; }
 
+    // Display states: 0 the plain polyline item, 1 rendered, 2 rendered with
+    // the centre line marked (selected); -1 (after reading) counts as 1.
+    bool IsEditing() const { return DisplayState == 2; }
+    // Renders only when the polyline or the style changed since the last
+    // render; selecting and deselecting only mark or restore the centre line.
+    void Render() override;
+    bool RenderIsCurrent() const;
+    void RememberRendered();
+    // The placeholder look; the next render renders anew.
+    void ClearRendered();
+    // BuildPolyline, then Render.
+    void Redraw(int32_t marginWidth, int32_t marginHeight);
+    // The layers blended straight onto the target (the polyline holds view
+    // pixels already, so the margins are not used).
+    void DrawOnBitmap(TRG& target, int32_t marginWidth, int32_t marginHeight, int32_t offsetX,
+                      int32_t offsetY) override;
+    void SetPolyline(TPathPolyline polyline) { Polyline = std::move(polyline); }
+
     TPath& GetStyle() { return *Style; }
     const TPath& GetStyle() const { return *Style; }
     TKooList& GetPoints() { return Points; }
@@ -44,4 +65,8 @@ public:
     std::unique_ptr<TPath> Style;
     TKooList Points;
     TPathPolyline Polyline;
+    TPath RenderedStyle;
+    TPolyLinePoints RenderedPolyline;
+    TPixelBufferArray Samples;
+    QPainterPath Curve;
 };

@@ -133,8 +133,8 @@ public:
     int32_t GetTop() const;
     // Blends the look onto a raster with the object's opacity, when visible; the
     // margins are those of the raster, the offset that of a crop of it.
-    void DrawOnBitmap(TRG& target, int32_t marginWidth, int32_t marginHeight, int32_t offsetX,
-                      int32_t offsetY);
+    virtual void DrawOnBitmap(TRG& target, int32_t marginWidth, int32_t marginHeight, int32_t offsetX,
+                              int32_t offsetY);
 
     TObjectHeaderRec GetHeader() const { return Header; }
     TObjectPositionRec GetPosition() const { return CurrentPos; }

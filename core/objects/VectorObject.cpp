@@ -11,6 +11,7 @@
 #include "core/settings/KooList.h"
 #include "core/settings/Localization.h"
 #include "core/settings/CoordinateConversion.h"
+#include "core/settings/Folders.h"
 #include "core/settings/RangeError.h"
 
 namespace {
@@ -419,4 +420,108 @@ void TVectorObject::SetAnimPropertyScaled(int32_t /*index*/, const TVectorObject
 bool TVectorObject::SameAnimProperties(const TVectorObject& other) const
 {
     return Opacity == other.Opacity;
+}
+
+namespace {
+void PixelToGeoOrNone(TObjectPositionRec& pos)
+{
+    if (!MainViewPixelToGeo(pos.X, pos.Y, pos.Lon, pos.Lat)) {
+        pos.Lon = NoGeoPosition;
+        pos.Lat = NoGeoPosition;
+    }
+}
+} // namespace
+
+bool TVectorObject::MoveToViewRect(int32_t left, int32_t top, int32_t width, int32_t height, TRGImage& view)
+{
+    const int32_t dx = left - GetLeft();
+    const int32_t dy = top - GetTop();
+    if (width == Bitmap->Width() && height == Bitmap->Height()) {
+        if (dx == 0 && dy == 0)
+            return false;
+        CurrentPos.X += dx;
+        CurrentPos.Y += dy;
+        PixelToGeoOrNone(CurrentPos);
+        return true;
+    }
+    BeginBusy();
+    try {
+        int32_t w = width;
+        int32_t h = height;
+        SetSize(w, h);
+        CurrentPos.X = CurrentPos.X + w / 2 - Bitmap->Width() / 2 + dx;
+        CurrentPos.Y = CurrentPos.Y + h / 2 - Bitmap->Height() / 2 + dy;
+        PixelToGeoOrNone(CurrentPos);
+        Render();
+        RefreshInView(view);
+    } catch (...) {
+        EndBusy();
+        throw;
+    }
+    EndBusy();
+    return true;
+}
+
+bool TVectorObject::HasViewItem(const TRGImage& view) const
+{
+    return Header.ViewIndex != NoViewItem && view.HasObject(Header.ViewIndex);
+}
+
+bool TVectorObject::CanMoveInView(const TRGImage& view, int32_t dx, int32_t dy) const
+{
+    if (!HasViewItem(view) || (dx == 0 && dy == 0))
+        return false;
+    int32_t x = 0;
+    int32_t y = 0;
+    view.ObjectCenter(Header.ViewIndex, x, y);
+    double lon = 0;
+    double lat = 0;
+    int32_t px = 0;
+    int32_t py = 0;
+    return MainViewPixelToGeo(x + dx, y + dy, lon, lat) && GeoToMapPixel(lon, lat, px, py);
+}
+
+void TVectorObject::MoveInView(TRGImage& view, int32_t dx, int32_t dy)
+{
+    if (HasViewItem(view) && (dx != 0 || dy != 0))
+        view.MoveObject(Header.ViewIndex, dx, dy);
+}
+
+bool TVectorObject::IsSelectedInView(const TRGImage& view) const
+{
+    return HasViewItem(view) && view.IsObjectSelected(Header.ViewIndex);
+}
+
+void TVectorObject::SelectInView(TRGImage& view)
+{
+    if (HasViewItem(view))
+        view.SelectObject(Header.ViewIndex);
+}
+
+void TVectorObject::DeselectInView(TRGImage& view)
+{
+    if (HasViewItem(view))
+        view.DeselectObject(Header.ViewIndex);
+}
+
+void TVectorObject::ToggleSelection(TRGImage& view)
+{
+    if (IsSelectedInView(view))
+        DeselectInView(view);
+    else
+        SelectInView(view);
+}
+
+void TVectorObject::ReadZOrder(const TRGImage& view)
+{
+    Header.ZOrder = Header.ViewIndex == NoViewItem ? -1 : view.ObjectZIndex(Header.ViewIndex);
+}
+
+void TVectorObject::FindViewIndex(const TRGImage& view)
+{
+    for (int32_t i = 0; i < view.ObjectCount(); ++i) {
+        const int32_t handle = view.ObjectAt(i);
+        if (view.ObjectTag(handle) == Header.Id && handle != Header.ViewIndex)
+            Header.ViewIndex = handle;
+    }
 }

@@ -186,6 +186,25 @@ public:
     // index included); kinds with a style copy it too when the other is of their kind.
     virtual void Assign(const TVectorObject& other);
     void AssignKeepViewIndex(const TVectorObject& other);
+    // After the user dragged or resized the item to (left, top, width, height):
+    // a move shifts the position by the drag (false when nothing moved); a new
+    // size goes to SetSize, the centre follows and the look is rendered anew.
+    // The geographic position is that of the new pixel (NoGeoPosition when it
+    // has none).
+    bool MoveToViewRect(int32_t left, int32_t top, int32_t width, int32_t height, TRGImage& view);
+    // Whether moving the item by (dx, dy) keeps its centre on the map.
+    bool CanMoveInView(const TRGImage& view, int32_t dx, int32_t dy) const;
+    void MoveInView(TRGImage& view, int32_t dx, int32_t dy);
+    bool HasViewItem(const TRGImage& view) const;
+    bool IsSelectedInView(const TRGImage& view) const;
+    void SelectInView(TRGImage& view);
+    void DeselectInView(TRGImage& view);
+    void ToggleSelection(TRGImage& view);
+    // The z order from the item's place in the view's drawing order (-1 without).
+    void ReadZOrder(const TRGImage& view);
+    // The last item tagged with the ID becomes the object's item.
+    void FindViewIndex(const TRGImage& view);
+
     // For a film frame: path points hidden, nothing movable or resizable, shown rendered.
     void PrepareForFlatten();
 

@@ -393,3 +393,54 @@ void TObjectList::LoadFromStream(BinaryStream& stream)
         fresh.push_back(ReadObject(stream));
     objects_ = std::move(fresh);
 }
+
+namespace {
+template <typename Pred>
+bool AnyObject(const std::vector<std::unique_ptr<TVectorObject>>& objects, Pred pred)
+{
+    return std::any_of(objects.begin(), objects.end(), [&](const auto& o) { return pred(*o); });
+}
+} // namespace
+
+bool TObjectList::HasPathsOrPoints() const
+{
+    return AnyObject(objects_, [](const TVectorObject& o) { return o.GetKind() == KindPath || o.GetKind() == KindPathPoint; });
+}
+
+bool TObjectList::HasPathPoints() const
+{
+    return AnyObject(objects_, [](const TVectorObject& o) { return o.GetKind() == KindPathPoint; });
+}
+
+bool TObjectList::HasSelectedPath() const
+{
+    return AnyObject(objects_, [](const TVectorObject& o) { return o.GetKind() == KindPath && o.DisplayState == 2; });
+}
+
+bool TObjectList::HasSelectedPathPoint() const
+{
+    return AnyObject(objects_, [](const TVectorObject& o) { return o.GetKind() == KindPathPoint && o.DisplayState == 2; });
+}
+
+namespace {
+void RedrawPath(const TObjectList& list, TPathObject& path, TRGImage& view)
+{
+    list.SyncPathPoints(path);
+    path.SetVisible(true);
+    path.Redraw(view.MarginX(), view.MarginY());
+    path.RefreshInView(view);
+}
+} // namespace
+
+void TObjectList::RebuildPaths(TRGImage& view)
+{
+    for (const auto& o : objects_)
+        if (auto* path = dynamic_cast<TPathObject*>(o.get()))
+            RedrawPath(*this, *path, view);
+}
+
+void TObjectList::SyncPathFromPoints(TRGImage& view, int32_t pathId)
+{
+    if (auto* path = dynamic_cast<TPathObject*>(FindObject(pathId)))
+        RedrawPath(*this, *path, view);
+}

@@ -51,6 +51,16 @@ public:
     // More than one kind in the list (false when empty).
     bool HasMixedKinds() const;
     int32_t CountPaths() const;
+    bool HasPathsOrPoints() const;
+    bool HasPathPoints() const;
+    // A path, respectively a path point, in the selected display state.
+    bool HasSelectedPath() const;
+    bool HasSelectedPathPoint() const;
+    // Every path takes its points' places, is shown and drawn anew for the
+    // view's margins (after a redraw of the map).
+    void RebuildPaths(TRGImage& view);
+    // The same for the path with the ID.
+    void SyncPathFromPoints(TRGImage& view, int32_t pathId);
     // Fewer than two point objects belong to the path.
     bool PathTooShort(int32_t pathId) const;
     // Every entry of the path's point list takes the place of its point object;

@@ -152,3 +152,21 @@ TEST(ObjectListStream, PathPointListFollowsItsPointObjectsAfterDeletes)
     EXPECT_TRUE(list.PathTooShort(path.GetId()));
     EXPECT_EQ(list.CountPaths(), 1);
 }
+
+TEST(ObjectListStream, PathQueriesFollowKindsAndStates)
+{
+    TObjectList list;
+    EXPECT_FALSE(list.HasPathsOrPoints());
+    list.AddCopy(*samples::Text("a"));
+    EXPECT_FALSE(list.HasMixedKinds());
+    auto& point = list.AddCopy(*samples::PathPoint(1));
+    EXPECT_TRUE(list.HasPathsOrPoints());
+    EXPECT_TRUE(list.HasPathPoints());
+    EXPECT_FALSE(list.HasSelectedPathPoint());
+    point.DisplayState = 2;
+    EXPECT_TRUE(list.HasSelectedPathPoint());
+    auto& path = list.AddCopy(*samples::Path(0));
+    EXPECT_FALSE(list.HasSelectedPath());
+    path.DisplayState = 2;
+    EXPECT_TRUE(list.HasSelectedPath());
+}

@@ -10,6 +10,7 @@
 #include "core/settings/LocalizeForm.h"
 #include "editor/EditorIni.h"
 #include "editor/MainForm.h"
+#include "editor/MapProjectionForm.h"
 #include "editor/ProgrammInfo.h"
 #include "editor/SplashScreen.h"
 #include "editor/WindowManagement.h"
@@ -46,6 +47,7 @@ TEditorProgram::TEditorProgram(const std::string& programFile)
             LocalizeForm(mainForm_.get());
             LocalizeForm(&ProgrammInfoForm());
             LocalizeForm(&MemoForm());
+            LocalizeForm(&MapProjectionForm());
         };
         hooks.FinishEditorStart = [this] {
             mainForm_->UpdateMainCaption();
@@ -82,6 +84,7 @@ void TEditorProgram::Stop()
     channel_.reset();
     CloseSplashScreen();
     FreeInfoWindows();
+    FreeMapProjectionForm();
     StopAppServices();
     mainForm_.reset();
     StopCoreState();

@@ -85,7 +85,7 @@ void MapViewWidget::paintEvent(QPaintEvent*)
     const QTransform t = BitmapToViewport();
     const QRectF area = t.mapRect(QRectF(QPointF(0, 0), QSizeF(surface_->ContentSize())));
     if (ChessboardBackground) {
-        const int cell = 8;
+        const int cell = ChessboardCell > 0 ? ChessboardCell : 8;
         const QRect r = area.toAlignedRect().intersected(viewport()->rect());
         for (int y = r.top() - ((r.top() - int(area.top())) % cell); y <= r.bottom(); y += cell)
             for (int x = r.left() - ((r.left() - int(area.left())) % cell); x <= r.right(); x += cell) {

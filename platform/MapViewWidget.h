@@ -21,6 +21,8 @@ public:
     bool WheelZooms = false;
     // Transparent parts of the picture show a chessboard (else the background colour).
     bool ChessboardBackground = true;
+    // The side of one chessboard square, pixels.
+    int ChessboardCell = 8;
 
     // Where the picture's top-left pixel lies in the viewport: centred while
     // the picture is smaller than the viewport.

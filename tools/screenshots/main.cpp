@@ -5,7 +5,10 @@
 // progress window shown and takes a picture of the screen while it runs, then
 // opens the help at the map type dialog's sea tab, the about box and the splash
 // and takes a picture of each. Exits non-zero when a step fails.
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QPushButton>
 #include <QDir>
 #include <QFileInfo>
 #include <QPixmap>
@@ -23,6 +26,7 @@
 #include "core/settings/MapSettings.h"
 #include "editor/EditorProgram.h"
 #include "editor/MainForm.h"
+#include "editor/MapProjectionForm.h"
 #include "editor/ProgrammInfo.h"
 #include "editor/SplashScreen.h"
 #include "platform/ProgressDisplay.h"
@@ -103,6 +107,29 @@ int main(int argc, char** argv)
         ShowSplashScreen(&program.MainForm());
         ok = Grab("splash", SplashScreen()) && ok;
         CloseSplashScreen();
+
+        // The main window with a map that fits its view, the edge buttons around it.
+        TOrmelindMainForm& main = program.MainForm();
+        settings.Rec.MapWidth = 700;
+        settings.Rec.MapHeight = 350;
+        settings.Rec.Extract = {-180, 180, -90, 90};
+        settings.Rec.RotationLon = 0;
+        settings.Rec.RotationLat = 0;
+        const bool mainDrawn = main.RedrawMap();
+        std::printf("screenshots: main map %s\n", mainDrawn ? "drawn" : "NOT drawn");
+        ok = mainDrawn && Grab("map-edge-buttons", &main) && ok;
+
+        // The projection dialog with the globe chosen.
+        TMapProjectionForm& projection = MapProjectionForm();
+        projection.move(main.frameGeometry().center() - projection.rect().center());
+        bool dialogShot = false;
+        QTimer::singleShot(200, [&] {
+            projection.ProjektionButtons->button(TMapProjectionForm::ProjectionToItem(5))->click();
+            dialogShot = Grab("projection-dialog", &projection);
+            projection.CancelButton->click();
+        });
+        projection.Execute(settings);
+        ok = dialogShot && ok;
         return ok ? 0 : 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "screenshots: %s\n", e.what());

@@ -15,6 +15,7 @@
 #include <zlib.h>
 
 #include "SwfBytes.h"
+#include "SwfCheckTools.h"
 #include "flash/ControlTags.h"
 #include "flash/DataTags.h"
 #include "flash/PlaceTags.h"
@@ -305,74 +306,6 @@ void BuildMovie(TTagMovie& m)
     Add<TSWFShowFrame>(m);
 }
 
-QString ToolsDir() { return QStringLiteral(ORMELIND_SOURCE_DIR "/tools/swfcheck"); }
-
-bool HaveSwfCheck()
-{
-    if (!HAVE_TOOL("node"))
-        return false;
-    if (QDir(ToolsDir() + "/node_modules/swf-parser").exists())
-        return true;
-    if (CheckingToolsRequired())
-        ADD_FAILURE() << "tools/swfcheck/node_modules is missing (scripts/setup.sh installs it)";
-    else
-        std::fprintf(stderr, "note: tools/swfcheck is not installed (scripts/setup.sh); its checks are left out\n");
-    return false;
-}
-
-bool HavePlayer()
-{
-    if (!HaveSwfCheck() || !HAVE_TOOL("/usr/bin/chromium"))
-        return false;
-    if (QDir(ToolsDir() + "/node_modules/@ruffle-rs/ruffle").exists())
-        return true;
-    if (CheckingToolsRequired())
-        ADD_FAILURE() << "Ruffle is missing from tools/swfcheck (scripts/setup.sh installs it)";
-    return false;
-}
-
-// What Ruffle reported while it played the movie for a while.
-struct TPlayed {
-    QJsonObject Metadata;
-    QStringList Console;
-    QString Error;
-    int Traces(const QString& text) const
-    {
-        int n = 0;
-        for (const auto& line : Console)
-            if (line.contains("log_adapter") && line.contains(" " + text + " "))
-                ++n;
-        return n;
-    }
-};
-
-TPlayed Play(const QString& file, int ms)
-{
-    const ToolResult r = RunTool("node", {ToolsDir() + "/play.mjs", file, QString::number(ms)}, 120000);
-    EXPECT_TRUE(r.Ok()) << r.Out.toStdString() << r.Err.toStdString();
-    const QJsonObject o = QJsonDocument::fromJson(r.Out.toUtf8()).object();
-    TPlayed p;
-    p.Metadata = o["metadata"].toObject();
-    for (const auto& l : o["console"].toArray())
-        p.Console << l.toString();
-    p.Error = o["error"].toString();
-    return p;
-}
-
-QJsonObject SwfCheck(const QString& file)
-{
-    const ToolResult r = RunTool("node", {ToolsDir() + "/check.mjs", file});
-    EXPECT_TRUE(r.Ok()) << r.Err.toStdString();
-    return QJsonDocument::fromJson(r.Out.toUtf8()).object();
-}
-
-Bytes ReadFile(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    const QByteArray b = f.readAll();
-    return Bytes(b.begin(), b.end());
-}
 
 void ExpectParsedTagByTag(const QJsonObject& check, TTagMovie& movie, size_t fileSize)
 {

@@ -65,6 +65,14 @@ private:
     const std::string& path_;
 };
 
+// A coordinate delta that takes the running sum past 64 bits is a damaged file, not a
+// position.
+void AddDelta(int64_t& sum, int64_t delta, const std::string& path)
+{
+    if (__builtin_add_overflow(sum, delta, &sum))
+        throw std::runtime_error(path + ": coordinate out of range");
+}
+
 } // namespace
 
 std::vector<TCity> ParseCities(const std::string& bytes, const std::string& path)
@@ -87,8 +95,8 @@ std::vector<TCity> ParseCities(const std::string& bytes, const std::string& path
             case 3: c.Country = r.String(); break;
             case 7: c.FeatureCode = r.String(); break;
             case 9: c.Population = static_cast<int64_t>(r.Varint()); break;
-            case 10: lon += r.SVarint(); break;
-            case 11: lat += r.SVarint(); break;
+            case 10: AddDelta(lon, r.SVarint(), path); break;
+            case 11: AddDelta(lat, r.SVarint(), path); break;
             default: r.Skip(wire);
             }
         }

@@ -444,3 +444,16 @@ void TObjectList::SyncPathFromPoints(TRGImage& view, int32_t pathId)
     if (auto* path = dynamic_cast<TPathObject*>(FindObject(pathId)))
         RedrawPath(*this, *path, view);
 }
+
+void TObjectList::DrawOnBitmap(TRG& raster, int32_t marginWidth, int32_t marginHeight, int32_t left,
+                               int32_t top) const
+{
+    for (const auto& o : objects_)
+        o->DrawOnBitmap(raster, marginWidth, marginHeight, left, top);
+}
+
+void TObjectList::ClearViewIndexes()
+{
+    for (const auto& o : objects_)
+        o->ClearViewIndex();
+}

@@ -93,6 +93,12 @@ TEST_F(CameraTest, PathsDrawnOneAfterTheOther)
     EXPECT_EQ(table.CameraPathAtFrame(-1), -1);
     EXPECT_EQ(table.CameraPathAtFrame(251), -1);
     EXPECT_EQ(table.FirstCameraPath(), 1);
+
+    // Two paths starting together: the earlier row keeps the camera while it moves.
+    SetProgress(list, 1, ChronoLinearUp, 0.2, 0.6);
+    SetProgress(list, 2, ChronoEaseUp, 0.2, 1);
+    table.Prepare(list, map, TenSeconds());
+    EXPECT_EQ(Runs(table), "1:0-150 2:151-250");
 }
 
 TEST_F(CameraTest, APathThatNeverMovesDoesNotTakeTheCameraFirst)

@@ -18,6 +18,7 @@
 #include "core/objects/ObjectList.h"
 #include "core/objects/PathObject.h"
 #include "core/objects/ProcessManager.h"
+#include "core/settings/Localization.h"
 #include "core/settings/MapSettings.h"
 #include "core/settings/MapSize.h"
 #include "core/geodata/GeoData.h"
@@ -158,6 +159,8 @@ protected:
     {
         program.reset();
         HostedInStudio = true;
+        LocaleTable.clear();
+        Language = 0;
     }
 
     QWidget* Viewport() const { return view->viewport(); }

@@ -16,6 +16,7 @@
 #include "core/graphics/RasterImage.h"
 #include "core/mapdraw/MapDrawModule.h"
 #include "platform/BMSpinEdit.h"
+#include "platform/BusyCursor.h"
 #include "platform/ColorPickCombo.h"
 
 QSpinBox* SizeSpin(QWidget* parent, const char* name)
@@ -73,6 +74,28 @@ void TStylePreviewBox::paintEvent(QPaintEvent*)
     p.drawImage(0, 0, Picture);
 }
 
+void TStylePreviewBox::Paint(bool active, const TStylePreviewDraw& draw)
+{
+    QImage picture = PreviewBackground(width(), height());
+    if (active) {
+        TCanvas canvas(&picture);
+        draw(canvas, width() / 2, height() / 2);
+    }
+    Picture = picture;
+    update();
+}
+
+void UpdateStylePreview(bool updating, const std::function<void()>& controlsToStyle,
+                        const std::function<void()>& paintPreview)
+{
+    if (updating)
+        return;
+    platform::ShowBusyCursor();
+    controlsToStyle();
+    paintPreview();
+    platform::ShowDefaultCursor();
+}
+
 QImage PreviewBackground(int width, int height)
 {
     QImage picture(width, height, QImage::Format_RGB32);
@@ -98,21 +121,23 @@ TStyleDialogButtons AddStyleDialogButtons(QDialog* dialog, QBoxLayout* layout, c
     buttons.Activity = new QCheckBox("steActive", dialog);
     buttons.Activity->setObjectName("ActivityCheckBox");
     buttons.Activity->setChecked(true);
-    buttons.Load = button("ste&Load_ppp", loadName);
-    buttons.Save = button("ste&Save_ppp", "SaveButton");
-    buttons.All = button("steUseFor&AllTowns", "AllButton");
+    buttons.Load = loadName ? button("ste&Load_ppp", loadName) : nullptr;
+    buttons.Save = loadName ? button("ste&Save_ppp", "SaveButton") : nullptr;
+    buttons.All = loadName ? button("steUseFor&AllTowns", "AllButton") : nullptr;
     buttons.OK = button("ste&OK", "OKButton");
     buttons.OK->setDefault(true);
     buttons.Cancel = button("ste&Cancel", "CancelButton");
     buttons.Help = button("ste&Help", "HelpButton");
     row->addWidget(buttons.Activity);
     for (QPushButton* b : {buttons.Load, buttons.Save, buttons.All})
-        row->addWidget(b);
+        if (b)
+            row->addWidget(b);
     row->addStretch(1);
     for (QPushButton* b : {buttons.OK, buttons.Cancel, buttons.Help})
         row->addWidget(b);
     layout->addLayout(row);
-    QObject::connect(buttons.All, &QPushButton::clicked, dialog, [dialog] { dialog->done(10); });
+    if (buttons.All)
+        QObject::connect(buttons.All, &QPushButton::clicked, dialog, [dialog] { dialog->done(10); });
     QObject::connect(buttons.OK, &QPushButton::clicked, dialog, [dialog] { dialog->done(1); });
     QObject::connect(buttons.Cancel, &QPushButton::clicked, dialog, [dialog] { dialog->done(2); });
     QObject::connect(buttons.Help, &QPushButton::clicked, dialog, [dialog] { ShowWindowHelp(dialog); });

@@ -3,6 +3,7 @@
 #include "core/app/AppServices.h"
 #include "core/app/Help.h"
 #include "core/app/HostedInStudio.h"
+#include "core/app/ObjectStyleDialogs.h"
 #include "core/app/ProgressWindow.h"
 #include "core/geodata/GeoData.h"
 #include "core/graphics/ResourceManager.h"
@@ -27,6 +28,7 @@ void InitProgramBasics()
     LoadCursors();
     MakeFoldersAbsolute();
     LoadLocaleTable();
+    InstallObjectStyleDialogs();
 }
 
 void LocaliseAllForms(const TProgramStartHooks& hooks)

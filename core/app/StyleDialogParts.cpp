@@ -16,6 +16,7 @@
 #include "core/graphics/RasterImage.h"
 #include "core/mapdraw/MapDrawModule.h"
 #include "platform/BMSpinEdit.h"
+#include "platform/BusyCursor.h"
 #include "platform/ColorPickCombo.h"
 
 QSpinBox* SizeSpin(QWidget* parent, const char* name)
@@ -71,6 +72,28 @@ void TStylePreviewBox::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.drawImage(0, 0, Picture);
+}
+
+void TStylePreviewBox::Paint(bool active, const TStylePreviewDraw& draw)
+{
+    QImage picture = PreviewBackground(width(), height());
+    if (active) {
+        TCanvas canvas(&picture);
+        draw(canvas, width() / 2, height() / 2);
+    }
+    Picture = picture;
+    update();
+}
+
+void UpdateStylePreview(bool updating, const std::function<void()>& controlsToStyle,
+                        const std::function<void()>& paintPreview)
+{
+    if (updating)
+        return;
+    platform::ShowBusyCursor();
+    controlsToStyle();
+    paintPreview();
+    platform::ShowDefaultCursor();
 }
 
 QImage PreviewBackground(int width, int height)

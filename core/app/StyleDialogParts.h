@@ -3,6 +3,9 @@
 // box over the map thumbnail and the row of buttons at the bottom.
 #include <QColor>
 #include <QImage>
+
+#include <cstdint>
+#include <functional>
 #include <QStringList>
 #include <QWidget>
 
@@ -16,6 +19,7 @@ class QGridLayout;
 class QPushButton;
 class QSpinBox;
 class TBMSpinEdit;
+class TCanvas;
 class TColorPickCombo;
 
 // A size spin edit 0..99.
@@ -30,12 +34,19 @@ QWidget* AddRow(QGridLayout* grid, int row, const char* key, QWidget* control, i
 inline QColor ToQColor(TColor c) { return TColorToQColor(c); }
 inline TColor FromQColor(const QColor& c) { return QRgbToTColor(c.rgb()); }
 
+// Draws a dialog's style onto the preview with the style's centre at (x, y).
+using TStylePreviewDraw = std::function<void(TCanvas& canvas, int32_t x, int32_t y)>;
+
 // The preview area: paints the picture its dialog prepared.
 class TStylePreviewBox : public QWidget {
     Q_OBJECT
 public:
     explicit TStylePreviewBox(QWidget* parent, int width, int height);
     QImage Picture;
+
+    // Prepares and shows the picture: the map thumbnail centred (PreviewBackground)
+    // and, when active, the style drawn over its middle.
+    void Paint(bool active, const TStylePreviewDraw& draw);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -44,6 +55,12 @@ protected:
 // The map thumbnail centred on a picture of the given size (a plain face when no
 // map has been drawn yet).
 QImage PreviewBackground(int width, int height);
+
+// What every style dialog does when one of its controls changed: nothing while
+// the controls are being filled (updating); otherwise, under the hourglass, the
+// controls are written into the style and the preview is painted again.
+void UpdateStylePreview(bool updating, const std::function<void()>& controlsToStyle,
+                        const std::function<void()>& paintPreview);
 
 // "steActive", load, save, "use for all towns" (modal result 10), OK (1, the
 // default), Cancel (2) and Help, added to the layout and wired to the dialog.

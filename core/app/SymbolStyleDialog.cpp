@@ -22,7 +22,6 @@
 #include "core/settings/Folders.h"
 #include "core/settings/LocalizeForm.h"
 #include "platform/BMSpinEdit.h"
-#include "platform/BusyCursor.h"
 #include "platform/ColorPickCombo.h"
 
 namespace {
@@ -186,23 +185,13 @@ void TSymbolAuswahlDialog::UpdateKindControls()
 
 void TSymbolAuswahlDialog::UpdatePreview()
 {
-    if (Updating)
-        return;
-    platform::ShowBusyCursor();
-    ControlsToStyle();
-    PaintPreview();
-    platform::ShowDefaultCursor();
+    UpdateStylePreview(Updating, [this] { ControlsToStyle(); }, [this] { PaintPreview(); });
 }
 
 void TSymbolAuswahlDialog::PaintPreview()
 {
-    QImage picture = PreviewBackground(PreviewWidth, PreviewHeight);
-    if (ActivityCheckBox->isChecked()) {
-        TCanvas canvas(&picture);
-        DrawSymbolArtCentered(canvas, Style, PreviewWidth / 2, PreviewHeight / 2);
-    }
-    PreviewPaintBox->Picture = picture;
-    PreviewPaintBox->update();
+    PreviewPaintBox->Paint(ActivityCheckBox->isChecked(),
+                           [this](TCanvas& canvas, int32_t x, int32_t y) { DrawSymbolArtCentered(canvas, Style, x, y); });
 }
 
 void TSymbolAuswahlDialog::SymbolTypeComboBoxChange()

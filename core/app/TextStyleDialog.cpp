@@ -38,7 +38,6 @@
 #include "core/settings/Folders.h"
 #include "core/settings/LocalizeForm.h"
 #include "platform/BMSpinEdit.h"
-#include "platform/BusyCursor.h"
 #include "platform/ColorPickCombo.h"
 #include "platform/FontComboBox.h"
 
@@ -404,23 +403,13 @@ void TTextAuswahlDialog::UpdateKindFrame()
 
 void TTextAuswahlDialog::UpdatePreview()
 {
-    if (Updating)
-        return;
-    platform::ShowBusyCursor();
-    ControlsToStyle();
-    PaintPreview();
-    platform::ShowDefaultCursor();
+    UpdateStylePreview(Updating, [this] { ControlsToStyle(); }, [this] { PaintPreview(); });
 }
 
 void TTextAuswahlDialog::PaintPreview()
 {
-    QImage picture = PreviewBackground(PreviewWidth, PreviewHeight);
-    if (ActivityCheckBox->isChecked()) {
-        TCanvas canvas(&picture);
-        DrawTextArtCentered(canvas, Style, PreviewWidth / 2, PreviewHeight / 2);
-    }
-    PreviewPaintBox->Picture = picture;
-    PreviewPaintBox->update();
+    PreviewPaintBox->Paint(ActivityCheckBox->isChecked(),
+                           [this](TCanvas& canvas, int32_t x, int32_t y) { DrawTextArtCentered(canvas, Style, x, y); });
 }
 
 void TTextAuswahlDialog::TextTypeComboBoxChange()

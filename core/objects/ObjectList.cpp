@@ -423,24 +423,237 @@ bool TObjectList::HasSelectedPathPoint() const
 }
 
 namespace {
-void RedrawPath(const TObjectList& list, TPathObject& path, TRGImage& view)
+template <class T, class F>
+void ForEachOf(const std::vector<std::unique_ptr<TVectorObject>>& objects, F f)
 {
-    list.SyncPathPoints(path);
-    path.SetVisible(true);
-    path.Redraw(view.MarginX(), view.MarginY());
-    path.RefreshInView(view);
+    for (const auto& o : objects)
+        if (auto* t = dynamic_cast<T*>(o.get()))
+            f(*t);
 }
 } // namespace
 
 void TObjectList::RebuildPaths(TRGImage& view)
 {
-    for (const auto& o : objects_)
-        if (auto* path = dynamic_cast<TPathObject*>(o.get()))
-            RedrawPath(*this, *path, view);
+    ForEachOf<TPathObject>(objects_, [&](TPathObject& path) {
+        SyncPathPoints(path);
+        path.SetVisible(true);
+        path.Redraw(view);
+    });
 }
 
-void TObjectList::SyncPathFromPoints(TRGImage& view, int32_t pathId)
+void TObjectList::SyncPathFromPoints(TRGImage& /*view*/, int32_t pathId)
 {
-    if (auto* path = dynamic_cast<TPathObject*>(FindObject(pathId)))
-        RedrawPath(*this, *path, view);
+    TPathObject* path = nullptr;
+    if (FindPath(pathId, path))
+        SyncPathPoints(*path);
+}
+
+void TObjectList::RefreshPath(TRGImage& view, int32_t pathId)
+{
+    TPathObject* path = nullptr;
+    if (FindPath(pathId, path))
+        path->RefreshInView(view);
+}
+
+void TObjectList::SyncPathAndRefresh(TRGImage& view, int32_t pathId)
+{
+    SyncPathFromPoints(view, pathId);
+    RefreshPath(view, pathId);
+}
+
+bool TObjectList::FindPath(int32_t id, TPathObject*& path) const
+{
+    path = nullptr;
+    ForEachOf<TPathObject>(objects_, [&](TPathObject& p) {
+        if (p.GetId() == id)
+            path = &p;
+    });
+    return path != nullptr;
+}
+
+int32_t TObjectList::CheckPathId(int32_t id) const
+{
+    TPathObject* path = nullptr;
+    return FindPath(id, path) ? id : FirstPathId();
+}
+
+int32_t TObjectList::FirstPathId() const
+{
+    for (const auto& o : objects_)
+        if (o->GetKind() == KindPath)
+            return o->GetId();
+    return -1;
+}
+
+int32_t TObjectList::NextPathId(int32_t id) const
+{
+    const int32_t first = FirstPathId();
+    if (first == -1)
+        return id;
+    bool found = false;
+    for (const auto& o : objects_) {
+        if (o->GetKind() != KindPath)
+            continue;
+        if (found)
+            return o->GetId();
+        if (o->GetId() == id)
+            found = true;
+    }
+    return first;
+}
+
+void TObjectList::InsertPathPoint(int32_t pathId, const TVectorObject& point, int32_t index)
+{
+    TPathObject* path = nullptr;
+    if (FindPath(pathId, path))
+        path->InsertPoint(point.GetId(), point.CurrentPos, index);
+}
+
+void TObjectList::UpdatePathPoint(int32_t pathId, const TVectorObject& point)
+{
+    TPathObject* path = nullptr;
+    if (FindPath(pathId, path))
+        path->SetPointPosition(point.GetId(), point.CurrentPos);
+}
+
+bool TObjectList::MovePathPointBy(const TVectorObject& point, int32_t dx, int32_t dy)
+{
+    const auto* marker = dynamic_cast<const TPathPointObject*>(&point);
+    TPathObject* path = nullptr;
+    if (marker == nullptr || !FindPath(marker->PathId, path))
+        return false;
+    path->MovePointBy(point.GetId(), dx, dy);
+    return true;
+}
+
+void TObjectList::ShowPathsAsPolylines(TRGImage& view, bool on)
+{
+    ForEachOf<TPathObject>(objects_, [&](TPathObject& path) { path.SetPolylineDisplay(view, on); });
+    ForEachOf<TPathPointObject>(objects_, [&](TPathPointObject& point) { point.SetVisibleInView(view, on); });
+}
+
+void TObjectList::ClearPathRenders()
+{
+    ForEachOf<TPathObject>(objects_, [](TPathObject& path) { path.ClearRendered(); });
+}
+
+TPathPointObject* TObjectList::NearestPathPoint(const TRGImage& view, int32_t x, int32_t y) const
+{
+    TPathPointObject* nearest = nullptr;
+    double best = 1000000000.0;
+    ForEachOf<TPathPointObject>(objects_, [&](TPathPointObject& point) {
+        double distance = 0;
+        int32_t dx = 0;
+        int32_t dy = 0;
+        if (point.HitMarker(view, x, y, distance, dx, dy) && distance < best) {
+            best = distance;
+            nearest = &point;
+        }
+    });
+    return nearest;
+}
+
+bool TObjectList::HighlightPathPointAt(TRGImage& view, int32_t x, int32_t y)
+{
+    TPathPointObject* target = NearestPathPoint(view, x, y);
+    ForEachOf<TPathPointObject>(objects_, [&](TPathPointObject& point) { point.Highlight(view, target); });
+    return target != nullptr;
+}
+
+bool TObjectList::SelectPathPointAt(TRGImage& view, int32_t x, int32_t y, TPathPointObject*& point)
+{
+    point = NearestPathPoint(view, x, y);
+    TPathPointObject* target = point;
+    ForEachOf<TPathPointObject>(objects_, [&](TPathPointObject& p) { p.Select(view, target); });
+    return point != nullptr;
+}
+
+bool TObjectList::FindPathAt(const TRGImage& view, int32_t x, int32_t y, TPathObject*& path) const
+{
+    path = nullptr;
+    ForEachOf<TPathObject>(objects_, [&](TPathObject& p) {
+        if (p.HitTest(view, x, y))
+            path = &p;
+    });
+    return path != nullptr;
+}
+
+void TObjectList::DeselectPathPoints(int32_t pathId, TRGImage& view)
+{
+    ForEachOf<TPathPointObject>(objects_, [&](TPathPointObject& point) {
+        if (point.PathId == pathId && point.IsSelected()) {
+            point.ClearState();
+            point.ShowUnselected(view);
+        }
+    });
+}
+
+void TObjectList::LeavePathEditMode(TRGImage& view)
+{
+    ForEachOf<TPathObject>(objects_, [&](TPathObject& path) { path.EndEdit(&view); });
+}
+
+void TObjectList::DeselectAll(TRGImage& view)
+{
+    view.DeselectAll();
+    LeavePathEditMode(view);
+}
+
+void TObjectList::SelectObjectsInView(TRGImage& view, const TObjectList& list)
+{
+    for (const auto& o : list.objects_) {
+        TVectorObject* mine = nullptr;
+        if (FindByHeader(mine, o->GetHeader()))
+            mine->SelectInView(view);
+    }
+}
+
+void TObjectList::ReadViewIndexes(const TRGImage& view)
+{
+    for (const auto& o : objects_)
+        o->FindViewIndex(view);
+}
+
+void TObjectList::ReadZOrderFromView(const TRGImage& view)
+{
+    for (const auto& o : objects_)
+        o->ReadZOrder(view);
+    SortByZOrder();
+}
+
+void TObjectList::RemoveGeneratedTwins(const TObjectList& list)
+{
+    for (int32_t i = Count() - 1; i >= 0; --i)
+        if (list.HasSameGenerator(*objects_[size_t(i)]))
+            DeleteAt(i);
+}
+
+void TObjectList::UpdatePixelPositions()
+{
+    for (const auto& o : objects_)
+        o->UpdatePixelPosition();
+}
+
+TVectorObject& TObjectList::AddCopyWithBitmap(TVectorObject& object, const TRG& raster)
+{
+    std::unique_ptr<TRG> own = std::move(object.Bitmap);
+    object.Bitmap = CloneRG(raster);
+    std::unique_ptr<TVectorObject> copy;
+    try {
+        copy = object.Clone();
+    } catch (...) {
+        object.Bitmap = std::move(own);
+        throw;
+    }
+    object.Bitmap = std::move(own);
+    objects_.push_back(std::move(copy));
+    return *objects_.back();
+}
+
+int64_t TObjectList::MemorySize() const
+{
+    int64_t total = 10000;
+    for (const auto& o : objects_)
+        total += o->MemorySize();
+    return total;
 }

@@ -13,6 +13,7 @@ class BinaryStream;
 class TBild;
 class TPath;
 class TPathObject;
+class TPathPointObject;
 class TRGImage;
 struct TSymbolArt;
 struct TTextArtRec;
@@ -38,6 +39,13 @@ public:
     // Appends a clone of the object and returns the clone.
     TVectorObject& AddCopy(const TVectorObject& object);
 
+    // A clone made while the object shows the given raster in place of its own
+    // (put back afterwards), so that a large rendered look is not copied when a
+    // small one will do.
+    TVectorObject& AddCopyWithBitmap(TVectorObject& object, const TRG& raster);
+    // Bytes the undo history counts: 10000 plus the objects' own.
+    int64_t MemorySize() const;
+
     // New objects made from a style (the look rendered first), appended.
     TVectorObject& AddText(const TTextArtRec& style, const TObjectInitRec& init);
     TVectorObject& AddSymbol(const TSymbolArt& style, const TObjectInitRec& init);
@@ -59,8 +67,57 @@ public:
     // Every path takes its points' places, is shown and drawn anew for the
     // view's margins (after a redraw of the map).
     void RebuildPaths(TRGImage& view);
-    // The same for the path with the ID.
+    // SyncPathPoints for the path with the ID; RefreshPath brings its view item
+    // up to date; SyncPathAndRefresh does both.
     void SyncPathFromPoints(TRGImage& view, int32_t pathId);
+    void RefreshPath(TRGImage& view, int32_t pathId);
+    void SyncPathAndRefresh(TRGImage& view, int32_t pathId);
+    // The last path with the ID.
+    bool FindPath(int32_t id, TPathObject*& path) const;
+    // The ID when a path has it, else the first path's, else -1.
+    int32_t CheckPathId(int32_t id) const;
+    int32_t FirstPathId() const;
+    // The path after the one with the ID, wrapping to the first (also when the
+    // ID is not found); the ID itself when there is no path.
+    int32_t NextPathId(int32_t id) const;
+    // The path's point list gets the point (index -1 appends), respectively the
+    // point's current place.
+    void InsertPathPoint(int32_t pathId, const TVectorObject& point, int32_t index);
+    void UpdatePathPoint(int32_t pathId, const TVectorObject& point);
+    // A path point whose path exists moves that path's entry; false otherwise.
+    bool MovePathPointBy(const TVectorObject& point, int32_t dx, int32_t dy);
+    // The editor's path-editing mode (on): paths as polylines, their point
+    // markers shown; off: paths rendered, markers hidden.
+    void ShowPathsAsPolylines(TRGImage& view, bool on);
+    void ClearPathRenders();
+    // The path point whose marker holds the view pixel, the nearest when
+    // several do; nullptr when none.
+    TPathPointObject* NearestPathPoint(const TRGImage& view, int32_t x, int32_t y) const;
+    // Hover and selection of the markers: the nearest one is the target of
+    // every marker. True when there is one.
+    bool HighlightPathPointAt(TRGImage& view, int32_t x, int32_t y);
+    bool SelectPathPointAt(TRGImage& view, int32_t x, int32_t y, TPathPointObject*& point);
+    // The topmost path under the view pixel.
+    bool FindPathAt(const TRGImage& view, int32_t x, int32_t y, TPathObject*& path) const;
+    // Every selected point of the path is deselected.
+    void DeselectPathPoints(int32_t pathId, TRGImage& view);
+    // Every selected path is deselected.
+    void LeavePathEditMode(TRGImage& view);
+    // Every item of the view deselected, then LeavePathEditMode.
+    void DeselectAll(TRGImage& view);
+    // The object of this list found by each header of the other list is
+    // selected in the view.
+    void SelectObjectsInView(TRGImage& view, const TObjectList& list);
+    // Each object finds its item again by its ID (after the view's items were
+    // made anew), respectively takes its z order from the view and the list is
+    // sorted by it (after the user changed the stacking order).
+    void ReadViewIndexes(const TRGImage& view);
+    void ReadZOrderFromView(const TRGImage& view);
+    // From the end: every object that has a same-generator twin in the other
+    // list is deleted (object import).
+    void RemoveGeneratedTwins(const TObjectList& list);
+    // UpdatePixelPosition on every object (object import).
+    void UpdatePixelPositions();
     // Fewer than two point objects belong to the path.
     bool PathTooShort(int32_t pathId) const;
     // Every entry of the path's point list takes the place of its point object;

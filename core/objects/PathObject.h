@@ -6,6 +6,7 @@
 
 #include <QPainterPath>
 
+#include "core/graphics/MapView.h"
 #include "core/graphics/PathRendering.h"
 #include "core/graphics/PathStyle.h"
 #include "core/objects/PathPolyline.h"
@@ -22,7 +23,20 @@ public:
     void SetScale(double factor) override;
     void SaveToStream(BinaryStream& stream) const override;
     void LoadFromStream(BinaryStream& stream) override;
-    int64_t MemorySize() const override { return 10000 + int64_t(Points.Count()) * TKooList::StreamPointSize; }
+    // The undo history counts a path at a flat size, whatever its length.
+    int64_t MemorySize() const override { return 100000; }
+
+    bool EditDialog() override;
+    bool ApplyStyleChange(const TVectorObject& before, const TVectorObject& after) override;
+    int32_t ShowProperties(TObjectPropertyFrames& frames) override;
+    int32_t ShowPropertiesMulti(TObjectPropertyFrames& frames) override;
+    // A width below 1 gives 1; a rendered path renders when something was taken.
+    bool ReadProperties(const TObjectPropertyFrames& frames, const TVectorObject& reference) override;
+    // The drawn layers (rest path, shadow, border, line) go to the Flash
+    // target one by one; the margins are not used, the polyline holds view
+    // pixels already.
+    void DrawOnFlash(TFlashObjectTarget& target, int32_t marginWidth, int32_t marginHeight, int32_t offsetX,
+                     int32_t offsetY) override;
 
     // Opacity, then the drawn share of the path in percent.
     void GetAnimPropertyNames(std::vector<std::string>& names) const override;
@@ -56,6 +70,43 @@ public:
     void DrawOnBitmap(TRG& target, int32_t marginWidth, int32_t marginHeight, int32_t offsetX,
                       int32_t offsetY) override;
     void SetPolyline(TPathPolyline polyline) { Polyline = std::move(polyline); }
+
+    // The same for a map view (its margins), then shown there.
+    bool BuildPolyline(const TRGImage& view);
+    void Redraw(TRGImage& view);
+    // In polyline display (0) the path is a polyline item that the view draws
+    // itself; rendered (1, 2, -1) it is a bitmap item the user cannot select,
+    // cut to the map area. Paths are picked by HitTest instead.
+    void AddToView(TRGImage& view) override;
+    void UpdateInView(TRGImage& view) override;
+    // Whether the view pixel (x, y) lies on the path: on the polyline item
+    // (5 pixels wide), or on the rendered curve at least 5 pixels wide.
+    bool HitTest(const TRGImage& view, int32_t x, int32_t y);
+    // The point-list entry that the polyline segment under (x, y) ends at, -1
+    // when no segment lies there (polyline display).
+    int32_t PointIndexAt(const TRGImage& view, int32_t x, int32_t y);
+    // On: the polyline display, the rendered look dropped. Off: rendered.
+    void SetPolylineDisplay(TRGImage& view, bool on);
+    // Selecting and deselecting the path; without a view only the state changes.
+    void SetEditState() { DisplayState = 2; }
+    void BeginEdit(TRGImage* view);
+    void EndEdit(TRGImage* view);
+    // While selected: the item becomes selectable and selected (on), or not.
+    void SetEditSelected(TRGImage& view, bool on);
+    // A placeholder look from the source keeps the own rendered look.
+    void AssignKeepViewIndex(const TVectorObject& other) override;
+
+    // The point list. Index -1 appends.
+    void InsertPoint(int32_t id, const TObjectPositionRec& position, int32_t index);
+    void DeletePoint(int32_t id);
+    void SetPointPosition(int32_t id, const TObjectPositionRec& position);
+    // Moves the entries of the point by (dx, dy) pixels and their geographic
+    // position by as much as that pixel move is (none without one).
+    void MovePointBy(int32_t id, int32_t dx, int32_t dy);
+    bool GetLastPointId(int32_t& id) const;
+
+    // The colour of the polyline item.
+    TViewPen Pen;
 
     TPath& GetStyle() { return *Style; }
     const TPath& GetStyle() const { return *Style; }

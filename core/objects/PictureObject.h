@@ -21,6 +21,14 @@ public:
     void Render() override;
     void SaveToStream(BinaryStream& stream) const override;
     void LoadFromStream(BinaryStream& stream) override;
+    bool EditDialog() override;
+    bool ApplyStyleChange(const TVectorObject& before, const TVectorObject& after) override;
+    int32_t ShowProperties(TObjectPropertyFrames& frames) override;
+    int32_t ShowPropertiesMulti(TObjectPropertyFrames& frames) override;
+    // Original size restores the picture's own size and makes the item not
+    // resizable; keep aspect and the size boxes fit the other side to the
+    // picture's aspect. A size box without a whole number raises ConvertError.
+    bool ReadProperties(const TObjectPropertyFrames& frames, const TVectorObject& reference) override;
     int64_t MemorySize() const override { return 10000 + Style->MemorySize(); }
 
     TBild& GetStyle() { return *Style; }

@@ -1,7 +1,10 @@
 #include "core/objects/SymbolObject.h"
 
+#include <algorithm>
+
 #include "core/graphics/RenderCaches.h"
 #include "core/graphics/SymbolRender.h"
+#include "core/objects/ObjectEditing.h"
 #include "core/objects/ObjectStream.h"
 #include "core/settings/BinaryStream.h"
 
@@ -94,4 +97,58 @@ void TSymbolObject::LoadFromStream(BinaryStream& stream)
 int64_t TSymbolObject::MemorySize() const
 {
     return 10000 + SymbolArtMemorySize(OriginalStyle) + SymbolArtMemorySize(CurrentStyle);
+}
+
+bool TSymbolObject::EditDialog()
+{
+    TObjectStyleEditor* editor = ObjectStyleEditor();
+    return editor != nullptr && editor->EditSymbolStyle(CurrentStyle) == StyleDialogOk;
+}
+
+bool TSymbolObject::ApplyStyleChange(const TVectorObject& before, const TVectorObject& after)
+{
+    const auto* b = dynamic_cast<const TSymbolObject*>(&before);
+    const auto* a = dynamic_cast<const TSymbolObject*>(&after);
+    if (b == nullptr || a == nullptr || !ApplySymbolArtChanges(b->CurrentStyle, a->CurrentStyle, CurrentStyle))
+        return false;
+    Render();
+    return true;
+}
+
+int32_t TSymbolObject::ShowProperties(TObjectPropertyFrames& frames)
+{
+    const int32_t height = frames.ShowFrame(TPropertyFrameKind::Symbol);
+    frames.Symbol.Size = CurrentStyle.Rec.Size;
+    frames.Symbol.ColorVisible = CurrentStyle.Rec.Kind != SymbolKindPicture;
+    frames.Symbol.Color = CurrentStyle.Rec.Color;
+    return height;
+}
+
+int32_t TSymbolObject::ShowPropertiesMulti(TObjectPropertyFrames& frames)
+{
+    return ShowProperties(frames);
+}
+
+namespace {
+constexpr int32_t MinSymbolSize = 2;
+} // namespace
+
+bool TSymbolObject::ReadProperties(const TObjectPropertyFrames& frames, const TVectorObject& reference)
+{
+    const auto* ref = dynamic_cast<const TSymbolObject*>(&reference);
+    const TSymbolArtRec& refStyle = ref != nullptr ? ref->CurrentStyle.Rec : CurrentStyle.Rec;
+    bool changed = false;
+    const int32_t size = std::max(frames.Symbol.Size, MinSymbolSize);
+    if (size != CurrentStyle.Rec.Size && size != refStyle.Size) {
+        CurrentStyle.Rec.Size = size;
+        changed = true;
+    }
+    const TColor color = frames.Symbol.Color;
+    if (color != CurrentStyle.Rec.Color && color != refStyle.Color) {
+        CurrentStyle.Rec.Color = color;
+        changed = true;
+    }
+    if (changed)
+        Render();
+    return changed;
 }

@@ -22,6 +22,12 @@ public:
     void SaveToStream(BinaryStream& stream) const override;
     // The read look goes into the symbol render cache under the current style.
     void LoadFromStream(BinaryStream& stream) override;
+    bool EditDialog() override;
+    bool ApplyStyleChange(const TVectorObject& before, const TVectorObject& after) override;
+    int32_t ShowProperties(TObjectPropertyFrames& frames) override;
+    int32_t ShowPropertiesMulti(TObjectPropertyFrames& frames) override;
+    // The size is at least 2.
+    bool ReadProperties(const TObjectPropertyFrames& frames, const TVectorObject& reference) override;
     int64_t MemorySize() const override;
 
     TSymbolArt OriginalStyle;

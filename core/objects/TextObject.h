@@ -25,6 +25,17 @@ public:
     void SaveToStream(BinaryStream& stream) const override;
     // The read look goes into the text render cache under the current style.
     void LoadFromStream(BinaryStream& stream) override;
+    // The dialog changes the look, never the text: a long text is shown cut to
+    // its first 64 characters and comes back whole.
+    bool EditDialog() override;
+    bool ApplyStyleChange(const TVectorObject& before, const TVectorObject& after) override;
+    // The memo shows the text for a single selection and is disabled for a
+    // multiple one (the objects share style values, not texts).
+    int32_t ShowProperties(TObjectPropertyFrames& frames) override;
+    int32_t ShowPropertiesMulti(TObjectPropertyFrames& frames) override;
+    // A font size box without a whole number raises ConvertError; a text
+    // taken before stays, nothing is rendered.
+    bool ReadProperties(const TObjectPropertyFrames& frames, const TVectorObject& reference) override;
     int64_t MemorySize() const override { return 10000 + 2 * int64_t(sizeof(TTextArtRec)); }
 
     TTextArtRec OriginalStyle;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/graphics/FlashObjectTarget.h"
 #include "core/graphics/MapViewObjects.h"
 #include "core/graphics/RasterBlend.h"
 #include "core/graphics/RasterFiles.h"
@@ -271,6 +272,11 @@ void TVectorObject::MergeFrom(const TVectorObject& twin)
 
 void TVectorObject::AddToView(TRGImage& view)
 {
+    AddBitmapItem(view);
+}
+
+void TVectorObject::AddBitmapItem(TRGImage& view)
+{
     Header.ViewIndex =
         AddBitmapObject(view, *Bitmap, GetLeft(), GetTop(), 1, Opacity, Movable, Resizable, Header.Id);
 }
@@ -293,8 +299,20 @@ void TVectorObject::PrepareForFlatten()
 
 void TVectorObject::UpdateInView(TRGImage& view)
 {
+    UpdateBitmapItem(view);
+}
+
+void TVectorObject::UpdateBitmapItem(TRGImage& view)
+{
     UpdateBitmapObject(view, Header.ViewIndex, *Bitmap, GetLeft(), GetTop(), Opacity, Movable, Resizable,
                        Visible);
+}
+
+void TVectorObject::DrawOnFlash(TFlashObjectTarget& target, int32_t marginWidth, int32_t marginHeight,
+                                int32_t offsetX, int32_t offsetY)
+{
+    if (Visible)
+        target.PlaceWithOpacity(GetLeft() + marginWidth / 2 - offsetX, GetTop() + marginHeight / 2 - offsetY, Opacity);
 }
 
 void TVectorObject::RefreshInView(TRGImage& view)

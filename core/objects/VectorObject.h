@@ -15,6 +15,8 @@
 #include "core/settings/ShortString.h"
 
 class BinaryStream;
+class TFlashObjectTarget;
+class TObjectPropertyFrames;
 class TRGImage;
 
 // An object without an item in the map view.
@@ -136,6 +138,31 @@ public:
     virtual void DrawOnBitmap(TRG& target, int32_t marginWidth, int32_t marginHeight, int32_t offsetX,
                               int32_t offsetY);
 
+    // Places the look in a Flash frame where DrawOnBitmap would blend it, with
+    // the object's opacity, when visible.
+    virtual void DrawOnFlash(TFlashObjectTarget& target, int32_t marginWidth, int32_t marginHeight, int32_t offsetX,
+                             int32_t offsetY);
+
+    // Editing the style. EditDialog opens the kind's style dialog on the own
+    // style (through the installed TObjectStyleEditor) and is true on OK;
+    // nothing is rendered there. ApplyStyleChange copies into the own style
+    // what after changed against before (a dialog's edit of a multiple
+    // selection), renders and is true when something was copied.
+    virtual bool EditDialog() { return false; }
+    virtual bool ApplyStyleChange(const TVectorObject& /*before*/, const TVectorObject& /*after*/) { return false; }
+    // The property window: fills the kind's frame for a single, respectively a
+    // multiple selection and returns the frame's height (0: no frame).
+    virtual int32_t ShowProperties(TObjectPropertyFrames& /*frames*/) { return 0; }
+    virtual int32_t ShowPropertiesMulti(TObjectPropertyFrames& /*frames*/) { return 0; }
+    // Takes from the frame each value that differs from both the own value and
+    // the reference's (the object the window shows), so that boxes the user did
+    // not touch leave the rest of a selection as it was; renders and is true
+    // when something was taken.
+    virtual bool ReadProperties(const TObjectPropertyFrames& /*frames*/, const TVectorObject& /*reference*/)
+    {
+        return false;
+    }
+
     TObjectHeaderRec GetHeader() const { return Header; }
     TObjectPositionRec GetPosition() const { return CurrentPos; }
     void SetPosition(const TObjectPositionRec& pos) { CurrentPos = pos; }
@@ -175,6 +202,10 @@ public:
     virtual void SetScale(double /*factor*/) {}
     // An item for the look in the view, tagged with the ID; ViewIndex is its handle.
     virtual void AddToView(TRGImage& view);
+    // The look as a bitmap item tagged with the ID (ViewIndex its handle), and
+    // that item brought up to date.
+    void AddBitmapItem(TRGImage& view);
+    void UpdateBitmapItem(TRGImage& view);
     // Without an item when invisible.
     void AddToViewIfVisible(TRGImage& view);
     // The item shows the current look, place and flags.
@@ -185,7 +216,7 @@ public:
     // The look's pixels and the whole state of the other object (ID and view
     // index included); kinds with a style copy it too when the other is of their kind.
     virtual void Assign(const TVectorObject& other);
-    void AssignKeepViewIndex(const TVectorObject& other);
+    virtual void AssignKeepViewIndex(const TVectorObject& other);
     // After the user dragged or resized the item to (left, top, width, height):
     // a move shifts the position by the drag (false when nothing moved); a new
     // size goes to SetSize, the centre follows and the look is rendered anew.

@@ -28,22 +28,9 @@
 #include "platform/HeadlessProgressDisplay.h"
 #include "platform/MessageBoxes.h"
 #include "tests/support/GeoDataFolders.h"
+#include "tests/support/MapRunFixture.h"
 
 namespace {
-
-// Presses Cancel as soon as a segment text starts with the one it waits for.
-class TCancellingDisplay : public THeadlessProgressDisplay {
-public:
-    void SetSegmentLabel(const std::string& text) override
-    {
-        THeadlessProgressDisplay::SetSegmentLabel(text);
-        if (!CancelOn.empty() && text.rfind(CancelOn, 0) == 0) {
-            CancelOn.clear();
-            PressCancel();
-        }
-    }
-    std::string CancelOn;
-};
 
 bool HasGeoData(const std::string& folder)
 {
@@ -66,7 +53,7 @@ void LoadGrids(const std::string& folder)
 
 TRGBRec Split(TColor c) { return ColorToRGBRec(c); }
 
-class TerrainRunTest : public ::testing::Test {
+class TerrainRunTest : public MapRunFixture {
 protected:
     static void TearDownTestSuite()
     {
@@ -74,52 +61,11 @@ protected:
         LoadedFolder.clear();
     }
 
-    void SetUp() override
-    {
-        HostedInStudio = true;
-        StartObjectModule();
-        auto boxes = std::make_unique<THeadlessMessageBoxes>();
-        auto shown = std::make_unique<TCancellingDisplay>();
-        messages = boxes.get();
-        display = shown.get();
-        StartAppServices(std::move(boxes), std::move(shown));
-        StartMapDrawModule();
-        StartTerrainBackground();
-        TMapSettingsHolder& current = CurrentMapSettings();
-        ResetMapSettings(current);
-        Rec().MapWidth = 720;
-        Rec().MapHeight = 360;
-    }
-
-    void TearDown() override
-    {
-        StopTerrainBackground();
-        StopMapDrawModule();
-        ResetMapSettings(CurrentMapSettings());
-        StopAppServices();
-        StopObjectModule();
-        LocaleTable.clear();
-    }
-
-    static TMapSettingsRec& Rec() { return CurrentMapSettings().Rec; }
-
     bool Draw(bool allowCancel = false, bool allowCrossFade = false)
     {
         const bool drawn = CreateMap(image, TMapRun{.AllowCancel = allowCancel, .AllowCrossFade = allowCrossFade});
         AssignRG(view.Shown, image.Bitmap());
         return drawn;
-    }
-
-    // The pixel of a true position (north positive) on the map just drawn.
-    static void PixelOf(double lon, double latNorth, int32_t& x, int32_t& y)
-    {
-        const TMapSettingsRec& s = Rec();
-        double px = lon - s.RotationLon, py = -latNorth - s.RotationLat;
-        const TGeoBoundsRec& e = s.Extract;
-        ProjectGeoPoint(px, py, s.Projection, (e.LonMin + e.LonMax) / 2, (e.LatMin + e.LatMax) / 2,
-                        e.LonMax - e.LonMin, e.LatMax - e.LatMin, s.RotationLat);
-        x = int32_t(std::floor((px - e.LonMin) / (e.LonMax - e.LonMin) * s.MapWidth));
-        y = int32_t(std::floor((py - e.LatMin) / (e.LatMax - e.LatMin) * s.MapHeight));
     }
 
     TColor ColourAt(double lon, double latNorth)
@@ -142,8 +88,6 @@ protected:
         LoadGrids(FixtureDataFolder());
     }
 
-    THeadlessMessageBoxes* messages = nullptr;
-    TCancellingDisplay* display = nullptr;
     TRGImage image;
     struct {
         TRG Shown;

@@ -38,22 +38,10 @@
 #include "core/objects/ObjectList.h"
 #include "core/objects/VectorObject.h"
 #include "tests/support/GeoDataFolders.h"
+#include "tests/support/MapRunFixture.h"
 #include "tests/support/TestObject.h"
 
 namespace {
-
-class TCancellingDisplay : public THeadlessProgressDisplay {
-public:
-    void SetSegmentLabel(const std::string& text) override
-    {
-        THeadlessProgressDisplay::SetSegmentLabel(text);
-        if (!CancelOn.empty() && text.rfind(CancelOn, 0) == 0) {
-            CancelOn.clear();
-            PressCancel();
-        }
-    }
-    std::string CancelOn;
-};
 
 std::string LoadedFolder;
 
@@ -84,8 +72,10 @@ const TRGBRec kLakeBlue{0, 0, 200};
 const TRGBRec kRiverBlue{0, 90, 255};
 const TRGBRec kBorderRed{230, 0, 0};
 
-class VectorLayersTest : public ::testing::Test {
+class VectorLayersTest : public MapRunFixture {
 protected:
+    VectorLayersTest() : MapRunFixture(true) {}
+
     static void TearDownTestSuite()
     {
         ClearGlobalGeoData();
@@ -94,19 +84,7 @@ protected:
 
     void SetUp() override
     {
-        HostedInStudio = true;
-        StartObjectModule();
-        auto boxes = std::make_unique<THeadlessMessageBoxes>();
-        auto shown = std::make_unique<TCancellingDisplay>();
-        messages = boxes.get();
-        display = shown.get();
-        StartAppServices(std::move(boxes), std::move(shown));
-        StartMapDrawModule();
-        StartTerrainBackground();
-        StartVectorLayers();
-        ResetMapSettings(CurrentMapSettings());
-        Rec().MapWidth = 720;
-        Rec().MapHeight = 360;
+        MapRunFixture::SetUp();
         Rec().LandSource = 0;
         Rec().SeaSource = 0;
         Rec().LandShading = 0;
@@ -116,38 +94,11 @@ protected:
         Rec().StateBorderColor = kBorderRed;
     }
 
-    void TearDown() override
-    {
-        StopVectorLayers();
-        StopTerrainBackground();
-        StopMapDrawModule();
-        ResetMapSettings(CurrentMapSettings());
-        StopAppServices();
-        StopObjectModule();
-        LocaleTable.clear();
-    }
-
-    static TMapSettingsRec& Rec() { return CurrentMapSettings().Rec; }
-
     bool Draw(bool allowCancel = false)
     {
         const bool drawn = CreateMap(image, TMapRun{.AllowCancel = allowCancel});
         AssignRG(shown, image.Bitmap());
         return drawn;
-    }
-
-    // The pixel of a true position (north positive) on the map just drawn, the
-    // position taken relative to the rotation and then by the given shift.
-    static bool PixelOf(double lon, double latNorth, int32_t& x, int32_t& y, double shift = 0)
-    {
-        const TMapSettingsRec& s = Rec();
-        double px = lon - s.RotationLon + shift, py = -latNorth - s.RotationLat;
-        const TGeoBoundsRec& e = s.Extract;
-        ProjectGeoPoint(px, py, s.Projection, (e.LonMin + e.LonMax) / 2, (e.LatMin + e.LatMax) / 2,
-                        e.LonMax - e.LonMin, e.LatMax - e.LatMin, s.RotationLat);
-        x = int32_t(std::floor((px - e.LonMin) / (e.LonMax - e.LonMin) * s.MapWidth));
-        y = int32_t(std::floor((py - e.LatMin) / (e.LatMax - e.LatMin) * s.MapHeight));
-        return x >= 0 && y >= 0 && x < s.MapWidth && y < s.MapHeight;
     }
 
     TColor ColourAt(double lon, double latNorth)
@@ -208,8 +159,6 @@ protected:
         return std::find(h.begin(), h.end(), text) != h.end();
     }
 
-    THeadlessMessageBoxes* messages = nullptr;
-    TCancellingDisplay* display = nullptr;
     TRGImage image;
     TRG shown;
 };

@@ -1,0 +1,22 @@
+#pragma once
+// The style dialogs that the objects' EditDialog opens in the programs: text
+// and symbol styles with their "use for all towns" button hidden. The picture
+// and path style dialogs are set by whoever provides them (PictureDialog,
+// PathDialog); until then those kinds report Cancel.
+#include <functional>
+
+#include "core/objects/ObjectEditing.h"
+
+class TObjectStyleDialogs : public TObjectStyleEditor {
+public:
+    int EditTextStyle(TTextArtRec& style) override;
+    int EditSymbolStyle(TSymbolArtRef style) override;
+    int EditPictureStyle(TBild& style) override;
+    int EditPathStyle(TPath& style) override;
+
+    std::function<int(TBild&)> PictureDialog;
+    std::function<int(TPath&)> PathDialog;
+};
+
+// The program's instance, installed as the objects' style editor.
+TObjectStyleDialogs& InstallObjectStyleDialogs();

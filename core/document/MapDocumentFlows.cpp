@@ -242,7 +242,7 @@ bool AskReplaceFile(const std::string& name)
 
 void ShowFileNotFound(const std::string& path)
 {
-    AppServices().MessageBoxes().Show(TMessageKind::Warning, MessageBoxCaption, path + Translate("steFileNotFound"));
+    AppServices().MessageBoxes().Show(TMessageKind::Warning, MessageBoxCaption, TranslateWithDetail("steFileNotFound", path));
 }
 
 void ResetMapFileState()

@@ -80,7 +80,7 @@ void RememberMapsFolder(const std::string& path);
 bool ConfirmOverwrite(const std::string& path);
 // "<name>" + the text of "steFileAlreadyExistsReplace", Yes and No; true for Yes.
 bool AskReplaceFile(const std::string& name);
-// A warning: the path followed by the text of "steFileNotFound".
+// A warning: the text of "steFileNotFound" with the path in its "$".
 void ShowFileNotFound(const std::string& path);
 
 // Back to the state of program start (tests).

@@ -22,7 +22,7 @@ protected:
         DocumentFixture::SetUp();
         LocaleTable = {{"steNewMapName", "Neue Karte ", "New map "},
                        {"steFileAlreadyExistsReplace", " gibt es schon. Ersetzen?", " already exists. Replace it?"},
-                       {"steFileNotFound", " nicht gefunden.", " not found."}};
+                       {"steFileNotFound", "$ nicht gefunden.", "$ not found."}};
         view.ShowRG(*samples::Raster(40, 30, 0x336699));
         MapFileHooks().MapCopyView = [this] { return &view; };
         MapsFolder = Folder;

@@ -121,21 +121,23 @@ TStyleDialogButtons AddStyleDialogButtons(QDialog* dialog, QBoxLayout* layout, c
     buttons.Activity = new QCheckBox("steActive", dialog);
     buttons.Activity->setObjectName("ActivityCheckBox");
     buttons.Activity->setChecked(true);
-    buttons.Load = button("ste&Load_ppp", loadName);
-    buttons.Save = button("ste&Save_ppp", "SaveButton");
-    buttons.All = button("steUseFor&AllTowns", "AllButton");
+    buttons.Load = loadName ? button("ste&Load_ppp", loadName) : nullptr;
+    buttons.Save = loadName ? button("ste&Save_ppp", "SaveButton") : nullptr;
+    buttons.All = loadName ? button("steUseFor&AllTowns", "AllButton") : nullptr;
     buttons.OK = button("ste&OK", "OKButton");
     buttons.OK->setDefault(true);
     buttons.Cancel = button("ste&Cancel", "CancelButton");
     buttons.Help = button("ste&Help", "HelpButton");
     row->addWidget(buttons.Activity);
     for (QPushButton* b : {buttons.Load, buttons.Save, buttons.All})
-        row->addWidget(b);
+        if (b)
+            row->addWidget(b);
     row->addStretch(1);
     for (QPushButton* b : {buttons.OK, buttons.Cancel, buttons.Help})
         row->addWidget(b);
     layout->addLayout(row);
-    QObject::connect(buttons.All, &QPushButton::clicked, dialog, [dialog] { dialog->done(10); });
+    if (buttons.All)
+        QObject::connect(buttons.All, &QPushButton::clicked, dialog, [dialog] { dialog->done(10); });
     QObject::connect(buttons.OK, &QPushButton::clicked, dialog, [dialog] { dialog->done(1); });
     QObject::connect(buttons.Cancel, &QPushButton::clicked, dialog, [dialog] { dialog->done(2); });
     QObject::connect(buttons.Help, &QPushButton::clicked, dialog, [dialog] { ShowWindowHelp(dialog); });

@@ -64,6 +64,8 @@ void UpdateStylePreview(bool updating, const std::function<void()>& controlsToSt
 
 // "steActive", load, save, "use for all towns" (modal result 10), OK (1, the
 // default), Cancel (2) and Help, added to the layout and wired to the dialog.
+// Without a name for the load button (null) the row has no style files and no
+// "use for all towns": those three are null.
 struct TStyleDialogButtons {
     QCheckBox* Activity;
     QPushButton* Load;

@@ -1,9 +1,10 @@
 // style_dialog_shots OUT_FOLDER [PICTURE]
 //
 // Run from the program folder under a display server (xvfb-run), with the geodata
-// built. Starts the editor, draws a small world map for the previews' thumbnail, opens the text and symbol style dialogs on a few
-// styles and saves a picture of each window. PICTURE (any picture file) is used
-// for the picture symbol. Exits non-zero when a picture cannot be saved.
+// built. Starts the editor, draws a small world map for the previews' thumbnail,
+// opens the text, symbol, picture and path style dialogs on a few styles and
+// saves a picture of each window. PICTURE (any picture file) is used for the
+// picture symbol and the picture styles. Exits non-zero when a picture cannot be saved.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -22,8 +23,13 @@
 #include "core/mapdraw/MapCreation.h"
 #include "core/settings/MapSettings.h"
 #include "editor/EditorProgram.h"
+#include "core/app/PathStyleDialog.h"
+#include "core/app/PictureStyleDialog.h"
 #include "core/app/SymbolStyleDialog.h"
 #include "core/app/TextStyleDialog.h"
+#include "core/graphics/Metafile.h"
+#include "core/graphics/PictureLoader.h"
+#include "core/graphics/RasterImage.h"
 #include "core/graphics/SymbolRender.h"
 #include "core/settings/Folders.h"
 #include "core/settings/Localization.h"
@@ -153,6 +159,56 @@ int main(int argc, char** argv)
         for (auto& s : symbols)
             if (s.style.Rec.Kind != SymbolKindPicture || withPicture)
                 Shoot(symbol, s.name, [&] { symbol.Execute(s.style, s.style.Rec.Kind == SymbolKindBall); });
+
+        TBildAuswahlDialog picture;
+        if (argc > 2) {
+            struct {
+                const char* name;
+                int frame, border, shadow;
+                TColor frameColour;
+            } pictures[] = {
+                {"picture-plain", 0, 0, 0, 0},
+                {"picture-framed", 4, 0, 6, 0xFFFFFF},
+                {"picture-border", 2, 5, 0, 0x303030},
+            };
+            for (auto& p : pictures) {
+                TBild style;
+                std::unique_ptr<TRG> raster;
+                std::unique_ptr<TMetafile> metafile;
+                if (!LoadPictureFile(QString::fromLocal8Bit(argv[2]), raster, metafile))
+                    break;
+                style.SetRaster(std::move(raster));
+                style.SetMetafile(std::move(metafile));
+                style.UpdateTransparency();
+                style.Width = style.PictureWidth();
+                style.Height = style.PictureHeight();
+                style.FrameSize = p.frame;
+                style.FrameColor = p.frameColour;
+                style.BorderSize = p.border;
+                style.BorderColor = 0x808080;
+                style.ShadowDistance = p.shadow;
+                style.ShadowOpacity = 50;
+                Shoot(picture, p.name, [&] { picture.Execute(style); });
+            }
+        }
+
+        TPathAuswahlDialog path;
+        struct {
+            const char* name;
+            TPath style;
+        } paths[] = {{"path-default", TPath()}, {"path-progress", TPath()}, {"path-dashed", TPath()}};
+        paths[1].style.Progress = 37.5;
+        paths[1].style.RestOpacity = 70;
+        paths[1].style.RestColor = 0xFF8080;
+        paths[1].style.Width = 7;
+        paths[1].style.EndCap = pckArrowAnchor;
+        paths[2].style.DashKind = pdkDashDot;
+        paths[2].style.Color = 0x00C0FF;
+        paths[2].style.BorderSize = 2;
+        paths[2].style.ShadowDistance = 4;
+        paths[2].style.StartCap = pckRoundAnchor;
+        for (auto& p : paths)
+            Shoot(path, p.name, [&] { path.Execute(p.style); });
     } catch (const std::exception& e) {
         std::fprintf(stderr, "style_dialog_shots: %s\n", e.what());
         return 1;

@@ -94,6 +94,72 @@ void MapViewWidget::paintEvent(QPaintEvent*)
             }
     }
     surface_->PaintContent(p, t);
+    if (!selection_.isEmpty()) {
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(Qt::white, 1));
+        const QRect shown = t.mapRect(QRectF(selection_)).toRect();
+        p.drawRect(shown);
+        p.setPen(QPen(Qt::black, 1, Qt::DashLine));
+        p.drawRect(shown);
+    }
+}
+
+void MapViewWidget::SetInteraction(TMouseInteraction interaction)
+{
+    if (interaction_ == interaction)
+        return;
+    interaction_ = interaction;
+    dragging_ = false;
+    ClearSelection();
+}
+
+void MapViewWidget::ClearSelection()
+{
+    if (selection_.isEmpty())
+        return;
+    selection_ = QRect();
+    viewport()->update();
+}
+
+QRect MapViewWidget::DraggedRect(QPointF to) const
+{
+    double x1 = dragFrom_.x(), y1 = dragFrom_.y();
+    double w = to.x() - x1, h = to.y() - y1;
+    if (SelectionAspect > 0) {
+        // The longer side of the drag decides; the other follows the proportion.
+        const double hw = std::abs(w) * SelectionAspect;
+        if (std::abs(h) < hw)
+            h = std::copysign(hw, h == 0 ? 1.0 : h);
+        else
+            w = std::copysign(std::abs(h) / SelectionAspect, w == 0 ? 1.0 : w);
+    }
+    const QPointF a(x1, y1), b(x1 + w, y1 + h);
+    const QRectF r = QRectF(a, b).normalized();
+    return QRect(QPoint(checked::Trunc(std::floor(r.left())), checked::Trunc(std::floor(r.top()))),
+                 QPoint(checked::Trunc(std::floor(r.right())) - 1, checked::Trunc(std::floor(r.bottom())) - 1));
+}
+
+void MapViewWidget::CentreOn(QPointF bitmapPos)
+{
+    if (!surface_)
+        return;
+    const double zoom = surface_->ZoomFactor();
+    const QSize vp = viewport()->size();
+    horizontalScrollBar()->setValue(checked::Trunc(std::clamp(bitmapPos.x() * zoom - vp.width() / 2.0, -1e9, 1e9)));
+    verticalScrollBar()->setValue(checked::Trunc(std::clamp(bitmapPos.y() * zoom - vp.height() / 2.0, -1e9, 1e9)));
+}
+
+double MapViewWidget::FitZoomFactor() const
+{
+    if (!surface_)
+        return 1.0;
+    const QSize content = surface_->ContentSize();
+    const QSize vp = viewport()->size();
+    if (content.width() <= 0 || content.height() <= 0 || vp.width() <= 0 || vp.height() <= 0)
+        return 1.0;
+    const double zoom = std::min(double(vp.width()) / content.width(), double(vp.height()) / content.height());
+    return std::clamp(zoom, MinZoomFactor, MaxZoomFactor);
 }
 
 void MapViewWidget::resizeEvent(QResizeEvent* event)
@@ -115,20 +181,72 @@ void MapViewWidget::scrollContentsBy(int dx, int dy)
 
 void MapViewWidget::mousePressEvent(QMouseEvent* e)
 {
-    if (surface_)
-        surface_->MousePress(WidgetToBitmap(e->position()), e->button(), e->modifiers());
+    if (!surface_)
+        return;
+    const QPointF pos = WidgetToBitmap(e->position());
+    if (e->button() == Qt::LeftButton && interaction_ != TMouseInteraction::None) {
+        dragging_ = true;
+        if (interaction_ == TMouseInteraction::Scroll) {
+            dragFrom_ = e->position();
+            scrollFrom_ = QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+        } else {
+            dragFrom_ = pos;
+            ClearSelection();
+        }
+    } else if (e->button() == Qt::RightButton && interaction_ == TMouseInteraction::ZoomRect) {
+        surface_->SetZoomFactor(surface_->ZoomFactor() / 2);
+        UpdateScrollRanges();
+        CentreOn(pos);
+    }
+    surface_->MousePress(pos, e->button(), e->modifiers());
 }
 
 void MapViewWidget::mouseMoveEvent(QMouseEvent* e)
 {
-    if (surface_)
-        surface_->MouseMove(WidgetToBitmap(e->position()), e->buttons(), e->modifiers());
+    if (!surface_)
+        return;
+    const QPointF pos = WidgetToBitmap(e->position());
+    if (dragging_ && (e->buttons() & Qt::LeftButton)) {
+        if (interaction_ == TMouseInteraction::Scroll) {
+            const QPointF d = e->position() - dragFrom_;
+            horizontalScrollBar()->setValue(scrollFrom_.x() - checked::Trunc(d.x()));
+            verticalScrollBar()->setValue(scrollFrom_.y() - checked::Trunc(d.y()));
+        } else {
+            selection_ = DraggedRect(pos);
+            viewport()->update();
+        }
+    }
+    surface_->MouseMove(pos, e->buttons(), e->modifiers());
 }
 
 void MapViewWidget::mouseReleaseEvent(QMouseEvent* e)
 {
-    if (surface_)
-        surface_->MouseRelease(WidgetToBitmap(e->position()), e->button(), e->modifiers());
+    if (!surface_)
+        return;
+    const QPointF pos = WidgetToBitmap(e->position());
+    const bool finished = dragging_ && e->button() == Qt::LeftButton;
+    if (finished) {
+        dragging_ = false;
+        if (interaction_ == TMouseInteraction::SelectRect) {
+            selection_ = DraggedRect(pos);
+            viewport()->update();
+        } else if (interaction_ == TMouseInteraction::ZoomRect) {
+            const QRect r = DraggedRect(pos);
+            ClearSelection();
+            const QSize vp = viewport()->size();
+            if (r.width() > 3 && r.height() > 3) {
+                const double zoom = std::min(double(vp.width()) / r.width(), double(vp.height()) / r.height());
+                surface_->SetZoomFactor(zoom);
+            } else {
+                surface_->SetZoomFactor(surface_->ZoomFactor() * 2);
+            }
+            UpdateScrollRanges();
+            CentreOn(r.width() > 3 && r.height() > 3 ? QRectF(r).center() : pos);
+        }
+    }
+    surface_->MouseRelease(pos, e->button(), e->modifiers());
+    if (finished && interaction_ == TMouseInteraction::SelectRect && OnSelectionChange)
+        OnSelectionChange();
 }
 
 void MapViewWidget::wheelEvent(QWheelEvent* e)

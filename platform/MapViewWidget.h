@@ -4,6 +4,8 @@
 // surface. It keeps no state of the map itself.
 #include <QAbstractScrollArea>
 
+#include <functional>
+
 class MapViewSurface;
 
 class MapViewWidget : public QAbstractScrollArea {
@@ -16,6 +18,26 @@ public:
     // before destroying it.
     void SetSurface(MapViewSurface* surface);
     MapViewSurface* Surface() const { return surface_; }
+
+    // What a drag with the left button does besides what the surface does
+    // with the mouse: draw a selection rectangle, scroll the picture, or zoom
+    // into the rectangle drawn (a right click zooms out by half).
+    enum class TMouseInteraction { None, SelectRect, Scroll, ZoomRect };
+    void SetInteraction(TMouseInteraction interaction);
+    TMouseInteraction Interaction() const { return interaction_; }
+    // Height / width that the selection rectangle keeps; -1 leaves it free.
+    double SelectionAspect = -1;
+    // The selection rectangle in bitmap pixels (normalised); empty when none.
+    QRect Selection() const { return selection_; }
+    bool HasSelection() const { return !selection_.isEmpty(); }
+    void ClearSelection();
+    // A selection rectangle was finished (mouse released).
+    std::function<void()> OnSelectionChange;
+
+    // Scrolls so that the bitmap pixel lies at the viewport's centre.
+    void CentreOn(QPointF bitmapPos);
+    // The zoom factor that shows the whole picture in the viewport.
+    double FitZoomFactor() const;
 
     // The mouse wheel zooms instead of scrolling.
     bool WheelZooms = false;
@@ -42,5 +64,11 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    QRect DraggedRect(QPointF to) const;
     MapViewSurface* surface_ = nullptr;
+    TMouseInteraction interaction_ = TMouseInteraction::None;
+    QRect selection_;
+    bool dragging_ = false;
+    QPointF dragFrom_;       // bitmap pixels for rectangles, viewport pixels for scrolling
+    QPoint scrollFrom_;
 };

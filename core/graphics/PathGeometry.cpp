@@ -226,3 +226,17 @@ double SegmentAngle(double dx, double dy)
         return 90.0 - std::atan(dy / dx) * toDegrees;
     return dy > 0 ? 180.0 : 0.0;
 }
+
+void GetPathPointAtPercent(int32_t& x, int32_t& y, const TPath& rawStyle, const TPolyLinePoints& points,
+                           double percent)
+{
+    x = 0;
+    y = 0;
+    const TPath style = SanePathStyle(rawStyle);
+    const TFlatPath flat = FlattenPathCurve(BuildPathCurve(style, points, 0, 0));
+    const TPathPiece piece = PartialPath(flat, 0, 0, false, style, percent);
+    if (piece.IsEmpty())
+        return;
+    x = checked::Round(piece.Points.back().x());
+    y = checked::Round(piece.Points.back().y());
+}

@@ -41,6 +41,13 @@ double PolylineLength(const std::vector<QPointF>& points);
 // The point at distance t along the polyline; (0, 0) when t is not below the length.
 QPointF PointAtDistance(const TFlatPath& flat, double t);
 
+// Where the drawn line of a path ends after the first `percent` of its length:
+// the curve the renderer strokes (sanitised style, flattened, no lengthened
+// arrow ends), cut as the layer export cuts it, rounded to pixels. (0, 0) for
+// points that do not make a drawable line.
+void GetPathPointAtPercent(int32_t& x, int32_t& y, const TPath& style, const TPolyLinePoints& points,
+                           double percent);
+
 // A piece of the flattened line for one layer: its points and the unit direction
 // of travel at its first and its last point (taken from the whole line where the
 // piece itself has no length, so that caps of a zero-length piece still point

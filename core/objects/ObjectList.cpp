@@ -657,3 +657,16 @@ int64_t TObjectList::MemorySize() const
         total += o->MemorySize();
     return total;
 }
+
+void TObjectList::DrawOnBitmap(TRG& raster, int32_t marginWidth, int32_t marginHeight, int32_t left,
+                               int32_t top) const
+{
+    for (const auto& o : objects_)
+        o->DrawOnBitmap(raster, marginWidth, marginHeight, left, top);
+}
+
+void TObjectList::ClearViewIndexes()
+{
+    for (const auto& o : objects_)
+        o->ClearViewIndex();
+}

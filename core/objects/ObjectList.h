@@ -172,6 +172,11 @@ public:
     void MergeGenerated(TObjectList& regenerated);
     // For a film frame: path points hidden, nothing movable or resizable.
     void PrepareForFlatten();
+    // Every object in list order draws itself onto the raster (a film frame):
+    // at its pixel position + half the margins - (left, top).
+    void DrawOnBitmap(TRG& raster, int32_t marginWidth, int32_t marginHeight, int32_t left, int32_t top) const;
+    // No object keeps an item of a map view (the film's working copies).
+    void ClearViewIndexes();
 
     // The object found by the other's header takes its content, keeping its view item.
     void ReplaceByHeader(const TVectorObject& object);

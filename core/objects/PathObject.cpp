@@ -1,5 +1,7 @@
 #include "core/objects/PathObject.h"
 
+#include <cmath>
+
 #include <algorithm>
 
 #include "core/graphics/PathGeometry.h"
@@ -157,6 +159,45 @@ void TPathObject::DrawOnBitmap(TRG& target, int32_t /*marginWidth*/, int32_t /*m
     if (Visible)
         DrawPathOnRG(target, *Style, Polyline.Points, -offsetX, -offsetY, Opacity);
 }
+
+double TPathObject::PathLength() const
+{
+    const TPolyLinePoints& p = Polyline.Points;
+    double length = 0.0;
+    for (size_t i = 1; i < p.size(); ++i)
+        length += std::hypot(double(p[i].X) - p[i - 1].X, double(p[i].Y) - p[i - 1].Y);
+    return length;
+}
+
+void TPathObject::GetEndPoints(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) const
+{
+    const TPolyLinePoints& p = Polyline.Points;
+    if (p.empty()) {
+        x1 = y1 = x2 = y2 = 0;
+        return;
+    }
+    x1 = p.front().X;
+    y1 = p.front().Y;
+    x2 = p.back().X;
+    y2 = p.back().Y;
+}
+
+void TPathObject::PointAtPercent(int32_t& x, int32_t& y, double percent) const
+{
+    int32_t x1, y1, x2, y2;
+    GetEndPoints(x1, y1, x2, y2);
+    if (percent <= 0) {
+        x = x1;
+        y = y1;
+    } else if (percent >= 100) {
+        x = x2;
+        y = y2;
+    } else {
+        GetPathPointAtPercent(x, y, *Style, Polyline.Points, percent);
+    }
+}
+
+int32_t TPathObject::FlashLayerCount() const { return SanePathStyle(*Style).BorderSize + 3; }
 
 void TPathObject::DrawOnFlash(TFlashObjectTarget& target, int32_t /*marginWidth*/, int32_t /*marginHeight*/,
                               int32_t offsetX, int32_t offsetY)

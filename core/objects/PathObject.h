@@ -71,6 +71,19 @@ public:
                       int32_t offsetY) override;
     void SetPolyline(TPathPolyline polyline) { Polyline = std::move(polyline); }
 
+    // For films: the drawn share of the path is its second animated property.
+    static constexpr int32_t ProgressPropertyIndex() { return 1; }
+    // Sum of the straight distances between consecutive polyline points; 0 without points.
+    double PathLength() const;
+    // First and last polyline point; all 0 without points.
+    void GetEndPoints(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) const;
+    // The first point at percent <= 0, the last at >= 100, else the end of the
+    // drawn line after that share of the curve (GetPathPointAtPercent).
+    void PointAtPercent(int32_t& x, int32_t& y, double percent) const;
+    // Layers the path takes in a Flash movie (three depths each): border copies,
+    // rest path, shadow and line.
+    int32_t FlashLayerCount() const;
+
     // The same for a map view (its margins), then shown there.
     bool BuildPolyline(const TRGImage& view);
     void Redraw(TRGImage& view);

@@ -422,6 +422,11 @@ void TVectorObject::CommitBasePart(TVectorObjectBasePart&& part)
 
 void TVectorObject::GetAnimPropertyNames(std::vector<std::string>& names) const
 {
+    AddOpacityPropertyName(names);
+}
+
+void TVectorObject::AddOpacityPropertyName(std::vector<std::string>& names)
+{
     names.push_back(Translate("steOpacity(Visibility)"));
 }
 

@@ -269,6 +269,10 @@ public:
     // The property set to the reference's value times the factor (rounded).
     virtual void SetAnimPropertyScaled(int32_t index, const TVectorObject& reference, double factor);
     virtual bool SameAnimProperties(const TVectorObject& other) const;
+    // The translated name of the opacity, the property every animated object has.
+    static void AddOpacityPropertyName(std::vector<std::string>& names);
+    // The object has no item in any map view (a film's working copy).
+    void ClearViewIndex() { Header.ViewIndex = NoViewItem; }
 
     static int32_t GetMarkerSize() { return 7; }
     void ResetDisplayState() { DisplayState = -1; }

@@ -1,0 +1,321 @@
+#include "editor/EditingSeam.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "core/graphics/MapView.h"
+#include "core/objects/ObjectList.h"
+#include "core/objects/ObjectListGenEdit.h"
+#include "core/objects/PathObject.h"
+#include "core/objects/PathPointObject.h"
+#include "core/objects/ProcessManager.h"
+#include "core/objects/WorkListResult.h"
+#include "core/settings/CoordinateConversion.h"
+#include "core/settings/MapSettings.h"
+
+namespace editing {
+namespace {
+
+TObjectList& Objects() { return *MapObjects; }
+
+TVectorObject* ObjectOfItem(int32_t handle, const TRGImage& view)
+{
+    if (handle < 0 || !view.HasObject(handle))
+        return nullptr;
+    TVectorObject* found = nullptr;
+    Objects().FindByViewIndex(found, handle);
+    return found;
+}
+
+double SegmentDistance(double px, double py, const TPolyLinePoint& a, const TPolyLinePoint& b)
+{
+    const double dx = b.X - a.X, dy = b.Y - a.Y;
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((px - a.X) * dx + (py - a.Y) * dy) / len2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(px - (a.X + t * dx), py - (a.Y + t * dy));
+}
+
+bool OnPathCurve(const TPathObject& path, int32_t x, int32_t y)
+{
+    const TPolyLinePoints& points = path.GetPolyline().Points;
+    const double tolerance = std::max(3.0, path.GetStyle().Width / 2.0 + 2.0);
+    if (points.size() == 1)
+        return std::hypot(x - points[0].X, y - points[0].Y) <= tolerance;
+    for (size_t i = 1; i < points.size(); ++i)
+        if (SegmentDistance(x, y, points[i - 1], points[i]) <= tolerance)
+            return true;
+    return false;
+}
+
+void SetPathEditing(TRGImage& view, TVectorObject& path, bool editing)
+{
+    const int32_t state = editing ? 2 : 1;
+    if (path.DisplayState == state)
+        return;
+    path.DisplayState = state;
+    path.Render();
+    path.RefreshInView(view);
+}
+
+std::unique_ptr<TObjectList> clipboard;
+std::vector<int32_t> pendingMoves;
+
+void MarkModified()
+{
+    if (!ProcessManager)
+        return;
+    ProcessManager->Modified = 1;
+    ProcessManager->ModifiedForAsking = 1;
+}
+
+} // namespace
+
+TVectorObject* FindPathAt(TRGImage& view, int32_t x, int32_t y)
+{
+    (void)view;
+    for (int32_t i = Objects().Count() - 1; i >= 0; --i) {
+        TVectorObject& o = Objects().GetObject(i);
+        if (o.GetKind() == KindPath && o.GetVisible() && OnPathCurve(static_cast<TPathObject&>(o), x, y))
+            return &o;
+    }
+    return nullptr;
+}
+
+TVectorObject* FindObjectAt(TRGImage& view, int32_t x, int32_t y, bool withPaths)
+{
+    // Front to back through the drawing order: the first item under the pixel
+    // that is not a path (a path counts only where its curve passes).
+    for (int32_t i = view.ObjectCount() - 1; i >= 0; --i) {
+        const int32_t h = view.ObjectAt(i);
+        const TViewObject& item = view.Object(h);
+        if (!(item.Style & vosVisible) || x < item.Left || y < item.Top || x >= item.Left + item.Width ||
+            y >= item.Top + item.Height)
+            continue;
+        TVectorObject* o = ObjectOfItem(h, view);
+        if (!o || o->GetKind() == KindPathPoint)
+            continue;
+        if (o->GetKind() == KindPath) {
+            if (withPaths && OnPathCurve(static_cast<TPathObject&>(*o), x, y))
+                return o;
+            continue;
+        }
+        return o;
+    }
+    return nullptr;
+}
+
+int32_t FindPathSegmentAt(const TVectorObject& object, int32_t x, int32_t y)
+{
+    if (object.GetKind() != KindPath)
+        return -1;
+    const auto& path = static_cast<const TPathObject&>(object);
+    const TPathPolyline& line = path.GetPolyline();
+    const double tolerance = std::max(3.0, path.GetStyle().Width / 2.0 + 2.0);
+    for (size_t i = 1; i < line.Points.size() && i < line.PointIndex.size(); ++i)
+        if (SegmentDistance(x, y, line.Points[i - 1], line.Points[i]) <= tolerance)
+            return line.PointIndex[i];
+    return -1;
+}
+
+void LeavePathEditMode(TRGImage& view)
+{
+    for (int32_t i = 0; i < Objects().Count(); ++i) {
+        TVectorObject& o = Objects().GetObject(i);
+        if (o.GetKind() == KindPath && o.DisplayState == 2)
+            SetPathEditing(view, o, false);
+    }
+}
+
+void DeselectAll(TRGImage& view)
+{
+    view.DeselectAll();
+    LeavePathEditMode(view);
+}
+
+void SelectObject(TRGImage& view, TVectorObject& object)
+{
+    if (object.GetKind() == KindPath)
+        SetPathEditing(view, object, true);
+    else if (object.HasViewItem(view))
+        object.SelectInView(view);
+}
+
+void DeselectObject(TRGImage& view, TVectorObject& object)
+{
+    if (object.GetKind() == KindPath)
+        SetPathEditing(view, object, false);
+    else if (object.HasViewItem(view))
+        object.DeselectInView(view);
+}
+
+bool IsObjectSelected(const TRGImage& view, const TVectorObject& object)
+{
+    if (object.GetKind() == KindPath)
+        return object.DisplayState == 2;
+    return object.HasViewItem(view) && object.IsSelectedInView(view);
+}
+
+void SelectObjectsInView(TRGImage& view, const TObjectList& objects)
+{
+    for (int32_t i = 0; i < objects.Count(); ++i)
+        if (TVectorObject* o = Objects().FindObject(objects.GetObject(i).GetId()))
+            SelectObject(view, *o);
+}
+
+void CollectSelection(const TRGImage& view, TObjectList& into)
+{
+    into.Clear();
+    for (int32_t i = 0; i < Objects().Count(); ++i) {
+        const TVectorObject& o = Objects().GetObject(i);
+        if (o.GetKind() != KindPathPoint && IsObjectSelected(view, o))
+            into.AddCopy(o);
+    }
+}
+
+bool SelectionPresent(const TRGImage& view)
+{
+    for (int32_t i = 0; i < Objects().Count(); ++i) {
+        const TVectorObject& o = Objects().GetObject(i);
+        if (IsObjectSelected(view, o))
+            return true;
+    }
+    return false;
+}
+
+void ShowPathsAsPolylines(TRGImage& view, bool polylines)
+{
+    for (int32_t i = 0; i < Objects().Count(); ++i) {
+        TVectorObject& o = Objects().GetObject(i);
+        if (o.GetKind() == KindPathPoint && o.HasViewItem(view))
+            static_cast<TPathPointObject&>(o).SetVisibleInView(view, polylines);
+    }
+}
+
+void ObjectsInserted(const TObjectList&, const TObjectListGenEdit&, const TObjectListGenEdit&, bool) { MarkModified(); }
+void ObjectsChanged(const TObjectList&, const TObjectList&, bool, bool) { MarkModified(); }
+void ObjectsDeleted(const TObjectList&) { MarkModified(); }
+void SettingsChanged(TSettingsChange, const TMapSettingsHolder&, const TMapSettingsHolder&) { MarkModified(); }
+
+void NoteMovedObject(TRGImage&, int32_t handle)
+{
+    if (std::find(pendingMoves.begin(), pendingMoves.end(), handle) == pendingMoves.end())
+        pendingMoves.push_back(handle);
+}
+
+void RecordPendingMoves(TRGImage& view)
+{
+    bool any = false;
+    for (int32_t handle : pendingMoves) {
+        TVectorObject* o = ObjectOfItem(handle, view);
+        if (!o)
+            continue;
+        const TViewObject& item = view.Object(handle);
+        any = o->MoveToViewRect(item.Left, item.Top, item.Width, item.Height, view) || any;
+    }
+    pendingMoves.clear();
+    if (any)
+        MarkModified();
+}
+
+void DiscardPendingMoves() { pendingMoves.clear(); }
+
+bool CanUndo() { return false; }
+bool CanRedo() { return false; }
+bool Undo(TRGImage&) { return false; }
+bool Redo(TRGImage&) { return false; }
+
+void MoveSelectedObjects(TRGImage& view, int32_t dx, int32_t dy, bool)
+{
+    bool any = false;
+    for (int32_t i = 0; i < Objects().Count(); ++i) {
+        TVectorObject& o = Objects().GetObject(i);
+        if (o.GetKind() == KindPath || !o.GetMovable() || !IsObjectSelected(view, o) || !o.CanMoveInView(view, dx, dy))
+            continue;
+        o.MoveInView(view, dx, dy);
+        const TViewObject& item = view.Object(o.GetViewIndex());
+        any = o.MoveToViewRect(item.Left, item.Top, item.Width, item.Height, view) || any;
+    }
+    if (any)
+        MarkModified();
+}
+
+void DeleteSelectedObjects(TRGImage& view)
+{
+    TObjectList gone;
+    CollectSelection(view, gone);
+    if (gone.Count() == 0)
+        return;
+    view.DeselectAll();
+    Objects().ApplyChanges(view, gone, ChangeDelete);
+    ObjectsDeleted(gone);
+}
+
+void CopySelectedObjects(const TRGImage& view)
+{
+    auto copied = std::make_unique<TObjectList>();
+    CollectSelection(view, *copied);
+    if (copied->Count() > 0)
+        clipboard = std::move(copied);
+}
+
+void CutSelectedObjects(TRGImage& view)
+{
+    CopySelectedObjects(view);
+    DeleteSelectedObjects(view);
+}
+
+bool CanPaste() { return clipboard && clipboard->Count() > 0; }
+
+void PasteObjects(TRGImage& view, int32_t x, int32_t y)
+{
+    if (!CanPaste())
+        return;
+    // The objects keep their arrangement; their centre comes to (x, y).
+    int64_t sx = 0, sy = 0;
+    for (int32_t i = 0; i < clipboard->Count(); ++i) {
+        sx += clipboard->GetObject(i).GetPosition().X;
+        sy += clipboard->GetObject(i).GetPosition().Y;
+    }
+    const int32_t cx = int32_t(sx / clipboard->Count()), cy = int32_t(sy / clipboard->Count());
+    TObjectList pasted;
+    for (int32_t i = 0; i < clipboard->Count(); ++i) {
+        TVectorObject& o = pasted.AddCopy(clipboard->GetObject(i));
+        o.RenewId();
+        o.MakeUserObject();
+        TObjectPositionRec pos = o.GetPosition();
+        pos.X += x - cx;
+        pos.Y += y - cy;
+        if (!MainViewPixelToGeo(pos.X, pos.Y, pos.Lon, pos.Lat))
+            pos.Lon = pos.Lat = NoGeoPosition;
+        o.SetPosition(pos);
+        o.Header.ViewIndex = NoViewItem;
+    }
+    DeselectAll(view);
+    Objects().ApplyChanges(view, pasted, ChangeInsert);
+    SelectObjectsInView(view, pasted);
+    ObjectsInserted(pasted, CurrentGenEditList(), CurrentGenEditList());
+}
+
+void Arrange(TRGImage& view, TArrange how)
+{
+    switch (how) {
+    case TArrange::ToFront: view.BringSelectedToFront(); break;
+    case TArrange::ToBack: view.SendSelectedToBack(); break;
+    case TArrange::OneToFront: view.BringSelectedForward(); break;
+    case TArrange::OneToBack: view.SendSelectedBackward(); break;
+    }
+    for (int32_t i = 0; i < Objects().Count(); ++i)
+        Objects().GetObject(i).ReadZOrder(view);
+    Objects().SortByZOrder();
+    MarkModified();
+}
+
+void ResetHistory()
+{
+    pendingMoves.clear();
+}
+
+} // namespace editing

@@ -1,0 +1,387 @@
+// The editor's main window: its zoom steps and map-command rules as tables,
+// then the window itself on a drawn map, driven by real clicks and keys.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+#include "core/app/HostedInStudio.h"
+#include "core/graphics/MapView.h"
+#include "core/graphics/ResourceManager.h"
+#include "core/objects/ObjectList.h"
+#include "core/objects/PathObject.h"
+#include "core/objects/ProcessManager.h"
+#include "core/settings/MapSettings.h"
+#include "core/settings/MapSize.h"
+#include "editor/EditingSeam.h"
+#include "editor/EditorProgram.h"
+#include "editor/MainForm.h"
+#include "editor/MainFormStandardBar.h"
+#include "editor/MainFormStatusBar.h"
+#include "editor/MainFormToolBar.h"
+#include "editor/ZoomSteps.h"
+#include "platform/MapViewWidget.h"
+#include "tests/support/TempProgramFolder.h"
+
+TEST(ZoomSteps, StepsUpAndDownFollowTheBoxAndGoOnByHalfAgain)
+{
+    struct Case {
+        double zoom;
+        int32_t up, down;
+    } cases[] = {
+        {100, 150, 75}, {5, 10, 3},   {4, 5, 3},        {1600, 2400, 1200}, {9000, 10000, 1600},
+        {10000, 10000, 1600}, {1, 5, 1}, {33.3, 50, 33}, {2, 5, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zoom);
+        EXPECT_EQ(NextZoomUp(c.zoom), c.up);
+        EXPECT_EQ(NextZoomDown(c.zoom), c.down);
+    }
+}
+
+TEST(ZoomSteps, TypedZoomTextsAreReadAndASlipKeepsThePreviousZoom)
+{
+    struct Case {
+        const char* text;
+        int32_t percent;
+    } cases[] = {{"250", 250}, {"250%", 250}, {" 75 % ", 75}, {"%%40", 40}, {"abc", 130}, {"", 130},
+                 {"12a", 130}, {"0", 1},      {"-5", 1},      {"99999", 10000}, {"99999999999999", 10000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ZoomTextToPercent(c.text, 130), c.percent);
+    }
+}
+
+TEST(MapCommandRules, AutomaticProjectionAtTheSpanSumOf200Degrees)
+{
+    auto map = [](uint8_t projection, double lonSpan, double latSpan) {
+        TMapSettingsRec s{};
+        s.Projection = projection;
+        s.Extract = {-lonSpan / 2, lonSpan / 2, -latSpan / 2, latSpan / 2};
+        return s;
+    };
+    struct Case {
+        uint8_t projection;
+        double before, lonSpan, latSpan;
+        uint8_t after;
+    } cases[] = {
+        {0, 201, 120, 79, 4}, {1, 300, 100, 50, 4}, {2, 201, 100, 99, 4},  // shrinking below 200
+        {0, 200, 100, 99, 0}, {0, 201, 100, 100, 0},                         // exactly 200 on either side
+        {3, 199, 120, 81, 0}, {4, 150, 150, 60, 0},                          // growing past 200
+        {4, 200, 150, 60, 4}, {3, 199, 100, 100, 3},
+        {5, 300, 100, 50, 5}, {5, 150, 200, 100, 5},                         // the globe stays
+        {0, 150, 200, 100, 0}, {4, 300, 100, 50, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.projection) << " " << c.before << " " << c.lonSpan + c.latSpan);
+        TMapSettingsRec s = map(c.projection, c.lonSpan, c.latSpan);
+        AutoProjection(s, c.before);
+        EXPECT_EQ(s.Projection, c.after);
+    }
+}
+
+TEST(MapCommandRules, SelectionRectanglesLoseTheMarginsAndSmallOnesAreIgnored)
+{
+    int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    // Margins 40 x 21: halves 20 and 10 (rounded toward zero).
+    ASSERT_TRUE(SelectionToExtractRect(50, 30, 150, 90, 40, 21, x1, y1, x2, y2));
+    EXPECT_EQ(QRect(QPoint(x1, y1), QPoint(x2, y2)), QRect(QPoint(30, 20), QPoint(130, 80)));
+    // Inside the margin the rectangle is cut at the map's edge.
+    ASSERT_TRUE(SelectionToExtractRect(5, 2, 60, 50, 40, 20, x1, y1, x2, y2));
+    EXPECT_EQ(x1, 0);
+    EXPECT_EQ(y1, 0);
+    // 4 pixels is the least: 3 wide or high is no rectangle.
+    EXPECT_FALSE(SelectionToExtractRect(10, 10, 13, 40, 0, 0, x1, y1, x2, y2));
+    EXPECT_FALSE(SelectionToExtractRect(10, 10, 40, 13, 0, 0, x1, y1, x2, y2));
+    EXPECT_TRUE(SelectionToExtractRect(10, 10, 14, 14, 0, 0, x1, y1, x2, y2));
+    // Wide enough on the raster, but only 3 pixels are left on the map.
+    EXPECT_FALSE(SelectionToExtractRect(0, 0, 23, 50, 40, 0, x1, y1, x2, y2));
+}
+
+TEST(StatusBarText, MapSizeWithItsPixelAspect)
+{
+    EXPECT_EQ(MapSizeText(600, 300, 1.0), "600 x 300");
+    EXPECT_STREQ(MapSizeHintKey(1.0), "steMapSizeInPixel");
+    EXPECT_EQ(MapSizeText(600, 300, 1.25), "600 x 300   (1.25)");
+    EXPECT_STREQ(MapSizeHintKey(1.25), "steMapSizeInPixelAspectRatio");
+}
+
+TEST(ToolStyles, PlacedPicturesAreBroughtDownTo128Pixels)
+{
+    struct Case {
+        int32_t w, h, ew, eh;
+    } cases[] = {{1000, 500, 128, 64}, {100, 400, 32, 128}, {300, 300, 128, 128}, {100, 80, 100, 80},
+                 {128, 128, 128, 128}, {129, 1, 128, 1},    {1, 1000, 1, 128},    {1000, 3, 128, 1}};
+    for (const Case& c : cases) {
+        int32_t w = 0, h = 0;
+        PlacedPictureSize(c.w, c.h, w, h);
+        EXPECT_EQ(QSize(w, h), QSize(c.ew, c.eh)) << c.w << " x " << c.h;
+    }
+}
+
+namespace {
+
+// The editor started on its own program folder with a drawn map.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        program = std::make_unique<TEditorProgram>(folder.ProgramFile());
+        form = &program->MainForm();
+        form->showNormal();
+        form->resize(900, 650);
+        QApplication::processEvents();
+        ResetMapSizeToView();
+        ASSERT_TRUE(form->DrawMap(false));
+        QApplication::processEvents();
+        view = form->MapImageWidget();
+        form->ToolFrame->AskText = [this](QPoint, QString& text) {
+            text = nextText;
+            return !nextText.isEmpty();
+        };
+        form->ToolFrame->AskPictureFile = [this](QString& fileName) {
+            fileName = picturePath;
+            return true;
+        };
+    }
+
+    void TearDown() override
+    {
+        program.reset();
+        HostedInStudio = true;
+    }
+
+    QWidget* Viewport() const { return view->viewport(); }
+    // The viewport point of a map pixel.
+    QPoint At(int x, int y) const
+    {
+        return form->BitmapToClient(QPointF(x + form->MapImage().MarginX() / 2,
+                                            y + form->MapImage().MarginY() / 2));
+    }
+    void Click(int x, int y, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers mods = {})
+    {
+        QTest::mouseMove(Viewport(), At(x, y));
+        QTest::mouseClick(Viewport(), button, mods, At(x, y));
+        QApplication::processEvents();
+    }
+    void Mode(const char* action)
+    {
+        form->Action(action)->trigger();
+        QApplication::processEvents();
+    }
+    int32_t CountKind(uint8_t kind) const
+    {
+        int32_t n = 0;
+        for (int32_t i = 0; i < MapObjects->Count(); ++i)
+            n += MapObjects->GetObject(i).GetKind() == kind;
+        return n;
+    }
+
+    TTempProgramFolder folder;
+    std::unique_ptr<TEditorProgram> program;
+    TOrmelindMainForm* form = nullptr;
+    MapViewWidget* view = nullptr;
+    QString nextText = "Ormelind";
+    QString picturePath;
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, EachToolModeSetsItsButtonCursorInteractionAndGrips)
+{
+    struct Case {
+        const char* action;
+        const char* button;
+        MapViewWidget::TMouseInteraction interaction;
+        bool objects;
+        int cursor;
+        int grip;   // -1: as before
+    } cases[] = {
+        {"ModeObjectAction", "ModeObjectButton", MapViewWidget::TMouseInteraction::None, true, 0, 2},
+        {"ModeExtractAction", "ModeExtractButton", MapViewWidget::TMouseInteraction::SelectRect, false, 1, 2},
+        {"ModeScrollAction", "ModeScrollButton", MapViewWidget::TMouseInteraction::Scroll, false, 3, 2},
+        {"ModeZoomAction", "ModeZoomButton", MapViewWidget::TMouseInteraction::ZoomRect, false, 11, 2},
+        {"ModeTextAction", "TextButton", MapViewWidget::TMouseInteraction::None, false, 4, 0},
+        {"ModeSymbolAction", "SymbolButton", MapViewWidget::TMouseInteraction::None, false, 5, 0},
+        {"ModePictureAction", "PictureButton", MapViewWidget::TMouseInteraction::None, false, 6, 0},
+        {"ModePathNewAction", "PathNewButton", MapViewWidget::TMouseInteraction::None, false, 7, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        auto* button = form->findChild<QToolButton*>(c.button);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(button->isChecked());
+        EXPECT_EQ(view->Interaction(), c.interaction);
+        EXPECT_EQ(form->MapImage().ObjectInteraction, c.objects);
+        EXPECT_EQ(form->ModeCursor(), c.cursor);
+        EXPECT_EQ(form->MapImage().GripSize, c.grip);
+        EXPECT_EQ(Viewport()->cursor().shape(), ScreenCursor(c.cursor).shape());
+    }
+    // Without a path the edit-path tool is refused, by its button and by "r".
+    EXPECT_FALSE(form->Action("ModePathEditAction")->isEnabled());
+    Mode("ModeObjectAction");
+    QTest::keyClick(view, Qt::Key_R);
+    EXPECT_EQ(form->ToolMode(), ToolObject);
+    QTest::keyClick(view, Qt::Key_Z);
+    EXPECT_EQ(form->ToolMode(), ToolZoom);
+    QTest::keyClick(view, Qt::Key_M);
+    EXPECT_EQ(form->ToolMode(), ToolExtract);
+}
+
+TEST_F(MainWindowTest, ThePointerShowsItsPositionAndLeavingResetsThePastePoint)
+{
+    const TMapSettingsRec& s = CurrentMapSettings().Rec;
+    QTest::mouseMove(Viewport(), At(s.MapWidth / 2, s.MapHeight / 2));
+    QApplication::processEvents();
+    EXPECT_TRUE(form->GeoValid());
+    EXPECT_FALSE(form->StatusFrame->StatusText().isEmpty());
+    EXPECT_EQ(form->PastePoint(), QPoint(s.MapWidth / 2, s.MapHeight / 2));
+    EXPECT_TRUE(form->Action("MapCentreToMousePosAction")->isEnabled());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(Viewport(), &leave);
+    EXPECT_EQ(form->PastePoint(), QPoint(NoPastePoint, NoPastePoint));
+    EXPECT_EQ(form->StatusFrame->MapSizePanel->text().toStdString(),
+              std::to_string(s.MapWidth + s.MarginX) + " x " + std::to_string(s.MapHeight + s.MarginY));
+}
+
+TEST_F(MainWindowTest, ZoomBoxStepsAndKeys)
+{
+    QComboBox* box = form->StandardFrame->ZoomComboBox;
+    EXPECT_TRUE(box->isEnabled());
+    box->setFocus();
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), "250");
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(form->MapImage().ZoomPercent(), 250);
+    EXPECT_EQ(box->itemText(0), "250%");
+    // A slip keeps the zoom.
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), "abc");
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(form->MapImage().ZoomPercent(), 250);
+    // Keys on the map view: "+", "-", "1", "0".
+    view->setFocus();
+    QTest::keyClick(view, '+');
+    EXPECT_DOUBLE_EQ(form->MapImage().ZoomPercent(), 300);
+    QTest::keyClick(view, '-');
+    EXPECT_DOUBLE_EQ(form->MapImage().ZoomPercent(), 200);
+    QTest::keyClick(view, '1');
+    EXPECT_DOUBLE_EQ(form->MapImage().ZoomPercent(), 100);
+    form->ZoomSet(9000);
+    form->Action("ViewZoomInAction")->trigger();
+    EXPECT_DOUBLE_EQ(form->MapImage().ZoomPercent(), 10000);
+    EXPECT_FALSE(form->Action("ViewZoomInAction")->isEnabled());
+    QTest::keyClick(view, '0');
+    EXPECT_DOUBLE_EQ(form->MapImage().ZoomPercent(), view->FitZoomFactor() * 100);
+    EXPECT_FALSE(form->Action("ViewFitAction")->isEnabled());
+}
+
+TEST_F(MainWindowTest, ObjectsArePlacedMovedArrangedCutAndPasted)
+{
+    // A text where the text tool is clicked, nothing when its dialog is cancelled.
+    Mode("ModeTextAction");
+    Click(100, 80);
+    ASSERT_EQ(CountKind(KindText), 1);
+    TVectorObject& text = MapObjects->GetObject(0);
+    EXPECT_EQ(text.GetPosition().X, 100);
+    EXPECT_EQ(text.GetPosition().Y, 80);
+    EXPECT_TRUE(text.IsSelectedInView(form->MapImage()));
+    nextText.clear();
+    Click(200, 80);
+    EXPECT_EQ(CountKind(KindText), 1);
+
+    Mode("ModeSymbolAction");
+    Click(140, 120);
+    ASSERT_EQ(CountKind(KindSymbol), 1);
+
+    // A picture of 300 x 150 is placed at 128 x 64.
+    QImage picture(300, 150, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    picturePath = QString::fromStdString(folder.Root() + "/picture.png");
+    ASSERT_TRUE(picture.save(picturePath));
+    Mode("ModePictureAction");
+    Click(250, 150);
+    ASSERT_EQ(CountKind(KindPicture), 1);
+    EXPECT_EQ(ToolStyles().Picture.Width, 128);
+    EXPECT_EQ(ToolStyles().Picture.Height, 64);
+
+    // A path of three points: the first click makes it and switches to editing it.
+    Mode("ModePathNewAction");
+    Click(60, 200);
+    ASSERT_EQ(CountKind(KindPath), 1);
+    EXPECT_EQ(form->ToolMode(), ToolPathEdit);
+    Click(160, 230);
+    Click(260, 200);
+    EXPECT_EQ(CountKind(KindPathPoint), 3);
+    auto* path = dynamic_cast<TPathObject*>(MapObjects->FindObject(form->GetCurrentPathID()));
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->GetPoints().Count(), 3);
+    EXPECT_TRUE(form->Action("ModePathEditAction")->isEnabled());
+
+    // Object mode: a click selects the symbol, arrows move it a pixel a press.
+    Mode("ModeObjectAction");
+    Click(140, 120);
+    TVectorObject* symbol = nullptr;
+    for (int32_t i = 0; i < MapObjects->Count(); ++i)
+        if (MapObjects->GetObject(i).GetKind() == KindSymbol)
+            symbol = &MapObjects->GetObject(i);
+    ASSERT_NE(symbol, nullptr);
+    ASSERT_TRUE(symbol->IsSelectedInView(form->MapImage()));
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Right);
+    QTest::keyClick(view, Qt::Key_Right);
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(symbol->GetPosition().X, 142);
+    EXPECT_EQ(symbol->GetPosition().Y, 121);
+    EXPECT_TRUE(form->Action("EditCutAction")->isEnabled());
+    EXPECT_TRUE(form->Action("EditArrangeToBackAction")->isEnabled());
+
+    // Arranged to the back of the view, then cut and pasted at the pointer.
+    form->Action("EditArrangeToBackAction")->trigger();
+    EXPECT_EQ(form->MapImage().ObjectZIndex(symbol->GetViewIndex()), 0);
+    form->Action("EditCutAction")->trigger();
+    EXPECT_EQ(CountKind(KindSymbol), 0);
+    EXPECT_TRUE(form->Action("EditPasteAction")->isEnabled());
+    QTest::mouseMove(Viewport(), At(300, 100));
+    form->Action("EditPasteAction")->trigger();
+    ASSERT_EQ(CountKind(KindSymbol), 1);
+    for (int32_t i = 0; i < MapObjects->Count(); ++i)
+        if (MapObjects->GetObject(i).GetKind() == KindSymbol)
+            EXPECT_EQ(QPoint(MapObjects->GetObject(i).GetPosition().X, MapObjects->GetObject(i).GetPosition().Y),
+                      QPoint(300, 100));
+    EXPECT_EQ(ProcessManager->Modified, 1);
+    EXPECT_TRUE(form->Action("FileSaveAction")->isEnabled());
+}
+
+TEST_F(MainWindowTest, AnExtractRectangleRedrawsTheMapAndAWindowCloseWaitsForTheDrawing)
+{
+    const TGeoBoundsRec before = CurrentMapSettings().Rec.Extract;
+    Mode("ModeExtractAction");
+    QTest::mousePress(Viewport(), Qt::LeftButton, {}, At(100, 60));
+    QTest::mouseMove(Viewport(), At(300, 160));
+    QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, At(300, 160));
+    QApplication::processEvents();
+    const TGeoBoundsRec after = CurrentMapSettings().Rec.Extract;
+    EXPECT_GT(after.LonMin, before.LonMin);
+    EXPECT_LT(after.LonMax, before.LonMax);
+    EXPECT_FALSE(view->HasSelection());
+    // Too small a rectangle changes nothing.
+    QTest::mousePress(Viewport(), Qt::LeftButton, {}, At(100, 60));
+    QTest::mouseMove(Viewport(), At(102, 62));
+    QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, At(102, 62));
+    EXPECT_EQ(std::memcmp(&after, &CurrentMapSettings().Rec.Extract, sizeof after), 0);
+
+    ProcessManager->MapDrawing = 1;
+    EXPECT_TRUE(form->CloseRefused());
+    EXPECT_FALSE(form->SaveMapSetting());
+    ProcessManager->MapDrawing = 0;
+    EXPECT_FALSE(form->CloseRefused());
+}

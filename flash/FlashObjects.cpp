@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/settings/RangeError.h"
+#include "flash/FlashImage.h"
 
 namespace {
 
@@ -367,6 +368,322 @@ void TFlashShape::Assign(const TBasedSWFObject& source)
     HasAlpha = s.HasAlpha;
 }
 
+void TFlashShape::SetImageFill(TFlashImage& image, int mode, float scaleX, float scaleY)
+{
+    if (mode < 0 || mode > 2)
+        throw RangeError("range check error: image fill mode " + std::to_string(mode));
+    auto f = std::make_unique<TSWFImageFill>(mode == 2 ? 0x40 : 0x41);
+    f->BitmapId = image.GetCharacterId();
+    if (mode == 0) {
+        f->Matrix.SetTranslate(Bounds.XMin, Bounds.YMin);
+        f->Matrix.SetScale(scaleX * 20, scaleY * 20);
+    } else if (mode == 1) {
+        f->Matrix.SetTranslate(Checked32(int64_t(Bounds.XMin) - 5), Checked32(int64_t(Bounds.YMin) - 5));
+        const double w = image.GetWidth() > 0 ? image.GetWidth() : 1, h = image.GetHeight() > 0 ? image.GetHeight() : 1;
+        const double sx = std::min(16383.0, (double(Bounds.XMax) - Bounds.XMin) / w + 0.003662109375);
+        const double sy = std::min(16383.0, (double(Bounds.YMax) - Bounds.YMin) / h + 0.003662109375);
+        f->Matrix.SetScale(static_cast<float>(sx), static_cast<float>(sy));
+    } else {
+        f->Matrix.SetTranslate(Checked32(int64_t(Bounds.XMin) - 5), Checked32(int64_t(Bounds.YMin) - 5));
+        f->Matrix.SetScale(scaleX * 20, scaleY * 20);
+    }
+    AddFillStyle(std::move(f));
+    if (Owner)
+        Owner->MoveBefore(image, *this);
+}
+
+TFlashLineStyle& TFlashShape::GetExtLineStyle()
+{
+    if (!dashPattern_)
+        dashPattern_ = std::make_unique<TFlashLineStyle>();
+    UseDash = true;
+    return *dashPattern_;
+}
+
+TSWFRGBA& TFlashShape::GetGapColor()
+{
+    if (!gapColor_)
+        gapColor_ = std::make_unique<TSWFRGBA>(true);
+    GapAsMove = false;
+    return *gapColor_;
+}
+
+void TFlashLineStyle::SetCount(int32_t n)
+{
+    if (n < 0 || n > 255)
+        throw RangeError("range check error: a dash pattern holds 0 to 255 entries");
+    items_.resize(static_cast<size_t>(n), 0);
+}
+
+uint8_t TFlashLineStyle::Item(int32_t index) const
+{
+    if (index < 0 || index >= Count())
+        throw RangeError("range check error: dash pattern index " + std::to_string(index));
+    return items_[static_cast<size_t>(index)];
+}
+
+void TFlashLineStyle::SetItem(int32_t index, uint8_t value)
+{
+    if (index < 0 || index >= Count())
+        throw RangeError("range check error: dash pattern index " + std::to_string(index));
+    items_[static_cast<size_t>(index)] = value;
+}
+
+namespace {
+
+int64_t Nearest(double v) { return checked::Round64(v); }
+
+// Cuts an outline into dashes and gaps: the pattern runs on across edges, a
+// dash cut by the end of an edge continues on the next one.
+class TDasher {
+public:
+    TDasher(const TFlashLineStyle& pattern, TSWFShapeRecords& out, bool gapAsMove, uint16_t gapStyle)
+        : pattern_(pattern), out_(out), gapAsMove_(gapAsMove), gapStyle_(gapStyle)
+    {
+    }
+    int64_t CurX = 0, CurY = 0;
+    uint16_t LineStyle = 0;
+
+    void StyleChange(const TSWFStyleChangeRecord& src)
+    {
+        auto r = std::make_unique<TSWFStyleChangeRecord>();
+        if (src.StateLineStyle && src.LineStyle > 0) {
+            r->SetLineStyle(src.LineStyle);
+            LineStyle = src.LineStyle;
+            r->SetFillStyle0(src.FillStyle0);
+            r->SetFillStyle1(src.FillStyle0);
+        }
+        if (src.StateMoveTo) {
+            r->SetMoveTo(src.DeltaX, src.DeltaY);
+            CurX = src.DeltaX;
+            CurY = src.DeltaY;
+        }
+        out_.push_back(std::move(r));
+    }
+
+    void Straight(int32_t dx, int32_t dy)
+    {
+        const int64_t L = Nearest(std::hypot(double(dx), double(dy)));
+        int64_t p = 0, px = 0, py = 0;
+        while (p < L) {
+            int64_t s = NextLength();
+            if (p + s > L) {
+                carry_ = p + s - L;
+                s = L - p;
+            }
+            const int64_t x = Nearest(double(dx) / L * (p + s)), y = Nearest(double(dy) / L * (p + s));
+            Segment(x - px, y - py, nullptr);
+            px = x;
+            py = y;
+            p += s;
+        }
+        CurX = Checked32(CurX + dx);
+        CurY = Checked32(CurY + dy);
+    }
+
+    void Curve(const TSWFCurvedEdgeRecord& c)
+    {
+        // Relative to the curve's start: P1 the control point, P2 the end.
+        const double p1x = c.ControlDeltaX, p1y = c.ControlDeltaY;
+        const double p2x = p1x + c.AnchorDeltaX, p2y = p1y + c.AnchorDeltaY;
+        const double ax = p2x - 2 * p1x, ay = p2y - 2 * p1y, bx = p1x, by = p1y;
+        auto at = [&](double t, int64_t& x, int64_t& y) {
+            x = Nearest(t * (t * ax + 2 * bx));
+            y = Nearest(t * (t * ay + 2 * by));
+        };
+        const double S = std::max(1.0, p2x * p2x + p2y * p2y);
+        double t = 0, h = 0.02;
+        int64_t qx = 0, qy = 0;
+        const int64_t startX = CurX, startY = CurY;
+        for (int guard = 0; guard < 1000000; ++guard) {
+            const int64_t s = NextLength();
+            const double Lq = double(s) * double(s);
+            double Dq = Lq, g = t;
+            int64_t rem = 0, x = qx, y = qy;
+            for (int i = 1; i <= 100; ++i) {
+                double f = (Lq - Dq) / S;
+                if (f != 0 && std::fabs(f) < 0.01 / i)
+                    f = std::copysign(0.01 / i, f);
+                h += f;
+                // A step that stops or turns back would never reach the curve's end.
+                h = std::max(h, 1e-6);
+                g = t + h;
+                if (g > 1) {
+                    g = 1;
+                    rem = Nearest(double(s) - std::hypot(p2x - qx, p2y - qy));
+                }
+                at(g, x, y);
+                Dq = double(x - qx) * double(x - qx) + double(y - qy) * double(y - qy);
+                if (rem != 0 && Dq > Lq)
+                    rem = 0;
+                if (std::fabs(Dq - Lq) < 50)
+                    break;
+            }
+            const int64_t dx = x - qx, dy = y - qy;
+            // The control point from the tangents at both ends of the piece.
+            const double d0x = 2 * (ax * t + bx), d0y = 2 * (ay * t + by);
+            const double d1x = 2 * (ax * g + bx), d1y = 2 * (ay * g + by);
+            auto control = [&](double delta, double d0, double d1) -> int64_t {
+                if (d0 == d1)
+                    return 0;
+                return Nearest(d0 * ((delta - (g - t) * d1) / (d0 - d1)));
+            };
+            const int64_t cx = control(double(dx), d0x, d1x), cy = control(double(dy), d0y, d1y);
+            if (g >= 1 && rem > 0) {
+                // The curve ends inside this piece: the rest of its length goes on with the next edge.
+                CurveSegment(dx, dy, cx, cy, s);
+                carry_ = rem;
+                break;
+            }
+            CurveSegment(dx, dy, cx, cy, s);
+            qx = x;
+            qy = y;
+            t = t + h;
+            if (g >= 1 && rem <= 0 && t >= 1 && dx == 0 && dy == 0)
+                break;
+        }
+        CurX = Checked32(startX + int64_t(c.ControlDeltaX) + c.AnchorDeltaX);
+        CurY = Checked32(startY + int64_t(c.ControlDeltaY) + c.AnchorDeltaY);
+        segX_ = segY_ = 0;
+    }
+
+private:
+    int64_t NextLength()
+    {
+        if (carry_ > 0) {
+            const int64_t s = carry_;
+            carry_ = 0;
+            dash_ = !dash_;
+            return s;
+        }
+        const int32_t n = pattern_.Count();
+        const int64_t s = int64_t(pattern_.Item(pos_ % n)) * 20;
+        pos_ = (pos_ + 1) % n;
+        return s;
+    }
+
+    void Move(int64_t x, int64_t y)
+    {
+        auto r = std::make_unique<TSWFStyleChangeRecord>();
+        if (LineStyle > 0)
+            r->SetLineStyle(LineStyle);
+        r->SetMoveTo(Checked32(x), Checked32(y));
+        out_.push_back(std::move(r));
+    }
+
+    void SelectStyle(uint16_t style)
+    {
+        auto r = std::make_unique<TSWFStyleChangeRecord>();
+        r->SetLineStyle(style);
+        out_.push_back(std::move(r));
+    }
+
+    void Edge(int64_t dx, int64_t dy, const int64_t* control)
+    {
+        if (control) {
+            auto e = std::make_unique<TSWFCurvedEdgeRecord>();
+            e->ControlDeltaX = Checked32(control[0]);
+            e->ControlDeltaY = Checked32(control[1]);
+            e->AnchorDeltaX = Checked32(dx - control[0]);
+            e->AnchorDeltaY = Checked32(dy - control[1]);
+            out_.push_back(std::move(e));
+        } else if (dx != 0 || dy != 0) {
+            auto e = std::make_unique<TSWFStraightEdgeRecord>();
+            e->DeltaX = Checked32(dx);
+            e->DeltaY = Checked32(dy);
+            out_.push_back(std::move(e));
+        }
+    }
+
+    // One piece of a straight edge, dx, dy from the previous piece's end.
+    void Segment(int64_t dx, int64_t dy, const int64_t* control)
+    {
+        if (dash_) {
+            Edge(dx, dy, control);
+        } else if (gapAsMove_) {
+            Move(CurX + segX_ + dx, CurY + segY_ + dy);
+        } else {
+            SelectStyle(gapStyle_);
+            Edge(dx, dy, control);
+            SelectStyle(LineStyle);
+        }
+        segX_ += dx;
+        segY_ += dy;
+        dash_ = !dash_;
+    }
+
+    void CurveSegment(int64_t dx, int64_t dy, int64_t cx, int64_t cy, int64_t length)
+    {
+        const bool curved = std::llabs(dx) >= 20 && std::llabs(dy) >= 20 && length >= 100 && cx + cy != 0;
+        const int64_t control[2] = {cx, cy};
+        Segment(dx, dy, curved ? control : nullptr);
+    }
+
+public:
+    // Ends a straight edge's pieces (their offsets are relative to the edge's start).
+    void EndEdge() { segX_ = segY_ = 0; }
+
+private:
+    const TFlashLineStyle& pattern_;
+    TSWFShapeRecords& out_;
+    bool gapAsMove_;
+    uint16_t gapStyle_;
+    int32_t pos_ = 0;
+    int64_t carry_ = 0;
+    bool dash_ = true;
+    int64_t segX_ = 0, segY_ = 0; // offset of the current piece's end from the edge's start
+};
+
+} // namespace
+
+void TFlashShape::BuildDashedRecords(TSWFShapeRecords& out, TSWFLineStyles& tagLineStyles, bool filled)
+{
+    uint16_t gapStyle = 0;
+    if (!GapAsMove) {
+        auto gap = std::make_unique<TSWFLineStyle>();
+        gap->Width = tagLineStyles.front()->Width;
+        gap->Color.Assign(GetGapColor());
+        tagLineStyles.push_back(std::move(gap));
+        gapStyle = checked::Store<uint16_t>(tagLineStyles.size());
+    }
+    if (filled && Edges.CurrentX == Edges.StartX && Edges.CurrentY == Edges.StartY) {
+        // The fill without a line first, the dashes over it.
+        for (const auto& r : Records) {
+            if (r->ShapeRecType == 0)
+                continue;
+            if (r->ShapeRecType == 1) {
+                auto c = std::make_unique<TSWFStyleChangeRecord>();
+                c->Assign(*r);
+                if (c->StateLineStyle && c->LineStyle > 0)
+                    c->LineStyle = 0;
+                out.push_back(std::move(c));
+            } else if (r->ShapeRecType == 2) {
+                auto c = std::make_unique<TSWFStraightEdgeRecord>();
+                c->Assign(*r);
+                out.push_back(std::move(c));
+            } else {
+                auto c = std::make_unique<TSWFCurvedEdgeRecord>();
+                c->Assign(*r);
+                out.push_back(std::move(c));
+            }
+        }
+    }
+    TDasher d(*dashPattern_, out, GapAsMove, gapStyle);
+    for (const auto& r : Records) {
+        switch (r->ShapeRecType) {
+        case 0: out.push_back(std::make_unique<TSWFEndShapeRecord>()); break;
+        case 1: d.StyleChange(static_cast<const TSWFStyleChangeRecord&>(*r)); break;
+        case 2: {
+            const auto& e = static_cast<const TSWFStraightEdgeRecord&>(*r);
+            d.Straight(e.DeltaX, e.DeltaY);
+            d.EndEdge();
+            break;
+        }
+        default: d.Curve(static_cast<const TSWFCurvedEdgeRecord&>(*r)); break;
+        }
+    }
+}
+
 void TFlashShape::WriteToStream(TBitsEngine& engine)
 {
     uint16_t widest = 0;
@@ -383,19 +700,34 @@ void TFlashShape::WriteToStream(TBitsEngine& engine)
     tag.ShapeBounds.YMin = Checked32(int64_t(Bounds.YMin) - half);
     tag.ShapeBounds.XMax = Checked32(int64_t(Bounds.XMax) + half);
     tag.ShapeBounds.YMax = Checked32(int64_t(Bounds.YMax) + half);
+    bool dashed = false;
+    if (UseDash && !LineStyles.empty() && dashPattern_) {
+        for (int32_t i = 0; i < dashPattern_->Count(); ++i)
+            if (dashPattern_->Item(i) > 0)
+                dashed = true; // a pattern of zeros only draws the line solid
+    }
+    const size_t lineStyles = LineStyles.size();
+    const bool filled = !FillStyles.empty();
     tag.FillStyles.swap(FillStyles);
     tag.LineStyles.swap(LineStyles);
-    tag.ShapeRecords.swap(Records);
+    if (!dashed)
+        tag.ShapeRecords.swap(Records);
     struct Restore {
         TFlashShape& s;
         TSWFDefineShape3& t;
+        bool dashed;
+        size_t lineStyles;
         ~Restore()
         {
             s.FillStyles.swap(t.FillStyles);
+            t.LineStyles.resize(lineStyles); // the gap style belongs to this write only
             s.LineStyles.swap(t.LineStyles);
-            s.Records.swap(t.ShapeRecords);
+            if (!dashed)
+                s.Records.swap(t.ShapeRecords);
         }
-    } restore{*this, tag};
+    } restore{*this, tag, dashed, lineStyles};
+    if (dashed)
+        BuildDashedRecords(tag.ShapeRecords, tag.LineStyles, filled);
     tag.WriteToStream(engine);
 }
 
@@ -430,6 +762,27 @@ TFlashShape& TFlashMovie::AddShape(std::unique_ptr<TFlashShape> shape)
     TFlashShape& s = Add(std::move(shape));
     shapes_.push_back(&s);
     return s;
+}
+
+TFlashImage& TFlashMovie::AddImage(const std::string& fileName)
+{
+    // Loaded before it joins the movie: a file that fails leaves the movie as it was.
+    auto image = std::make_unique<TFlashImage>(this);
+    if (!fileName.empty())
+        image->LoadFromFile(fileName);
+    image->SetCharacterId(TakeCharacterId());
+    return Add(std::move(image));
+}
+
+void TFlashMovie::MoveBefore(TBasedSWFObject& item, TBasedSWFObject& before)
+{
+    auto find = [&](TBasedSWFObject& o) {
+        return std::find_if(ObjectList.begin(), ObjectList.end(), [&](const auto& p) { return p.get() == &o; });
+    };
+    auto i = find(item), b = find(before);
+    if (i == ObjectList.end() || b == ObjectList.end() || i < b)
+        return;
+    std::rotate(b, i, i + 1);
 }
 
 TFlashShape& TFlashMovie::AddRectangle(int32_t xMin, int32_t yMin, int32_t xMax, int32_t yMax)

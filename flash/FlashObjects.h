@@ -17,6 +17,7 @@
 // for one more raises RangeError before anything is added, so a movie is never
 // left half-built by the limit.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "flash/ShapeTags.h"
 
 class TFlashMovie;
+class TFlashImage;
 
 class TFlashObject : public TBasedSWFObject {
 public:
@@ -116,6 +118,20 @@ private:
     TSWFShapeRecords& records_;
 };
 
+// A dash pattern: byte lengths in pixels, dash and gap alternating, dash first;
+// at most 255 entries.
+class TFlashLineStyle {
+public:
+    int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+    // Grows with zero entries or drops entries from the end; more than 255 is a range error.
+    void SetCount(int32_t n);
+    uint8_t Item(int32_t index) const;
+    void SetItem(int32_t index, uint8_t value);
+
+private:
+    std::vector<uint8_t> items_;
+};
+
 class TFlashShape : public TFlashVisualObject {
 public:
     explicit TFlashShape(TFlashMovie* movie);
@@ -126,6 +142,11 @@ public:
     TSWFFillStyles FillStyles;
     TSWFLineStyles LineStyles;
     bool HasAlpha = false;
+    // Gaps of a dashed outline are pen moves until a gap colour is asked for;
+    // then they are drawn in that colour.
+    bool GapAsMove = true;
+    // Set by GetExtLineStyle: the dash pattern is applied when the shape is written.
+    bool UseDash = false;
 
     void SetBounds(int32_t xMin, int32_t yMin, int32_t xMax, int32_t yMax);
     void AddFillStyle(std::unique_ptr<TSWFFillStyle> fill);
@@ -135,6 +156,15 @@ public:
     void SetLineStyleIndex(uint16_t index);
     void SetLineStyle(uint16_t width, const TSWFRGBA& color);
     void SetSolidColor(const TSWFRGBA& color);
+    // A bitmap fill of the image: mode 0 clipped at one bitmap pixel per scale x
+    // 20 twips from the bounds' top-left corner; 1 clipped and stretched over the
+    // bounds; 2 repeating. An image that stands after the shape in the movie is
+    // moved to the shape's place, so the bitmap is defined before its use.
+    void SetImageFill(TFlashImage& image, int mode, float scaleX, float scaleY);
+    // The dash pattern (created on first use); turns UseDash on.
+    TFlashLineStyle& GetExtLineStyle();
+    // The colour of the gaps (created opaque on first use); gaps are then drawn.
+    TSWFRGBA& GetGapColor();
     int32_t GetWidth(bool inUnits = false) const;
     int32_t GetHeight(bool inUnits = false) const;
 
@@ -147,6 +177,10 @@ public:
 
 private:
     TSWFStyleChangeRecord* FirstStyleChange();
+    // The outline cut into dashes, for the tag (whose line styles may gain the gap style).
+    void BuildDashedRecords(TSWFShapeRecords& out, TSWFLineStyles& tagLineStyles, bool filled);
+    std::unique_ptr<TFlashLineStyle> dashPattern_;
+    std::unique_ptr<TSWFRGBA> gapColor_;
 };
 
 class TFlashMovie : public TBasedSWFStream {
@@ -174,6 +208,11 @@ public:
     }
     // A new shape (or the given one) with the next character id.
     TFlashShape& AddShape(std::unique_ptr<TFlashShape> shape = nullptr);
+    // A new image character with the next id; with a file name the file is loaded.
+    TFlashImage& AddImage(const std::string& fileName = {});
+    // Called when an image is loaded from a file; answering true means it was
+    // handled and the image's own loading is skipped.
+    std::function<bool(TFlashImage& image, const std::string& fileName)> OnImageLoad;
     TFlashShape& AddRectangle(int32_t xMin, int32_t yMin, int32_t xMax, int32_t yMax);
     TFlashShape& AddEllipse(int32_t xMin, int32_t yMin, int32_t xMax, int32_t yMax);
     TFlashShape& AddCircle(int32_t x, int32_t y, int32_t r);
@@ -191,6 +230,8 @@ public:
 
     void MakeStream() override;
 
+    // Moves item to the place of before when it stands after it.
+    void MoveBefore(TBasedSWFObject& item, TBasedSWFObject& before);
     // The id for a new character; RangeError when the movie holds 65535 already.
     uint16_t TakeCharacterId();
 

@@ -16,7 +16,7 @@ PACKAGES=(
   proj-bin
   hyperfine gmt gmt-gshhg-low ghostscript
   qt6-translations-l10n xvfb xauth
-  openssl python3-yaswfp nodejs chromium
+  openssl python3-yaswfp nodejs chromium ffmpeg
   clang libclang-rt-14-dev
 )
 

@@ -4,9 +4,9 @@
 // The movie writer implements TFlashPathLayerTarget for one animated object of one
 // frame (it keeps the movie and the object's placement state behind it); the
 // path rendering only calls PlacePathLayer.
+// Free of Qt: the movie writer (flash/) implements the target.
 #include <cstdint>
 
-#include "core/graphics/ColorHelpers.h"
 #include "core/graphics/PolyLinePoints.h"
 
 struct TFlashPathLayerRec {
@@ -18,7 +18,7 @@ struct TFlashPathLayerRec {
     int32_t StartMarkerKind = 0;   // the style's start cap kind
     int32_t EndMarkerKind = 0;     // the style's end cap kind
     int32_t LineKind = 0;          // the style's dash kind
-    TColor Color = 0;              // layer colour
+    int32_t Color = 0;             // layer colour, a TColor (0x00BBGGRR)
     double Progress = 0;           // percent of the path drawn in this layer
     float StartAngle = 0;          // degrees, 0 up: direction of the line at its first point
     float EndAngle = 0;            // degrees: direction at its last point

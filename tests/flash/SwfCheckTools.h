@@ -54,9 +54,13 @@ struct TPlayed {
     }
 };
 
-inline TPlayed Play(const QString& file, int ms)
+// With a screenshot path the player's 400 x 300 pixels are saved there (PNG) at the end.
+inline TPlayed Play(const QString& file, int ms, const QString& screenshot = {})
 {
-    const ToolResult r = RunTool("node", {ToolsDir() + "/play.mjs", file, QString::number(ms)}, 120000);
+    QStringList args = {ToolsDir() + "/play.mjs", file, QString::number(ms)};
+    if (!screenshot.isEmpty())
+        args << screenshot;
+    const ToolResult r = RunTool("node", args, 120000);
     EXPECT_TRUE(r.Ok()) << r.Out.toStdString() << r.Err.toStdString();
     const QJsonObject o = QJsonDocument::fromJson(r.Out.toUtf8()).object();
     TPlayed p;

@@ -131,6 +131,7 @@ while (pos < body.length) {
     const parsed = parse(s);
     tag.type = TagType[parsed.type];
     tag.consumed = s.bytePos;
+    if (parsed.id !== undefined) tag.id = parsed.id;
     if (code === 12) {
       const d = decodeActions(parsed.actions);
       tag.actions = d.actions;
@@ -153,6 +154,7 @@ while (pos < body.length) {
       tag.fillStyles = parsed.shape.initialStyles.fill.length;
       tag.lineStyles = parsed.shape.initialStyles.line.length;
       tag.records = parsed.shape.records.map((r) => r.type);
+      tag.bitmapIds = parsed.shape.initialStyles.fill.filter((f) => f.bitmapId !== undefined).map((f) => f.bitmapId);
       tag.bounds = parsed.bounds;
     }
     if (code === 26 || code === 70) {

@@ -3,7 +3,10 @@
 // (width, height, frame rate, frame count, version, background) and the
 // console lines (trace() output, load errors).
 //
-//   node play.mjs movie.swf [milliseconds to let it play]
+//   node play.mjs movie.swf [milliseconds to let it play] [screenshot.png]
+//
+// With a screenshot path the player's 400 x 300 pixels are saved there as PNG
+// once the time has passed (a movie that stops on a frame shows that frame).
 //
 // The page and the player are served over HTTP on 127.0.0.1 (the WebAssembly
 // of the player does not load from file: addresses).
@@ -17,6 +20,7 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const ruffleDir = path.join(here, "node_modules", "@ruffle-rs", "ruffle");
 const movie = readFileSync(process.argv[2]);
 const playMs = Number(process.argv[3] ?? 2000);
+const screenshot = process.argv[4];
 const deadline = setTimeout(() => {
   console.log(JSON.stringify({ error: "timed out" }));
   process.exit(2);
@@ -88,6 +92,10 @@ try {
   );
   out.metadata = await metadata.jsonValue();
   await new Promise((r) => setTimeout(r, playMs));
+  if (screenshot) {
+    const player = await tab.evaluateHandle(() => window.thePlayer);
+    await player.asElement().screenshot({ path: screenshot });
+  }
 } catch (e) {
   out.error = String(e);
 } finally {

@@ -162,6 +162,10 @@ public:
     std::function<bool(TMapSettingsHolder&)> ExtractBorderDialog;
     std::function<bool(TMapSettingsHolder&)> MapSizeDialog;
     std::function<bool()> MapTypeDialog;
+    // File > New: a fresh default map (its dialog, when set, edits the fresh
+    // record first and may cancel), drawn into the view with its objects gone.
+    void NewMapCommand();
+    std::function<bool(TMapSettingsHolder&)> NewMapDialog;
     QAction* MapExtractAutoMenu = nullptr;
 
     // --- edit, view and help commands ---

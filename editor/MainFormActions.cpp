@@ -58,7 +58,7 @@ void TOrmelindMainForm::CreateActions()
 {
     TRGImage* view = mapImage_.get();
     // File (the file commands fill these in).
-    AddAction("FileNewAction", "ste&NewMap_ppp", QKeySequence("Ctrl+N"), nullptr);
+    AddAction("FileNewAction", "ste&NewMap_ppp", QKeySequence("Ctrl+N"), [this] { NewMapCommand(); });
     AddAction("FileOpenAction", "ste&OpenMap_ppp", QKeySequence("Ctrl+O"), nullptr);
     AddAction("FileSaveAction", "ste&SaveMap", QKeySequence("Ctrl+S"), nullptr);
     AddAction("FileSaveAsAction", "steSaveMap&As_ppp", {}, nullptr);

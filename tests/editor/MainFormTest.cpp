@@ -562,3 +562,38 @@ TEST_F(MainWindowTest, ThePropertyWindowShowsAndEditsTheSelection)
     Click(120, 100);
     EXPECT_FALSE(props.isVisible());
 }
+
+TEST_F(MainWindowTest, MapSizeCommandsRedrawOnOkAndLeaveTheSettingsOnCancel)
+{
+    TMapSettingsRec& s = CurrentMapSettings().Rec;
+    const TMapSettingsRec before = s;
+    form->MapSizeDialog = [](TMapSettingsHolder&) { return false; };
+    form->Action("MapSizeAdjustAction")->trigger();
+    EXPECT_EQ(std::memcmp(&before, &s, sizeof s), 0);
+    form->MapSizeDialog = [](TMapSettingsHolder& edited) {
+        edited.Rec.FixedSize = 1;
+        edited.Rec.MapWidth = 400;
+        edited.Rec.MapHeight = 200;
+        edited.Rec.Projection = 3;   // not a size field: stays as it was
+        return true;
+    };
+    form->Action("MapSizeAdjustAction")->trigger();
+    EXPECT_EQ(s.MapWidth + s.MarginX, 400);
+    EXPECT_EQ(s.MapHeight + s.MarginY, 200);
+    EXPECT_EQ(s.Projection, before.Projection);
+    EXPECT_EQ(form->MapImage().BitmapWidth(), 400);
+    EXPECT_EQ(form->StatusFrame->MapSizePanel->text(), "400 x 200");
+    EXPECT_TRUE(ProcessManager->Modified);
+    // With a fixed size the fit command is refused.
+    const int32_t width = s.MapWidth;
+    form->FitMapSizeCommand();
+    EXPECT_EQ(s.MapWidth, width);
+    // A map type dialog that is cancelled draws nothing.
+    int runs = 0;
+    form->MapTypeDialog = [&runs] {
+        ++runs;
+        return false;
+    };
+    form->Action("MapTypeAction")->trigger();
+    EXPECT_EQ(runs, 1);
+}

@@ -329,9 +329,6 @@ void TOrmelindMainForm::NewMapCommand()
     mapImage_->RemoveAllObjects();
     editing::ResetHistory();
     currentPathId_ = -1;
-    if (DrawMap(true) && ProcessManager) {
-        ProcessManager->Modified = 0;
-        ProcessManager->ModifiedForAsking = 0;
-        UpdatePFActions();
-    }
+    if (DrawMap(true) && ProcessManager)
+        ProcessManager->NewDocument();
 }

@@ -4,7 +4,7 @@
 
 #include "core/graphics/RasterImage.h"
 
-void CopyRectTo(TRG& source, int32_t left, int32_t top, int32_t width, int32_t height, TRG& target)
+void CopyRectTo(const TRG& source, int32_t left, int32_t top, int32_t width, int32_t height, TRG& target)
 {
     const int64_t x0 = std::max<int64_t>({int64_t(left), 0});
     const int64_t y0 = std::max<int64_t>({int64_t(top), 0});
@@ -18,8 +18,13 @@ void CopyRectTo(TRG& source, int32_t left, int32_t top, int32_t width, int32_t h
         for (int64_t y = y0; y < y1; ++y) {
             const int32_t ty = int32_t(y - top);
             std::copy_n(source.RGBRow(int32_t(y)) + x0, n, target.RGBRow(ty) + (x0 - left));
-            if (alpha)
-                std::copy_n(source.AlphaRow(int32_t(y)) + x0, n, target.AlphaRow(ty) + (x0 - left));
+            if (alpha) {
+                uint8_t* to = target.AlphaRow(ty) + (x0 - left);
+                if (const uint8_t* from = source.ExistingAlphaRow(int32_t(y)))
+                    std::copy_n(from + x0, n, to);
+                else
+                    std::fill_n(to, n, uint8_t(255));
+            }
         }
         return;
     }
@@ -27,8 +32,10 @@ void CopyRectTo(TRG& source, int32_t left, int32_t top, int32_t width, int32_t h
         for (int64_t x = x0; x < x1; ++x) {
             const int32_t tx = int32_t(x - left), ty = int32_t(y - top);
             target.SetPixelColor(tx, ty, source.GetPixelColor(int32_t(x), int32_t(y)));
-            if (alpha)
-                target.SetAlpha(tx, ty, source.GetAlpha(int32_t(x), int32_t(y)));
+            if (alpha) {
+                const uint8_t* from = source.ExistingAlphaRow(int32_t(y));
+                target.SetAlpha(tx, ty, from ? from[x] : 255);
+            }
         }
     }
 }

@@ -1,0 +1,114 @@
+#pragma once
+// An animation document: a map, the film settings, the animation list, the
+// film position, the film output, the film-making context and the camera. It
+// reads and writes the animation document ".OLA" and runs the film loop.
+//
+// ".OLA", little-endian, field by field: int32 kind (1 turning globe, 2 map
+// video, 3 map Flash film), int32 version (200; kept as read), the map block
+// (the map document's path as an ANSI stream string, its file time as float64,
+// the full map document), the film settings, the animation list.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "studio/AnimationAction.h"
+#include "studio/AnimationLists.h"
+#include "studio/AnimationOutput.h"
+#include "studio/AnimationSettings.h"
+#include "studio/Camera.h"
+#include "studio/MapService.h"
+#include "studio/VideoTime.h"
+
+class BinaryStream;
+
+enum : int32_t {
+    AnimationKindGlobe = 1,
+    AnimationKindMapVideo = 2,
+    AnimationKindMapFlash = 3,
+};
+
+class TAnimation {
+public:
+    static constexpr int32_t CurrentVersion = 200;
+
+    explicit TAnimation(int32_t kind);
+    virtual ~TAnimation();
+    TAnimation(const TAnimation&) = delete;
+    TAnimation& operator=(const TAnimation&) = delete;
+
+    int32_t GetKind() const { return Kind; }
+
+    // The whole document. Reading takes kind, version, map block, settings and
+    // list before anything changes; a damaged or truncated document (an
+    // unknown or different kind, a map block or settings cut short, lengths
+    // past the end) throws StreamError and leaves the document and the map
+    // core as they were. An animation list that ends early keeps the entries
+    // present.
+    void SaveToStream(BinaryStream& stream);
+    void LoadFromStream(BinaryStream& stream);
+    // The file forms: false on any failure, with LastError naming the file and
+    // the fault. Loading with draw renders the map (a map the core cannot draw
+    // fails the load); saving replaces the file only when it was written whole.
+    bool LoadFromFile(const std::string& fileName, bool draw = true);
+    bool SaveToFile(const std::string& fileName);
+    std::string LastError;
+
+    // A new document for the map just loaded: 10 s at the output's rate, the
+    // film size of the map's total size, uncompressed AVI, the path of films
+    // folder + name.
+    void SetDefaults(const std::string& filmsFolder);
+
+    // Path + frame number text + extension of the output.
+    std::string FilmFileName() const;
+    bool SizeEqualsMap() const;
+    // The camera table for the present list, objects and duration.
+    void PrepareCamera();
+
+    // The film loop: every frame from x = 0 to x = 1 applied, rendered and
+    // written, progress after every frame; it ends after the frame in which
+    // Cancel was confirmed or a failure was reported. Finish and Cleanup of
+    // the output always run. True when the film was written whole.
+    bool MakeFilm();
+
+    virtual void UpdateCamera(double x);
+    virtual void RenderFrame(TRG& frame, bool forFilm, double x);
+    virtual void ApplyAt(double x);
+    virtual bool CanConvert() const { return false; }
+
+    int32_t Kind;
+    int32_t Version = CurrentVersion;
+    std::string Name;
+    TMap Map;
+    TAnimationSettings Settings;
+    TAnimationList List;
+    TVideoTime Position;
+    std::unique_ptr<TAnimationOutput> Output;
+    TAnimationAction Action;
+    TCamera Camera;
+    TCameraMovement CameraTable;
+};
+
+// A map film: the camera follows the tips of the paths being drawn.
+class TAnimationMap : public TAnimation {
+public:
+    using TAnimation::TAnimation;
+    bool CanConvert() const override { return true; }
+    void UpdateCamera(double x) override;
+    void RenderFrame(TRG& frame, bool forFilm, double x) override;
+    // The point the camera looks at in frame x (coordinates with margins).
+    void CameraTarget(double x, int32_t& X, int32_t& Y);
+    // The film-sized crop around (X, Y), kept inside the map unless the film
+    // is larger than it.
+    TCamera CameraRect(int32_t X, int32_t Y) const;
+};
+
+class TAnimationMapVideo : public TAnimationMap {
+public:
+    TAnimationMapVideo();
+    void ApplyAt(double x) override;
+};
+
+// A document of the kind; nullptr for a kind this program does not write.
+std::unique_ptr<TAnimation> CreateAnimation(int32_t kind);
+// The first int32 of the file; false when it cannot be read.
+bool ReadAnimationKind(const std::string& fileName, int32_t& kind);

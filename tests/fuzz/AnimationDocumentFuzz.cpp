@@ -1,0 +1,33 @@
+// Animation documents ".OLA": whatever is read must never crash, a refused
+// document must leave the document as it was, and one that reads must write.
+#include "core/mapdraw/MapDrawModule.h"
+#include "core/objects/ObjectModule.h"
+#include "core/objects/VectorObject.h"
+#include "core/settings/BinaryStream.h"
+#include "studio/Animation.h"
+#include "tests/fuzz/support/FuzzTarget.h"
+
+#include <exception>
+
+ORMELIND_FUZZ_TARGET(data)
+{
+    static const bool started = [] {
+        StartObjectModule();
+        StartMapDrawModule();
+        return true;
+    }();
+    (void)started;
+    ResetObjectIdCounter();
+    TAnimationMapVideo doc;
+    doc.Settings.Width = 7;
+    BinaryStream stream(data, "fuzz");
+    try {
+        doc.LoadFromStream(stream);
+    } catch (const std::exception&) {
+        if (doc.Settings.Width != 7)
+            __builtin_trap();
+        return;
+    }
+    BinaryStream out;
+    doc.SaveToStream(out);
+}

@@ -1,0 +1,198 @@
+// makefilm DOCUMENT.OLA [--output FILE] [--format avi|pictures|swf] [--codec NAME]
+// Loads an animation document, draws its map, writes its film with a progress
+// display on the console and prints the time of each phase.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include "core/app/AppServices.h"
+#include "core/app/HostedInStudio.h"
+#include "core/app/ProgramStart.h"
+#include "core/geodata/GeoData.h"
+#include "core/mapdraw/MapDrawModule.h"
+#include "core/mapdraw/TerrainLayerPainter.h"
+#include "core/mapdraw/VectorLayers.h"
+#include "core/objects/ObjectModule.h"
+#include "core/settings/Folders.h"
+#include "platform/HeadlessProgressDisplay.h"
+#include "platform/MessageBoxes.h"
+#include "platform/RuntimeFolder.h"
+#include "studio/Animation.h"
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+double SecondsSince(TClock::time_point start)
+{
+    return std::chrono::duration<double>(TClock::now() - start).count();
+}
+
+int Usage(const char* why)
+{
+    std::fprintf(stderr,
+                 "makefilm: %s\nusage: makefilm DOCUMENT.OLA [--output FILE] [--format avi|pictures|swf] "
+                 "[--codec NAME]\n  NAME: uncompressed or an installed encoder (mjpeg, libx264, ...)\n",
+                 why);
+    return 1;
+}
+
+// The film path without the extension the output adds; "film.avi" is an AVI name.
+std::string StripFilmExtension(const std::string& path)
+{
+    const QFileInfo info(QString::fromStdString(path));
+    const QString suffix = info.suffix().toUpper();
+    for (const char* known : {"AVI", "SWF", "TIF", "BMP", "JPG", "PNG"})
+        if (suffix == known)
+            return path.substr(0, path.size() - size_t(info.suffix().size()) - 1);
+    return path;
+}
+
+class TCore {
+public:
+    TCore(const std::string& programFile, THeadlessMessageBoxes*& boxes)
+    {
+        InitSystemData(programFile);
+        StartObjectModule();
+        StartMapDrawModule();
+        StartTerrainBackground();
+        StartVectorLayers();
+        auto b = std::make_unique<THeadlessMessageBoxes>();
+        boxes = b.get();
+        StartAppServices(std::move(b), std::make_unique<THeadlessProgressDisplay>());
+        HostedInStudio = true;
+    }
+    ~TCore()
+    {
+        StopAppServices();
+        StopVectorLayers();
+        StopTerrainBackground();
+        StopMapDrawModule();
+        StopObjectModule();
+        ClearGlobalGeoData();
+        FinalizeSystemData();
+    }
+};
+
+void PrintBoxes(const THeadlessMessageBoxes* boxes)
+{
+    if (boxes)
+        for (const auto& shown : boxes->Shown)
+            std::fprintf(stderr, "makefilm: %s\n", shown.Text.c_str());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    platform::EnsureRuntimeFolder();
+    QGuiApplication app(argc, argv);
+
+    std::string document, output, format, codec;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc)
+                return false;
+            into = argv[++i];
+            return true;
+        };
+        if (arg == "--output") {
+            if (!value(output))
+                return Usage("--output needs a file");
+        } else if (arg == "--format") {
+            if (!value(format) || (format != "avi" && format != "pictures" && format != "swf"))
+                return Usage("--format is avi, pictures or swf");
+        } else if (arg == "--codec") {
+            if (!value(codec))
+                return Usage("--codec needs a name");
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return Usage(("unknown option \"" + arg + "\"").c_str());
+        } else if (document.empty()) {
+            document = arg;
+        } else {
+            return Usage("more than one document given");
+        }
+    }
+    if (document.empty())
+        return Usage("no document given");
+    int32_t kind = 0;
+    if (!ReadAnimationKind(document, kind))
+        return Usage(("cannot read \"" + document + "\"").c_str());
+    std::unique_ptr<TAnimation> animation = CreateAnimation(kind);
+    if (!animation) {
+        std::fprintf(stderr, "makefilm: %s: films of document kind %d are not written by this program yet\n",
+                     document.c_str(), int(kind));
+        return 2;
+    }
+
+    THeadlessMessageBoxes* boxes = nullptr;
+    try {
+        const QString programFile = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath();
+        TCore core(programFile.toStdString(), boxes);
+        std::vector<std::pair<std::string, double>> phases;
+        auto start = TClock::now();
+        StartProgram();
+        phases.push_back({"start-up", SecondsSince(start)});
+
+        start = TClock::now();
+        if (!animation->LoadFromFile(document, true)) {
+            std::fprintf(stderr, "makefilm: %s\n", animation->LastError.c_str());
+            PrintBoxes(boxes);
+            return 3;
+        }
+        phases.push_back({"document and map", SecondsSince(start)});
+
+        TAnimationSettings& s = animation->Settings;
+        if (!output.empty())
+            s.Path = StripFilmExtension(output);
+        if (format == "avi")
+            s.FileFormat = FileFormatAvi;
+        else if (format == "pictures")
+            s.FileFormat = FileFormatPictures;
+        else if (format == "swf")
+            return Usage("this document kind writes video, not SWF");
+        if (codec == "uncompressed") {
+            s.Compressed = false;
+        } else if (!codec.empty()) {
+            s.Compressed = true;
+            if (!s.Codec.SetEncoder(codec))
+                return Usage(("no installed encoder \"" + codec + "\" writes AVI").c_str());
+        }
+
+        int lastShown = -10;
+        animation->Action.ShowProgress = [&](int percent, const std::string& text) {
+            if (percent >= lastShown + 10 || percent == 100) {
+                std::fprintf(stderr, "\r%s %3d %%", text.c_str(), percent);
+                lastShown = percent;
+            }
+        };
+        start = TClock::now();
+        const bool made = animation->MakeFilm();
+        std::fprintf(stderr, "\n");
+        const double filmSeconds = SecondsSince(start);
+        phases.push_back({"film", filmSeconds});
+        if (!made) {
+            PrintBoxes(boxes);
+            return 4;
+        }
+        const double length = s.Duration.GetSecondsNonZero();
+        std::printf("makefilm: %s, %d x %d, %d frames, %.3f s of film\n", animation->FilmFileName().c_str(),
+                    int(s.Width), int(s.Height), int(s.FramesToWrite()), length);
+        for (const auto& [name, seconds] : phases)
+            std::printf("  %-20s %9.3f s\n", name.c_str(), seconds);
+        std::printf("  %-20s %9.3f s per film second\n", "speed", filmSeconds / length);
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "makefilm: %s\n", e.what());
+        PrintBoxes(boxes);
+        return 2;
+    }
+}

@@ -7,6 +7,7 @@
 
 #include "core/settings/RangeError.h"
 #include "flash/FlashImage.h"
+#include "flash/FlashSound.h"
 
 namespace {
 
@@ -738,6 +739,25 @@ TFlashMovie::TFlashMovie(int32_t xMin, int32_t yMin, int32_t xMax, int32_t yMax,
 {
 }
 
+TFlashMovie::~TFlashMovie() = default;
+
+TFlashSound& TFlashMovie::AddSound(const std::string& fileName)
+{
+    auto sound = std::make_unique<TFlashSound>(this, fileName);
+    sound->SetCharacterId(TakeCharacterId());
+    return Add(std::move(sound));
+}
+
+TFlashSound& TFlashMovie::GetBackgroundSound()
+{
+    if (!backgroundSound_) {
+        backgroundSound_ = std::make_unique<TFlashSound>(this);
+        backgroundSound_->Loop = true;
+    }
+    HasSound = true;
+    return *backgroundSound_;
+}
+
 TBasedSWFObject& TFlashMovie::AddObject(std::unique_ptr<TBasedSWFObject> obj)
 {
     ObjectList.push_back(std::move(obj));
@@ -906,6 +926,9 @@ void TFlashMovie::MakeStream()
         v = std::max(v, GetFileAttributes().MinVersion());
     if (Protected)
         v = std::max<uint8_t>(v, ProtectPassword.empty() ? 2 : 5);
+    TFlashSound* sound = HasSound ? backgroundSound_.get() : nullptr;
+    if (sound)
+        v = std::max(v, sound->MinVersion());
     for (const auto& item : ObjectList)
         v = std::max(v, item->MinVersion());
     if (Compressed)
@@ -928,6 +951,11 @@ void TFlashMovie::MakeStream()
         bg.Color.Assign(GetBackgroundColor());
         bg.WriteToStream(e);
     }
+    if (sound) {
+        TSWFSoundStreamHead2 head;
+        sound->FillStreamHead(head, GetFPS());
+        head.WriteToStream(e);
+    }
     if (Protected) {
         TSWFProtect p;
         p.Password = ProtectPassword;
@@ -940,8 +968,11 @@ void TFlashMovie::MakeStream()
         TBasedSWFObject& item = *ObjectList[i];
         if (item.LibraryLevel() == 0) {
             const uint16_t code = static_cast<TSWFObject&>(item).TagID;
-            if (code == 1)
+            if (code == 1) {
+                if (sound && frames >= sound->StartFrame)
+                    sound->WriteStreamBlock(e);
                 ++frames;
+            }
             else if (code == 4 || code == 26 || code == 70)
                 placed = true;
         } else if (auto* p = dynamic_cast<TFlashPlaceObject*>(&item)) {

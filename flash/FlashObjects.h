@@ -30,6 +30,7 @@
 
 class TFlashMovie;
 class TFlashImage;
+class TFlashSound;
 
 class TFlashObject : public TBasedSWFObject {
 public:
@@ -187,6 +188,7 @@ class TFlashMovie : public TBasedSWFStream {
 public:
     // The frame in pixels when systemCoord, else twips.
     TFlashMovie(int32_t xMin, int32_t yMin, int32_t xMax, int32_t yMax, float fps, bool systemCoord = false);
+    ~TFlashMovie() override;
 
     std::vector<std::unique_ptr<TBasedSWFObject>> ObjectList;
     uint16_t NextCharacterId = 1;
@@ -210,6 +212,12 @@ public:
     TFlashShape& AddShape(std::unique_ptr<TFlashShape> shape = nullptr);
     // A new image character with the next id; with a file name the file is loaded.
     TFlashImage& AddImage(const std::string& fileName = {});
+    // A new event sound character with the next id, loaded from the file.
+    TFlashSound& AddSound(const std::string& fileName);
+    // The movie's sound stream (looping), created on first request; the request
+    // switches the stream on (HasSound).
+    TFlashSound& GetBackgroundSound();
+    bool HasSound = false;
     // Called when an image is loaded from a file; answering true means it was
     // handled and the image's own loading is skipped.
     std::function<bool(TFlashImage& image, const std::string& fileName)> OnImageLoad;
@@ -238,6 +246,7 @@ public:
 private:
     std::vector<TFlashShape*> shapes_;
     std::unique_ptr<TSWFRGB> background_;
+    std::unique_ptr<TFlashSound> backgroundSound_;
     std::unique_ptr<TSWFFileAttributes> fileAttributes_;
     uint32_t shownFrames_ = 0;
 };

@@ -41,6 +41,8 @@ public:
     static std::string NativeName(int32_t town);
     static int32_t TownPopulation(int32_t town);
     static int32_t TownClassOf(int32_t population);
+    // The least population of the limit box's entry ("> 100 000" is 100000).
+    static int32_t LimitOfEntry(int index);
 
     bool NamesBuilt = false;
     bool Updating = true;

@@ -29,35 +29,13 @@ TVectorObject* ObjectOfItem(int32_t handle, const TRGImage& view)
     return found;
 }
 
-double SegmentDistance(double px, double py, const TPolyLinePoint& a, const TPolyLinePoint& b)
-{
-    const double dx = b.X - a.X, dy = b.Y - a.Y;
-    const double len2 = dx * dx + dy * dy;
-    double t = len2 > 0 ? ((px - a.X) * dx + (py - a.Y) * dy) / len2 : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(px - (a.X + t * dx), py - (a.Y + t * dy));
-}
-
-bool OnPathCurve(const TPathObject& path, int32_t x, int32_t y)
-{
-    const TPolyLinePoints& points = path.GetPolyline().Points;
-    const double tolerance = std::max(3.0, path.GetStyle().Width / 2.0 + 2.0);
-    if (points.size() == 1)
-        return std::hypot(x - points[0].X, y - points[0].Y) <= tolerance;
-    for (size_t i = 1; i < points.size(); ++i)
-        if (SegmentDistance(x, y, points[i - 1], points[i]) <= tolerance)
-            return true;
-    return false;
-}
-
 void SetPathEditing(TRGImage& view, TVectorObject& path, bool editing)
 {
-    const int32_t state = editing ? 2 : 1;
-    if (path.DisplayState == state)
-        return;
-    path.DisplayState = state;
-    path.Render();
-    path.RefreshInView(view);
+    auto& p = static_cast<TPathObject&>(path);
+    if (editing)
+        p.BeginEdit(&view);
+    else
+        p.EndEdit(&view);
 }
 
 std::unique_ptr<TObjectList> clipboard;
@@ -75,13 +53,13 @@ void MarkModified()
 
 TVectorObject* FindPathAt(TRGImage& view, int32_t x, int32_t y)
 {
-    (void)view;
-    for (int32_t i = Objects().Count() - 1; i >= 0; --i) {
-        TVectorObject& o = Objects().GetObject(i);
-        if (o.GetKind() == KindPath && o.GetVisible() && OnPathCurve(static_cast<TPathObject&>(o), x, y))
-            return &o;
-    }
-    return nullptr;
+    TPathObject* path = nullptr;
+    return Objects().FindPathAt(view, x, y, path) ? path : nullptr;
+}
+
+int32_t FindPathSegmentAt(TRGImage& view, TVectorObject& path, int32_t x, int32_t y)
+{
+    return path.GetKind() == KindPath ? static_cast<TPathObject&>(path).PointIndexAt(view, x, y) : -1;
 }
 
 TVectorObject* FindObjectAt(TRGImage& view, int32_t x, int32_t y, bool withPaths)
@@ -98,7 +76,7 @@ TVectorObject* FindObjectAt(TRGImage& view, int32_t x, int32_t y, bool withPaths
         if (!o || o->GetKind() == KindPathPoint)
             continue;
         if (o->GetKind() == KindPath) {
-            if (withPaths && OnPathCurve(static_cast<TPathObject&>(*o), x, y))
+            if (withPaths && static_cast<TPathObject&>(*o).HitTest(view, x, y))
                 return o;
             continue;
         }
@@ -107,33 +85,9 @@ TVectorObject* FindObjectAt(TRGImage& view, int32_t x, int32_t y, bool withPaths
     return nullptr;
 }
 
-int32_t FindPathSegmentAt(const TVectorObject& object, int32_t x, int32_t y)
-{
-    if (object.GetKind() != KindPath)
-        return -1;
-    const auto& path = static_cast<const TPathObject&>(object);
-    const TPathPolyline& line = path.GetPolyline();
-    const double tolerance = std::max(3.0, path.GetStyle().Width / 2.0 + 2.0);
-    for (size_t i = 1; i < line.Points.size() && i < line.PointIndex.size(); ++i)
-        if (SegmentDistance(x, y, line.Points[i - 1], line.Points[i]) <= tolerance)
-            return line.PointIndex[i];
-    return -1;
-}
+void LeavePathEditMode(TRGImage& view) { Objects().LeavePathEditMode(view); }
 
-void LeavePathEditMode(TRGImage& view)
-{
-    for (int32_t i = 0; i < Objects().Count(); ++i) {
-        TVectorObject& o = Objects().GetObject(i);
-        if (o.GetKind() == KindPath && o.DisplayState == 2)
-            SetPathEditing(view, o, false);
-    }
-}
-
-void DeselectAll(TRGImage& view)
-{
-    view.DeselectAll();
-    LeavePathEditMode(view);
-}
+void DeselectAll(TRGImage& view) { Objects().DeselectAll(view); }
 
 void SelectObject(TRGImage& view, TVectorObject& object)
 {
@@ -158,12 +112,7 @@ bool IsObjectSelected(const TRGImage& view, const TVectorObject& object)
     return object.HasViewItem(view) && object.IsSelectedInView(view);
 }
 
-void SelectObjectsInView(TRGImage& view, const TObjectList& objects)
-{
-    for (int32_t i = 0; i < objects.Count(); ++i)
-        if (TVectorObject* o = Objects().FindObject(objects.GetObject(i).GetId()))
-            SelectObject(view, *o);
-}
+void SelectObjectsInView(TRGImage& view, const TObjectList& objects) { Objects().SelectObjectsInView(view, objects); }
 
 void CollectSelection(const TRGImage& view, TObjectList& into)
 {
@@ -185,14 +134,7 @@ bool SelectionPresent(const TRGImage& view)
     return false;
 }
 
-void ShowPathsAsPolylines(TRGImage& view, bool polylines)
-{
-    for (int32_t i = 0; i < Objects().Count(); ++i) {
-        TVectorObject& o = Objects().GetObject(i);
-        if (o.GetKind() == KindPathPoint && o.HasViewItem(view))
-            static_cast<TPathPointObject&>(o).SetVisibleInView(view, polylines);
-    }
-}
+void ShowPathsAsPolylines(TRGImage& view, bool polylines) { Objects().ShowPathsAsPolylines(view, polylines); }
 
 void ObjectsInserted(const TObjectList&, const TObjectListGenEdit&, const TObjectListGenEdit&, bool) { MarkModified(); }
 void ObjectsChanged(const TObjectList&, const TObjectList&, bool, bool) { MarkModified(); }
@@ -307,9 +249,7 @@ void Arrange(TRGImage& view, TArrange how)
     case TArrange::OneToFront: view.BringSelectedForward(); break;
     case TArrange::OneToBack: view.SendSelectedBackward(); break;
     }
-    for (int32_t i = 0; i < Objects().Count(); ++i)
-        Objects().GetObject(i).ReadZOrder(view);
-    Objects().SortByZOrder();
+    Objects().ReadZOrderFromView(view);
     MarkModified();
 }
 

@@ -29,7 +29,7 @@ TVectorObject* FindObjectAt(TRGImage& view, int32_t x, int32_t y, bool withPaths
 TVectorObject* FindPathAt(TRGImage& view, int32_t x, int32_t y);
 // The entry of the path's point list before which a point clicked onto the
 // curve at the pixel goes; -1 when the curve does not pass there.
-int32_t FindPathSegmentAt(const TVectorObject& path, int32_t x, int32_t y);
+int32_t FindPathSegmentAt(TRGImage& view, TVectorObject& path, int32_t x, int32_t y);
 // Clears the view's selection and takes every path out of its edit state.
 void DeselectAll(TRGImage& view);
 void LeavePathEditMode(TRGImage& view);

@@ -391,8 +391,13 @@ void TOrmelindMainForm::MapImageMouseMove(QPoint client)
     } else if (mode == ToolPathEdit && !dragging_) {
         int16_t cursor = 0;
         if (geoValid_) {
-            hoveredPath_ = editing::FindPathAt(*mapImage_, bitmapPoint_.x(), bitmapPoint_.y());
-            cursor = hoveredPath_ ? 9 : 8;
+            hoveredPath_ = nullptr;
+            if (MapObjects->HighlightPathPointAt(*mapImage_, bitmapPoint_.x(), bitmapPoint_.y()))
+                cursor = 10;
+            else if ((hoveredPath_ = editing::FindPathAt(*mapImage_, bitmapPoint_.x(), bitmapPoint_.y())))
+                cursor = 9;
+            else
+                cursor = 8;
             modeCursor_ = cursor;
         }
         vp->setCursor(ScreenCursor(cursor));
@@ -402,7 +407,8 @@ void TOrmelindMainForm::MapImageMouseMove(QPoint client)
             draggedPoint_->MoveInView(*mapImage_, d.x(), d.y());
             const TViewObject& item = mapImage_->Object(draggedPoint_->GetViewIndex());
             static_cast<TPathPointObject*>(draggedPoint_)->MoveMarkerToViewRect(item.Left, item.Top);
-            MapObjects->SyncPathFromPoints(*mapImage_, currentPathId_);
+            MapObjects->UpdatePathPoint(currentPathId_, *draggedPoint_);
+            MapObjects->SyncPathAndRefresh(*mapImage_, currentPathId_);
         }
         dragPoint_ = bitmapPoint_;
     }
@@ -454,18 +460,10 @@ void TOrmelindMainForm::MapImageMouseDown(Qt::MouseButton button, Qt::KeyboardMo
             }
         }
     } else if (mode == ToolPathEdit) {
-        TVectorObject* marker = nullptr;
-        for (int32_t i = MapObjects->Count() - 1; i >= 0 && !marker; --i) {
-            TVectorObject& o = MapObjects->GetObject(i);
-            double distance = 0;
-            int32_t dx = 0, dy = 0;
-            if (o.GetKind() == KindPathPoint && o.HasViewItem(view) &&
-                static_cast<TPathPointObject&>(o).HitMarker(view, bitmapPoint_.x(), bitmapPoint_.y(), distance, dx, dy))
-                marker = &o;
-        }
+        TPathPointObject* point = nullptr;
+        TVectorObject* marker = MapObjects->SelectPathPointAt(view, bitmapPoint_.x(), bitmapPoint_.y(), point) ? point : nullptr;
         if (marker) {
             draggedPoint_ = marker;
-            static_cast<TPathPointObject*>(marker)->ShowSelected(view);
             currentPathId_ = GetPathIdOfPoint(marker, currentPathId_);
             if (button == Qt::LeftButton) {
                 dragPoint_ = bitmapPoint_;
@@ -474,7 +472,7 @@ void TOrmelindMainForm::MapImageMouseDown(Qt::MouseButton button, Qt::KeyboardMo
         } else if (button == Qt::LeftButton && geoValid_) {
             if (TVectorObject* path = editing::FindPathAt(view, bitmapPoint_.x(), bitmapPoint_.y())) {
                 currentPathId_ = path->GetId();
-                const int32_t segment = editing::FindPathSegmentAt(*path, bitmapPoint_.x(), bitmapPoint_.y());
+                const int32_t segment = editing::FindPathSegmentAt(view, *path, bitmapPoint_.x(), bitmapPoint_.y());
                 if (segment != -1)
                     ToolFrame->InsertPathPoint(mapPoint_.x(), mapPoint_.y(), segment);
             } else if (currentPathId_ != -1) {

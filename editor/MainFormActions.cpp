@@ -175,21 +175,7 @@ void TOrmelindMainForm::CreateActions()
         UpdatePFActions();
     });
     AddAction("PopUpPathChangeAction", "steChangeToOtherPath", {}, [this] {
-        // The next path after the current one, the first after the last.
-        int32_t first = -1, next = -1;
-        bool passed = false;
-        for (int32_t i = 0; i < MapObjects->Count(); ++i) {
-            const TVectorObject& o = MapObjects->GetObject(i);
-            if (o.GetKind() != KindPath)
-                continue;
-            if (first < 0)
-                first = o.GetId();
-            if (passed && next < 0)
-                next = o.GetId();
-            if (o.GetId() == currentPathId_)
-                passed = true;
-        }
-        currentPathId_ = next >= 0 ? next : first;
+        currentPathId_ = MapObjects->NextPathId(currentPathId_);
         UpdatePFActions();
     });
     AddAction("PopUpPathPropertiesAction", "stePathProperties", {}, [this] { SetObjectPropertiesVisible(true); });
@@ -340,19 +326,7 @@ void TOrmelindMainForm::UpdatePFActions()
     if (StandardFrame && !StandardFrame->ZoomComboBox->isEnabled())
         StandardFrame->ZoomComboBox->setEnabled(true);
 
-    // The current path: the same when it exists, else the first path, else none.
-    int32_t firstPath = -1;
-    bool exists = false;
-    for (int32_t i = 0; i < MapObjects->Count(); ++i) {
-        const TVectorObject& o = MapObjects->GetObject(i);
-        if (o.GetKind() != KindPath)
-            continue;
-        if (firstPath < 0)
-            firstPath = o.GetId();
-        exists = exists || o.GetId() == currentPathId_;
-    }
-    if (!exists)
-        currentPathId_ = firstPath;
+    currentPathId_ = MapObjects->CheckPathId(currentPathId_);
     if (paths == 0 && mode == ToolPathEdit)
         SelectMode(ToolObject);
     UpdateObjectPropertyWindow(PropertyWindowMayShow);

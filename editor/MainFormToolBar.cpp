@@ -204,9 +204,9 @@ int32_t TMainFormToolFrame::CreatePathObject(int32_t x, int32_t y)
     TVectorObject& path = changes.AddPath(style, InitAt(x, y, false, false));
     const int32_t pathId = path.GetId();
     TVectorObject& point = changes.AddPathPoint(pathId, InitAt(x, y, true, false));
-    static_cast<TPathObject&>(path).GetPoints().Add(point.GetId(), point.GetPosition());
+    static_cast<TPathObject&>(path).InsertPoint(point.GetId(), point.GetPosition(), -1);
     MapObjects->ApplyChanges(view, changes, ChangeInsert);
-    MapObjects->SyncPathFromPoints(view, pathId);
+    MapObjects->SyncPathAndRefresh(view, pathId);
     editing::DeselectAll(view);
     editing::ObjectsInserted(changes, CurrentGenEditList(), CurrentGenEditList());
     main_.SetCurrentPathID(pathId);
@@ -223,14 +223,11 @@ void TMainFormToolFrame::InsertPathPoint(int32_t x, int32_t y, int32_t index)
     TVectorObject& point = points.AddPathPoint(pathId, InitAt(x, y, true, false));
     MapObjects->ApplyChanges(view, points, ChangeInsert);
     editing::ObjectsInserted(points, CurrentGenEditList(), CurrentGenEditList(), true);
-    if (auto* path = dynamic_cast<TPathObject*>(MapObjects->FindObject(pathId))) {
+    if (TPathObject* path = nullptr; MapObjects->FindPath(pathId, path)) {
         TObjectList before, after;
         before.AddCopy(*path);
-        if (index < 0 || index >= path->GetPoints().Count())
-            path->GetPoints().Add(point.GetId(), point.GetPosition());
-        else
-            path->GetPoints().InsertAt(point.GetId(), index, point.GetPosition());
-        MapObjects->SyncPathFromPoints(view, pathId);
+        MapObjects->InsertPathPoint(pathId, point, index);
+        MapObjects->SyncPathAndRefresh(view, pathId);
         after.AddCopy(*path);
         editing::ObjectsChanged(before, after, true);
     }

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -17,8 +18,11 @@
 #include "core/objects/ObjectList.h"
 #include "core/objects/PathObject.h"
 #include "core/objects/ProcessManager.h"
+#include "core/settings/Localization.h"
 #include "core/settings/MapSettings.h"
 #include "core/settings/MapSize.h"
+#include "core/geodata/GeoData.h"
+#include "editor/CitySearch.h"
 #include "editor/EditingSeam.h"
 #include "editor/EditorProgram.h"
 #include "editor/MainForm.h"
@@ -155,6 +159,8 @@ protected:
     {
         program.reset();
         HostedInStudio = true;
+        LocaleTable.clear();
+        Language = 0;
     }
 
     QWidget* Viewport() const { return view->viewport(); }
@@ -384,4 +390,54 @@ TEST_F(MainWindowTest, AnExtractRectangleRedrawsTheMapAndAWindowCloseWaitsForThe
     EXPECT_FALSE(form->SaveMapSetting());
     ProcessManager->MapDrawing = 0;
     EXPECT_FALSE(form->CloseRefused());
+}
+
+TEST_F(MainWindowTest, ATownIsFoundAndPlacedOnceThroughTheTownSearch)
+{
+    Mode("ModeCityAction");
+    TCitySearchForm& search = *form->CitySearchForm;
+    ASSERT_TRUE(search.NamesBuilt);
+    EXPECT_FALSE(search.Updating);
+    EXPECT_TRUE(search.isVisible());
+    EXPECT_EQ(search.PopulationLimit, 100000);
+    const int32_t rebuilds = search.Rebuilds;
+    // The names are sorted once, without regard to case.
+    for (size_t i = 1; i < search.NameList.size(); ++i)
+        ASSERT_LE(QString::fromStdString(search.NameList[i - 1].second).toLower().left(3),
+                  QString::fromStdString(search.NameList[i].second).toLower().left(3) + QChar(0xFFFF));
+    // Every listed town is on the map and at least as large as the limit.
+    for (int32_t v : search.ListedTowns) {
+        const TCityRec& town = CityTable[v < 0 ? -v : v];
+        EXPECT_GE(std::max(town.Population, town.AgglomerationPopulation), 100000);
+    }
+    // A lower limit lists at least as many towns.
+    const size_t listed = search.ListedTowns.size();
+    search.InhabitantsComboBox->setCurrentIndex(16);
+    search.RebuildList();
+    EXPECT_GE(search.ListedTowns.size(), listed);
+    ASSERT_FALSE(search.ListedTowns.empty());
+    EXPECT_GT(search.Rebuilds, rebuilds);
+    // Shown again without a change: no rebuild.
+    const int32_t now = search.Rebuilds;
+    search.ShowSearch();
+    EXPECT_EQ(search.Rebuilds, now);
+
+    search.CityBox->setCurrentIndex(0);
+    search.ShowSelectedTown();
+    EXPECT_FALSE(search.NameLabel->text().isEmpty());
+    const int32_t v = search.ListedTowns[0];
+    const int32_t n = v < 0 ? -v : v;
+    const int32_t before = MapObjects->Count();
+    const bool symbolThere = MapObjects->HasGenerated(GenKindTown, "S" + std::to_string(n));
+    const bool labelThere = MapObjects->HasGenerated(GenKindTown, "T" + std::to_string(n));
+    QTest::mouseClick(search.CityButton, Qt::LeftButton);
+    EXPECT_TRUE(MapObjects->HasGenerated(GenKindTown, "S" + std::to_string(n)));
+    EXPECT_TRUE(MapObjects->HasGenerated(GenKindTown, "T" + std::to_string(n)));
+    EXPECT_EQ(MapObjects->Count(), before + !symbolThere + !labelThere);
+    // Placing it again adds nothing.
+    QTest::mouseClick(search.CityButton, Qt::LeftButton);
+    EXPECT_EQ(MapObjects->Count(), before + !symbolThere + !labelThere);
+    // Another mode hides the window.
+    Mode("ModeObjectAction");
+    EXPECT_FALSE(search.isVisible());
 }

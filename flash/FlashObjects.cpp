@@ -8,6 +8,7 @@
 #include "core/settings/RangeError.h"
 #include "flash/FlashImage.h"
 #include "flash/FlashSound.h"
+#include "flash/VideoPlacement.h"
 
 namespace {
 
@@ -748,6 +749,18 @@ TFlashSound& TFlashMovie::AddSound(const std::string& fileName)
     return Add(std::move(sound));
 }
 
+TVideoPlacement& TFlashMovie::AddVideo(std::vector<uint8_t> flv, uint16_t depth, uint16_t width, uint16_t height)
+{
+    auto source = std::make_unique<TFLVSource>(std::move(flv));
+    source->VideoCount();
+    auto video = std::make_unique<TFlashVideo>(this, *source, width, height);
+    video->SetCharacterId(TakeCharacterId());
+    TFlashVideo& v = Add(std::move(video));
+    VideoList.push_back(std::make_unique<TVideoPlacement>(this, std::move(source), &v, depth));
+    VideoList.back()->StartFrame = static_cast<uint16_t>(shownFrames_);
+    return *VideoList.back();
+}
+
 TFlashSound& TFlashMovie::GetBackgroundSound()
 {
     if (!backgroundSound_) {
@@ -929,6 +942,8 @@ void TFlashMovie::MakeStream()
     TFlashSound* sound = HasSound ? backgroundSound_.get() : nullptr;
     if (sound)
         v = std::max(v, sound->MinVersion());
+    if (!VideoList.empty())
+        v = std::max<uint8_t>(v, 6);
     for (const auto& item : ObjectList)
         v = std::max(v, item->MinVersion());
     if (Compressed)
@@ -969,6 +984,8 @@ void TFlashMovie::MakeStream()
         if (item.LibraryLevel() == 0) {
             const uint16_t code = static_cast<TSWFObject&>(item).TagID;
             if (code == 1) {
+                for (auto& video : VideoList)
+                    video->WriteFrame(e, static_cast<uint16_t>(frames));
                 if (sound && frames >= sound->StartFrame)
                     sound->WriteStreamBlock(e);
                 ++frames;

@@ -31,6 +31,7 @@
 class TFlashMovie;
 class TFlashImage;
 class TFlashSound;
+class TVideoPlacement;
 
 class TFlashObject : public TBasedSWFObject {
 public:
@@ -218,6 +219,10 @@ public:
     // switches the stream on (HasSound).
     TFlashSound& GetBackgroundSound();
     bool HasSound = false;
+    // An FLV video of that size shown at the depth, from the movie's next frame
+    // on: its character joins the objects, its placement the video list.
+    TVideoPlacement& AddVideo(std::vector<uint8_t> flv, uint16_t depth, uint16_t width, uint16_t height);
+    std::vector<std::unique_ptr<TVideoPlacement>> VideoList;
     // Called when an image is loaded from a file; answering true means it was
     // handled and the image's own loading is skipped.
     std::function<bool(TFlashImage& image, const std::string& fileName)> OnImageLoad;

@@ -7,6 +7,7 @@
 
 #include "core/app/AppServices.h"
 #include "core/app/Messages.h"
+#include "core/app/Web.h"
 #include "core/objects/ProcessManager.h"
 #include "core/settings/Folders.h"
 #include "editor/MainForm.h"
@@ -56,6 +57,7 @@ void ReadIniSettings(TOrmelindMainForm& mainForm)
 
     ProcessManager->ShowGeoDataDialog = ini.ReadBool("Dialogs", "GeoData", true) ? 1 : 0;
     ProcessManager->ShowNoGeoDataDialog = ini.ReadBool("Dialogs", "NoGeoData", true) ? 1 : 0;
+    ReadWebSettings(ini, Web().Settings);
 }
 
 void ShutDownProgram(TOrmelindMainForm& mainForm)

@@ -2,6 +2,7 @@
 
 #include "core/app/AppServices.h"
 #include "core/app/CoreState.h"
+#include "core/app/GeoDataDialogs.h"
 #include "core/app/Help.h"
 #include "core/app/HelpKey.h"
 #include "core/app/HelpTopics.h"
@@ -16,6 +17,7 @@
 #include "editor/WindowManagement.h"
 #include "core/settings/Folders.h"
 #include "core/settings/Localization.h"
+#include "platform/CheckBoxPrompts.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramChannel.h"
 #include "platform/QtHelpViewer.h"
@@ -34,6 +36,7 @@ TEditorProgram::TEditorProgram(const std::string& programFile)
         // goes with the services, before the main window.
         StartAppServices(std::make_unique<TQtMessageBoxes>(), std::make_unique<TQtProgressDisplay>(mainForm_.get()),
                          std::make_unique<TQtHelpViewer>());
+        InstallGeoDataPrompts(std::make_unique<TQtCheckBoxPrompts>(mainForm_.get()));
 
         HostedInStudio = false;
         TProgramStartHooks hooks;
@@ -85,6 +88,7 @@ void TEditorProgram::Stop()
     CloseSplashScreen();
     FreeInfoWindows();
     FreeMapProjectionForm();
+    InstallGeoDataPrompts(nullptr);
     StopAppServices();
     mainForm_.reset();
     StopCoreState();

@@ -2,6 +2,7 @@
 
 #include "core/app/AppServices.h"
 #include "core/app/CoreState.h"
+#include "core/app/GeoDataDialogs.h"
 #include "core/app/Help.h"
 #include "core/app/HelpKey.h"
 #include "core/app/HelpTopics.h"
@@ -10,6 +11,7 @@
 #include "core/settings/LocalizeForm.h"
 #include "core/settings/Folders.h"
 #include "core/settings/Localization.h"
+#include "platform/CheckBoxPrompts.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramChannel.h"
 #include "platform/QtHelpViewer.h"
@@ -26,6 +28,7 @@ TStudioProgram::TStudioProgram(const std::string& programFile)
         StartAppServices(std::make_unique<TQtMessageBoxes>(), std::make_unique<TQtProgressDisplay>(),
                          std::make_unique<TQtHelpViewer>());
         mainForm_ = std::make_unique<TOrmelindStudioForm>();
+        InstallGeoDataPrompts(std::make_unique<TQtCheckBoxPrompts>(mainForm_.get()));
         mainForm_->UpdateCaption();
         // HostedInStudio stays set: the core's start-up runs without the editor's steps.
         StartProgram();
@@ -61,6 +64,7 @@ void TStudioProgram::ListenForEditor()
 void TStudioProgram::Stop()
 {
     channel_.reset();
+    InstallGeoDataPrompts(nullptr);
     mainForm_.reset();
     StopAppServices();
     StopCoreState();

@@ -1,6 +1,7 @@
 #include "core/app/CoreState.h"
 
 #include "core/geodata/GeoData.h"
+#include "core/geodata/GeoServer.h"
 #include "core/graphics/FontSubstitution.h"
 #include "core/graphics/GraphicsModule.h"
 #include "core/mapdraw/MapDrawModule.h"
@@ -31,6 +32,8 @@ void StartCoreState(const std::string& programFile)
 
 void StopCoreState()
 {
+    // The mirror list is fetched at most once a run.
+    GeoServer().Done();
     StopVectorLayers();
     StopTerrainBackground();
     StopMapDrawModule();

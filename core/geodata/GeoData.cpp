@@ -1,4 +1,5 @@
 #include "core/geodata/GeoData.h"
+#include "core/geodata/GeoServer.h"
 
 #include "core/geodata/GeoDataFileNames.h"
 #include "core/geodata/GeoFileIO.h"
@@ -133,7 +134,8 @@ void LoadCountryTable(const std::string& dataFolder)
     TakeRecords(CountryTable, ReadCountryFile(PathOf(dataFolder, geonames::CountryTable)));
 }
 
-void FinishGeoDataLoading() {}
+// Last of the geodata: the index of the tile files the mirrors offer.
+void FinishGeoDataLoading(const std::string& dataFolder) { GeoServer().LoadIndex(dataFolder); }
 
 void LoadGlobalGeoData(const std::string& dataFolder)
 {
@@ -147,7 +149,7 @@ void LoadGlobalGeoData(const std::string& dataFolder)
     LoadNativeNameTable(dataFolder);
     LoadCountryTable(dataFolder);
     LoadStateBorderIndex(dataFolder);
-    FinishGeoDataLoading();
+    FinishGeoDataLoading(dataFolder);
 }
 
 void LoadTopoGrid() { LoadTopoGrid(DataFolder); }

@@ -33,7 +33,7 @@ void LoadStateBorderIndex(const std::string& dataFolder);
 void LoadCityTable(const std::string& dataFolder);
 void LoadNativeNameTable(const std::string& dataFolder);
 void LoadCountryTable(const std::string& dataFolder);
-void FinishGeoDataLoading();
+void FinishGeoDataLoading(const std::string& dataFolder);
 
 // Every start-up table, in the start-up order.
 void LoadGlobalGeoData(const std::string& dataFolder);

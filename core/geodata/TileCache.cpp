@@ -205,7 +205,7 @@ bool TTileCache::ReadTileFile(TTileKind kind, int32_t res, int32_t n, int16_t* h
     const std::string folder = TileFolder(kind);
     if (!files_->EnsureFile(folder, name))
         return false;
-    const QString path = QString::fromStdString(files_->Root() + folder + name);
+    const QString path = QString::fromStdString(files_->PathOf(folder, name));
     TRG picture;
     bool ok = false;
     try {

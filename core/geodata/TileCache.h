@@ -32,6 +32,11 @@ public:
     // Makes Root() + folder + name + extension available ("Topo/", "Topogr12");
     // on success the name carries its extension (".F01" .. ".F05").
     virtual bool EnsureFile(const std::string& folder, std::string& name) = 0;
+    // The full path of a file EnsureFile made available.
+    virtual std::string PathOf(const std::string& folder, const std::string& name) const
+    {
+        return Root() + folder + name;
+    }
 };
 
 // Tile files on disk only.

@@ -6,6 +6,7 @@
 #include "core/graphics/RasterImage.h"
 #include "core/mapdraw/Layer.h"
 #include "core/mapdraw/MapObjectsHandOver.h"
+#include "core/settings/CoordinateConversion.h"
 #include "core/settings/MapExtract.h"
 #include "core/settings/MapSettings.h"
 #include "core/settings/RangeError.h"
@@ -67,12 +68,14 @@ void StartMapDrawModule()
     state->city = std::make_unique<TCityLayer>();
     // Every drawing first moves the rotation centre onto the extract.
     state->normaliser = [](TMapSettingsHolder& s) { NormalizeExtractRotation(s.Rec); };
+    SetMapRasterSource([]() -> const TRG& { return TopoLayer().GetMainRaster(); });
 }
 
 void StopMapDrawModule()
 {
     if (!state)
         return;
+    SetMapRasterSource(nullptr);
     state->city.reset();
     state->grid.reset();
     state->border.reset();

@@ -11,6 +11,8 @@ void TDocumentObjectsHandOver::AttachObjects(TRGImage& view, TObjectList& docume
     documentObjects.UpdateAfterMapChange(pixelAspect);
     if (TPathRebuilder* paths = PathRebuilder())
         paths->RebuildPaths(view, documentObjects);
+    else
+        documentObjects.RebuildPaths(view);
     documentObjects.MergeGenerated(generated);
     if (prepareForFlatten)
         documentObjects.PrepareForFlatten();

@@ -17,8 +17,8 @@ public:
 
 // Rebuilds the path objects of a list after a redraw: each path takes its point
 // list anew from its path-point objects, becomes visible, is rendered again and
-// updates its item in the view. The object model installs it with path objects
-// (SetPathRebuilder); until then the hand-over has no paths to rebuild.
+// updates its item in the view. Without one installed (SetPathRebuilder) the
+// hand-over lets the document's list do it (TObjectList::RebuildPaths).
 class TPathRebuilder {
 public:
     virtual ~TPathRebuilder() = default;

@@ -45,7 +45,7 @@ void TTerrainLayerPainter::BeginRun()
     if (!tiles.FileSource() || tiles.FileSource() == TileFiles.get()) {
         const std::string root = DataFolder.empty() || DataFolder.back() == '/' ? DataFolder : DataFolder + "/";
         if (!TileFiles || TileFiles->Root() != root) {
-            TileFiles = std::make_unique<TLocalTileFiles>(root);
+            TileFiles = std::make_unique<TServerTileFiles>(root);
             tiles.SetFileSource(TileFiles.get());
             tiles.Clear();
         }

@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 
+#include "core/geodata/GeoServer.h"
 #include "core/geodata/TileCache.h"
 #include "core/mapdraw/EdgeCoverage.h"
 #include "core/mapdraw/Layer.h"
@@ -25,7 +26,7 @@ public:
 private:
     std::array<std::unique_ptr<TEdgeCoverageTable>, LayerSlotCount> Coverage;
     // The tile files of the data folder, unless another source was installed.
-    std::unique_ptr<TLocalTileFiles> TileFiles;
+    std::unique_ptr<TServerTileFiles> TileFiles;
 };
 
 // Installs the terrain painter in map drawing (after StartMapDrawModule), and

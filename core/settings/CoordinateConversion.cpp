@@ -3,7 +3,6 @@
 #include "core/graphics/MapView.h"
 #include "core/graphics/RasterImage.h"
 #include "core/mapdraw/EdgeCoverage.h"
-#include "core/mapdraw/Layer.h"
 #include "core/mapdraw/MapDrawModule.h"
 #include "core/objects/ObjectPosition.h"
 #include "core/settings/MapExtract.h"
@@ -129,14 +128,28 @@ double RotatedLat(double lat, double rotationLat)
     return v;
 }
 
+TMapRasterSource mapRasterSource = nullptr;
+
+// The map's raster, an empty one when map drawing has not named it.
+const TRG& MapRaster()
+{
+    static const TRG none;
+    return mapRasterSource != nullptr ? mapRasterSource() : none;
+}
+
 } // namespace
+
+void SetMapRasterSource(TMapRasterSource source)
+{
+    mapRasterSource = source;
+}
 
 TMapPixelCandidates FindMapPixelCandidates(const TGeoBoundsRec& box, double lon, double lat)
 {
     const TMapSettingsRec& d = DrawingSettings().Rec;
     if (!GeoBoundsOverlapWrapped(d.VisibleBounds, box, d.Projection, d.RotationLon, d.RotationLat))
         return {};
-    PlacementContext c{d, TopoLayer().GetMainRaster(), CurrentMapSettings().Rec.Extract,
+    PlacementContext c{d, MapRaster(), CurrentMapSettings().Rec.Extract,
                        TProjectionArgs{d.DrawCentreLon, d.DrawCentreLat, d.DrawLonSpan, d.DrawLatSpan, d.RotationLat},
                        {}, {}};
     if (c.Raster.Width() <= 0 || c.Raster.Height() <= 0)
@@ -181,7 +194,7 @@ bool RasterPixelToGeo(int32_t width, int32_t height, int32_t x, int32_t y, doubl
 
 bool TerrainPixelToGeo(int32_t x, int32_t y, double& lon, double& lat)
 {
-    const TRG& r = TopoLayer().GetMainRaster();
+    const TRG& r = MapRaster();
     return RasterPixelToGeo(r.Width(), r.Height(), x, y, lon, lat);
 }
 

@@ -8,7 +8,8 @@
 //
 // Placing a point needs a drawn map: it reads the drawing settings of the last
 // drawing (projection, rotation, drawing cache, visible box), the extract of
-// the current settings and the size of the terrain layer's main raster.
+// the current settings and the size of the raster the map is drawn on (the
+// terrain layer's main raster, which map drawing names: SetMapRasterSource).
 #include <cstdint>
 
 #include "core/settings/GeoBounds.h"
@@ -31,6 +32,13 @@ struct TMapPixelCandidates {
 // The projection arguments of a settings record: extract centre and spans,
 // and the rotation latitude.
 TProjectionArgs ProjectionArgsOf(const TMapSettingsRec& settings);
+
+// The raster the current map is drawn on. Map drawing names it when it starts
+// and clears it (nullptr) when it stops, so that these conversions need not
+// reach up into it; without one no point lies on the map and pixels of the
+// terrain raster have no position.
+using TMapRasterSource = const TRG& (*)();
+void SetMapRasterSource(TMapRasterSource source);
 
 // The pixel of a point on the current map; false when it is not on the map.
 // Of two pixels the second is taken for longitudes >= 0, the first otherwise.

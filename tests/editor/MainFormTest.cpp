@@ -24,6 +24,17 @@
 #include "core/geodata/GeoData.h"
 #include "editor/CitySearch.h"
 #include "editor/EditingSeam.h"
+#include "editor/ObjectProperties.h"
+#include "core/graphics/SmoothLabel3D.h"
+#include "core/objects/SymbolObject.h"
+#include "core/objects/TextObject.h"
+#include "core/settings/TextFormatting.h"
+#include "platform/BMSpinEdit.h"
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QPushButton>
 #include "editor/EditorProgram.h"
 #include "editor/MainForm.h"
 #include "editor/MainFormStandardBar.h"
@@ -440,4 +451,114 @@ TEST_F(MainWindowTest, ATownIsFoundAndPlacedOnceThroughTheTownSearch)
     // Another mode hides the window.
     Mode("ModeObjectAction");
     EXPECT_FALSE(search.isVisible());
+}
+
+TEST(ObjectPropertyRules, TypedSizesAreKeptInTheirRanges)
+{
+    EXPECT_EQ(FontSizeFromText("600", 12), 512);
+    EXPECT_EQ(FontSizeFromText("abc", 12), 12);
+    EXPECT_EQ(FontSizeFromText("0", 12), 12);
+    EXPECT_EQ(FontSizeFromText("-3", 12), 12);
+    EXPECT_EQ(FontSizeFromText(" 18 ", 12), 18);
+    EXPECT_EQ(PictureSideFromText("1"), 2);
+    EXPECT_EQ(PictureSideFromText("10000"), 9999);
+    EXPECT_EQ(PictureSideFromText("x"), 2);
+    EXPECT_EQ(PictureSideFromText("300"), 300);
+    // 300 x 150 picture: width 101 gives height 50.5, to the even 50; 103 gives 51.5, to 52.
+    EXPECT_EQ(FollowingSide(101, 300, 150), 50);
+    EXPECT_EQ(FollowingSide(103, 300, 150), 52);
+    EXPECT_EQ(FollowingSide(60, 150, 300), 120);
+}
+
+TEST(ObjectPropertyRules, RepeatedEditsOfOneKindJoinUntilAnotherKindOrANonJoiningEdit)
+{
+    bool chain = false;
+    uint8_t last = 0;
+    // Three opacity changes: one step.
+    EXPECT_FALSE(JoinsChain(chain, last, MergeOpacity));
+    EXPECT_TRUE(JoinsChain(chain, last, MergeOpacity));
+    EXPECT_TRUE(JoinsChain(chain, last, MergeOpacity));
+    // A colour change between them splits the steps.
+    EXPECT_FALSE(JoinsChain(chain, last, MergeNone));
+    EXPECT_FALSE(chain);
+    EXPECT_FALSE(JoinsChain(chain, last, MergeOpacity));
+    EXPECT_TRUE(JoinsChain(chain, last, MergeOpacity));
+    // Another joining kind starts no join with the opacity.
+    EXPECT_FALSE(JoinsChain(chain, last, MergeSymbolSize));
+    EXPECT_TRUE(JoinsChain(chain, last, MergeSymbolSize));
+}
+
+TEST_F(MainWindowTest, ThePropertyWindowShowsAndEditsTheSelection)
+{
+    // A part of the world, so that a position can lie beyond the map.
+    form->ZoomExtractCommand(-0.5);
+    ASSERT_LT(CurrentMapSettings().Rec.Extract.LatMax, 80);
+    Mode("ModeSymbolAction");
+    Click(120, 100);
+    Click(220, 100);
+    Mode("ModeTextAction");
+    Click(160, 180);
+    ASSERT_EQ(MapObjects->Count(), 3);
+    TObjectPropertyForm& props = *form->ObjectPropertyForm;
+    TVectorObject& first = MapObjects->GetObject(0);
+    TVectorObject& second = MapObjects->GetObject(1);
+
+    // One symbol: its kind, its position codes and its frame.
+    Mode("ModeObjectAction");
+    Click(120, 100);
+    ASSERT_TRUE(props.isVisible());
+    EXPECT_EQ(props.ObjectTypeLabel->Caption(), QString::fromStdString(Translate("steSymbol")));
+    EXPECT_TRUE(props.PositionBox->isEnabled());
+    EXPECT_EQ(props.LongitudeEdit->text().toStdString(), FormatLongitudeCode(first.GetPosition().Lon));
+    EXPECT_EQ(props.PropertyPanel->currentIndex(), int(TPropertyFrameKind::Symbol));
+    // Opacity and size are written into the symbol on the map.
+    props.OpacityBMSpinEdit->SetValue(40);
+    EXPECT_EQ(first.GetOpacity(), 40);
+    EXPECT_TRUE(props.ChainActive());
+    const int32_t size = static_cast<TSymbolObject&>(first).CurrentStyle.Rec.Size;
+    props.SizeSpinEdit->setValue(size + 6);
+    EXPECT_EQ(static_cast<TSymbolObject&>(first).CurrentStyle.Rec.Size, size + 6);
+
+    // Two symbols of different sizes: the size typed goes to both, the rest stays theirs.
+    const TColor secondColor = static_cast<TSymbolObject&>(second).CurrentStyle.Rec.Color;
+    Click(220, 100, Qt::LeftButton, Qt::ShiftModifier);
+    ASSERT_TRUE(second.IsSelectedInView(form->MapImage()));
+    ASSERT_TRUE(first.IsSelectedInView(form->MapImage()));
+    EXPECT_FALSE(props.PositionBox->isEnabled());
+    props.SizeSpinEdit->setValue(30);
+    EXPECT_EQ(static_cast<TSymbolObject&>(first).CurrentStyle.Rec.Size, 30);
+    EXPECT_EQ(static_cast<TSymbolObject&>(second).CurrentStyle.Rec.Size, 30);
+    EXPECT_EQ(static_cast<TSymbolObject&>(second).CurrentStyle.Rec.Color, secondColor);
+
+    // A text and a symbol: several kinds, no frame, no Advanced, no position.
+    Click(160, 180, Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(props.ObjectTypeLabel->Caption(), QString::fromStdString(Translate("steObjects")));
+    EXPECT_EQ(props.PropertyPanel->currentIndex(), int(TPropertyFrameKind::None));
+    EXPECT_FALSE(props.AdvancedButton->isEnabled());
+    EXPECT_FALSE(props.PositionBox->isEnabled());
+    EXPECT_EQ(props.LongitudeEdit->text().toStdString(), FormatLongitudeCode(0));
+
+    // The text alone: a latitude beyond the map hides it rather than refusing.
+    Click(330, 260);
+    EXPECT_FALSE(props.isVisible());
+    Click(160, 180);
+    TVectorObject& text = MapObjects->GetObject(2);
+    ASSERT_TRUE(text.IsSelectedInView(form->MapImage()));
+    EXPECT_EQ(props.PropertyPanel->currentIndex(), int(TPropertyFrameKind::Text));
+    props.FontSizeComboBox->setEditText("600");
+    props.FontSizeExit();
+    EXPECT_EQ(static_cast<TTextObject&>(text).CurrentStyle.Font.Size, 512);
+    props.FontSizeComboBox->setEditText("abc");
+    props.FontSizeExit();
+    EXPECT_EQ(static_cast<TTextObject&>(text).CurrentStyle.Font.Size, 512);
+    const double lat = CurrentMapSettings().Rec.Extract.LatMax + 5;
+    props.LatitudeEdit->setText(QString::fromStdString(FormatLatitudeCode(lat)));
+    props.ApplyPosition();
+    EXPECT_FALSE(MapObjects->GetObject(2).GetVisible());
+
+    // Switched off in the View menu, the window stays hidden.
+    form->Action("ViewObjectPropertiesAction")->trigger();
+    EXPECT_FALSE(props.isVisible());
+    Click(120, 100);
+    EXPECT_FALSE(props.isVisible());
 }

@@ -18,5 +18,9 @@ void WriteDataFolder(const TGeoDataSet& data, const std::string& dataFolder)
         fs::remove_all(target / sub);
         fs::rename(staging / sub, target / sub);
     }
+    // The tile index comes with the tiles.
+    fs::remove_all(target / "Server");
+    if (fs::exists(staging / "Server"))
+        fs::rename(staging / "Server", target / "Server");
     fs::remove_all(staging);
 }

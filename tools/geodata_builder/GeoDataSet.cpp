@@ -8,6 +8,7 @@
 #include "core/geodata/GeoFileIO.h"
 #include "core/geodata/GeoGridFiles.h"
 #include "core/geodata/IndexTableFile.h"
+#include "core/geodata/TileIndexFile.h"
 #include "core/geodata/TownTableFiles.h"
 #include "core/geodata/Tiles.h"
 #include "core/graphics/PngCodec.h"
@@ -63,15 +64,24 @@ void WriteDataSet(const TGeoDataSet& data, const std::string& dataFolder)
     WriteTopoGridFile(geofile::Join(dataFolder, geonames::TopoGrid), *data.Topo, kStaged);
     WriteVegGridFile(geofile::Join(dataFolder, geonames::VegGrid), *data.Veg, kStaged);
     std::printf("  height and colour grids\n");
+    // The tile index lists every tile file written, so that a mirror serving
+    // this folder's tiles offers them to a data folder that lacks them.
+    TGeoIndex tileIndex(kTileIndexEntries);
     for (const auto& [n, codes] : data.SmallTopoTiles) {
         TRG picture;
         EncodeHeightTile(codes.data(), 0, picture);
         const QByteArray png = EncodePng(picture, 6);
-        const std::string name = TileFolder(TTileKind::Heights) + TileFileName(TTileKind::Heights, 0, n) + ".F02";
+        const std::string file = TileFileName(TTileKind::Heights, 0, n);
+        const std::string name = TileFolder(TTileKind::Heights) + file + ".F02";
         geofile::WriteFile(geofile::Join(dataFolder, name), png.constData(), size_t(png.size()), kStaged);
+        if (n >= 1 && n <= 1296)
+            tileIndex[size_t(n - 1) * 6] = {file, 2, int32_t(png.size())};
     }
-    if (!data.SmallTopoTiles.empty())
-        std::printf("  %zu small height tiles\n", data.SmallTopoTiles.size());
+    if (!data.SmallTopoTiles.empty()) {
+        const std::string index = WriteTileIndex(tileIndex);
+        geofile::WriteFile(geofile::Join(dataFolder, "Server/Index.BIN"), index.data(), index.size(), kStaged);
+        std::printf("  %zu small height tiles and their index\n", data.SmallTopoTiles.size());
+    }
 
     auto lakes = EmptyTable<TLakeTable>();
     WriteVectors(data.Lakes, *lakes, dataFolder, LakeFileName, "lakes");

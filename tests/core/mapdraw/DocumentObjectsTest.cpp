@@ -141,7 +141,7 @@ TEST_F(DocumentObjectsTest, PathsAreRebuiltAfterTheObjectsMovedAndBeforeTheMerge
         std::vector<TRGImage*> views;
         std::vector<int32_t> counts;
     } rebuilder;
-    ASSERT_TRUE(DrawMainMap());  // without a rebuilder the run has no paths to rebuild
+    ASSERT_TRUE(DrawMainMap());  // without a rebuilder the list rebuilds its own paths
     SetPathRebuilder(&rebuilder);
     MapObjects->Clear();
     ASSERT_TRUE(DrawMainMap());

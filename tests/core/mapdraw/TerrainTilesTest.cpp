@@ -1,7 +1,9 @@
 // The terrain from tiles: a tile file on disk is what a regional map shows, a
 // missing one is synthesised from the world grid, a damaged one is set aside;
 // and the smoothing passes follow the enlargement.
+#include "core/app/Web.h"
 #include "core/geodata/GeoData.h"
+#include "core/geodata/GeoServer.h"
 #include "core/geodata/TileCache.h"
 #include "core/geodata/Tiles.h"
 #include "core/graphics/PngCodec.h"
@@ -10,7 +12,11 @@
 #include "core/mapdraw/TerrainBackground.h"
 #include "core/mapdraw/TerrainTiles.h"
 #include "core/mapdraw/VegetationBuffer.h"
+#include "core/objects/ObjectModule.h"
+#include "core/objects/ProcessManager.h"
+#include "core/settings/Folders.h"
 #include "core/settings/MapSettings.h"
+#include "tools/dev_mirror/LoopbackHttpServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,6 +117,51 @@ TEST_F(TerrainTiles, ADamagedTileFileIsSetAsideAndTheTileSynthesised)
     EXPECT_EQ(raster.GetPixelColor(112, 56), LandGradientColor(settings.Rec, 300));
     EXPECT_TRUE(QFile::exists(root + "Topo/Topokl308.F02.bad"));
     EXPECT_FALSE(QFile::exists(root + "Topo/Topokl308.F02"));
+}
+
+TEST_F(TerrainTiles, ATileFetchedFromTheMirrorIsDrawnAndABrokenOneSynthesised)
+{
+    StartObjectModule();
+    const std::string savedFolder = DataFolder;
+    const TWebSettings savedSettings = Web().Settings;
+    DataFolder = root.toStdString();
+    TLoopbackHttpServer server;
+    ASSERT_TRUE(server.Start());
+    Web().Settings.MakerHost = server.BaseAddress() + "/";
+    Web().Settings.AllowPlainHttp = true;
+    server.SetReply("/Data/OL20/Path.txt", {200, "01" + server.BaseAddress() + "\n"});
+    std::vector<int16_t> codes(size_t(300) * 150, -2000);
+    TRG picture;
+    EncodeHeightTile(codes.data(), 0, picture);
+    const QByteArray png = EncodePng(picture);
+    TGeoIndex index(kTileIndexEntries);
+    index[0] = {"Topokl308", 2, int32_t(png.size())};
+    GeoServer().SetIndex(index);
+    TServerTileFiles serverFiles(root.toStdString());
+    cache.SetFileSource(&serverFiles);
+
+    // The mirror's tile: sea where the grid has land.
+    server.SetReply("/Topo/Topokl308.F02", {200, png.toStdString()});
+    ProcessManager->BeginMapRun();
+    Draw();
+    EXPECT_EQ(raster.GetPixelColor(112, 56), WaterGradientColor(settings.Rec, -2000));
+    EXPECT_TRUE(QFile::exists(root + "Topo/Topokl308.F02"));
+
+    // A file of the right size that is not a tile: set aside, the tile synthesised.
+    QFile::remove(root + "Topo/Topokl308.F02");
+    server.SetReply("/Topo/Topokl308.F02", {200, std::string(size_t(png.size()), 'z')});
+    cache.Clear();
+    ProcessManager->BeginMapRun();
+    Draw();
+    EXPECT_EQ(raster.GetPixelColor(112, 56), LandGradientColor(settings.Rec, 300));
+    EXPECT_TRUE(QFile::exists(root + "Topo/Topokl308.F02.bad"));
+
+    server.Stop();
+    GeoServer().DeleteMirrorList();
+    GeoServer().SetIndex({});
+    Web().Settings = savedSettings;
+    DataFolder = savedFolder;
+    StopObjectModule();
 }
 
 TEST(SeaSmoothing, PassesFollowTheEnlargement)

@@ -104,6 +104,41 @@ void TFlashPlaceObject::WriteToStream(TBitsEngine& engine)
     Tag.WriteToStream(engine);
 }
 
+TFlashActionScript::TFlashActionScript(TFlashMovie* movie, TSWFActionList* actions) : TFlashObject(movie)
+{
+    if (!actions) {
+        owned_ = std::make_unique<TSWFActionList>();
+        actions = owned_.get();
+        OwnsActions = true;
+    }
+    Actions = actions;
+}
+
+void TFlashActionScript::Assign(const TBasedSWFObject& source)
+{
+    TFlashObject::Assign(source);
+    const auto& s = dynamic_cast<const TFlashActionScript&>(source);
+    OwnsActions = s.OwnsActions;
+    TSWFActionList copy;
+    CopyActionList(*s.Actions, copy);
+    for (auto& a : copy.Items)
+        Actions->Items.push_back(a);
+}
+
+uint8_t TFlashActionScript::MinVersion() const
+{
+    uint8_t v = 1;
+    for (const auto& a : Actions->Items)
+        v = std::max(v, a->MinVersion());
+    return v;
+}
+
+void TFlashActionScript::WriteToStream(TBitsEngine& engine)
+{
+    TSWFDoAction tag(*Actions);
+    tag.WriteToStream(engine);
+}
+
 // ---- edges ----
 
 TFlashEdges::TFlashEdges(TSWFShapeRecords& records, TFlashMovie* movie) : Movie(movie), records_(records)

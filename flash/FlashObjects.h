@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/graphics/PolyLinePoints.h"
+#include "flash/Actions.h"
 #include "flash/ControlTags.h"
 #include "flash/PlaceTags.h"
 #include "flash/SWFStream.h"
@@ -89,6 +90,22 @@ public:
 
 private:
     bool NeedsPlaceObject3() const;
+};
+
+// A list of actions written as one DoAction tag: the given list, or an own one.
+class TFlashActionScript : public TFlashObject {
+public:
+    explicit TFlashActionScript(TFlashMovie* movie, TSWFActionList* actions = nullptr);
+    TSWFActionList* Actions = nullptr;
+    bool OwnsActions = false;
+    // Takes OwnsActions and appends copies of the source's actions.
+    void Assign(const TBasedSWFObject& source) override;
+    // The highest version of the actions, at least 1.
+    uint8_t MinVersion() const override;
+    void WriteToStream(TBitsEngine& engine) override;
+
+private:
+    std::unique_ptr<TSWFActionList> owned_;
 };
 
 // The pen that appends shape records.

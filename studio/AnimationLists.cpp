@@ -1,5 +1,7 @@
 #include "studio/AnimationLists.h"
 
+#include "core/graphics/FlashObjectTarget.h"
+#include "core/graphics/GraphicsFlash.h"
 #include "core/graphics/PathStyle.h"
 #include "core/objects/ObjectList.h"
 #include "core/objects/PathObject.h"
@@ -11,6 +13,7 @@
 #include "studio/Camera.h"
 #include "studio/ObjectIdIndex.h"
 #include "studio/VideoTime.h"
+#include "flash/FlashMaker.h"
 
 #include <algorithm>
 #include <cmath>
@@ -392,4 +395,76 @@ bool TAnimationList::CameraPointAt(int32_t& x, int32_t& y, double fraction, cons
         y += dy;
     }
     return true;
+}
+
+namespace {
+// One animated object's placements in the current frame, through its Flash state.
+class TFlashPlacement : public TFlashObjectTarget {
+public:
+    TFlashPlacement(TFlashMaker& maker, TFlashObj& obj) : maker_(maker), obj_(obj) {}
+    void PlaceWithOpacity(int32_t x, int32_t y, int32_t opacity) override { maker_.PlaceWithOpacity(obj_, x, y, opacity); }
+    void PlacePathLayer(const TPolyLinePoints& twips, const TFlashPathLayerRec& layer) override
+    {
+        maker_.PlacePathLayer(obj_, twips, layer);
+    }
+
+private:
+    TFlashMaker& maker_;
+    TFlashObj& obj_;
+};
+
+// The last entry of each ID, as FindById finds it.
+std::unordered_map<int32_t, TAnimationObject*> EntriesById(std::vector<TAnimationObject>& entries)
+{
+    std::unordered_map<int32_t, TAnimationObject*> byId;
+    for (TAnimationObject& e : entries)
+        byId[e.ObjectID] = &e;
+    return byId;
+}
+} // namespace
+
+void TAnimationList::CreateFlashObjects()
+{
+    for (TAnimationObject& e : entries_) {
+        if (e.IsPath)
+            e.FlashObject.Object = std::make_unique<TFlashObjPath>();
+        else
+            e.FlashObject.Object = std::make_unique<TFlashObjRG>();
+    }
+}
+
+void TAnimationList::FreeFlashObjects()
+{
+    for (TAnimationObject& e : entries_)
+        e.FlashObject.Object.reset();
+}
+
+void TAnimationList::AddFlashObjects(TFlashMaker& maker, const TObjectList& objects)
+{
+    const auto byId = EntriesById(entries_);
+    for (int32_t i = 0; i < objects.Count(); ++i) {
+        TVectorObject& o = objects.GetObject(i);
+        const auto it = byId.find(o.GetId());
+        if (it == byId.end() || !it->second->FlashObject.Object)
+            continue;
+        TFlashObj& flash = *it->second->FlashObject.Object;
+        if (const TPathObject* path = AsPath(&o))
+            maker.ReservePathDepths(flash, path->FlashLayerCount());
+        else
+            AddAlphaRasterImage(maker, flash, o.GetBitmap());
+    }
+}
+
+void TAnimationList::DrawFlashFrame(TFlashMaker& maker, const TObjectList& workObjects, int32_t marginWidth,
+                                    int32_t marginHeight, int32_t left, int32_t top)
+{
+    const auto byId = EntriesById(entries_);
+    for (int32_t i = 0; i < workObjects.Count(); ++i) {
+        TVectorObject& o = workObjects.GetObject(i);
+        const auto it = byId.find(o.GetId());
+        if (it == byId.end() || !it->second->FlashObject.Object)
+            continue;
+        TFlashPlacement target(maker, *it->second->FlashObject.Object);
+        o.DrawOnFlash(target, marginWidth, marginHeight, left, top);
+    }
 }

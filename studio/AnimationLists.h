@@ -17,6 +17,7 @@
 class BinaryStream;
 class TAnimationSettings;
 class TCameraMovement;
+class TFlashMaker;
 class TObjectIdIndex;
 class TObjectList;
 class TVideoTime;
@@ -95,6 +96,18 @@ public:
     // been prepared for the settings' duration.
     bool CameraPointAt(int32_t& x, int32_t& y, double fraction, const TAnimationSettings& settings,
                        const TObjectList& objects, const TCameraMovement& table) const;
+
+    // A Flash film: every entry gets its Flash state (a path's or a raster
+    // object's) once per film; AddFlashObjects registers, in object-list order,
+    // each object that has an entry (a path its layers' depths, any other its
+    // rendered look with alpha); DrawFlashFrame places every working object
+    // with an entry into the current frame, where DrawOnBitmap would draw it;
+    // FreeFlashObjects at the end.
+    void CreateFlashObjects();
+    void FreeFlashObjects();
+    void AddFlashObjects(TFlashMaker& maker, const TObjectList& objects);
+    void DrawFlashFrame(TFlashMaker& maker, const TObjectList& workObjects, int32_t marginWidth,
+                        int32_t marginHeight, int32_t left, int32_t top);
 
 private:
     std::vector<TAnimationObject> entries_;

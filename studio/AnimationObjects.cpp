@@ -3,12 +3,19 @@
 #include "core/objects/PathObject.h"
 #include "core/settings/BinaryStream.h"
 #include "core/settings/RangeError.h"
+#include "flash/FlashMaker.h"
 #include "studio/Camera.h"
 #include "studio/Chrono.h"
 #include "studio/VideoTime.h"
 
 #include <algorithm>
 #include <cmath>
+
+TFlashObjectSlot::TFlashObjectSlot() = default;
+TFlashObjectSlot::TFlashObjectSlot(const TFlashObjectSlot&) {}
+TFlashObjectSlot::TFlashObjectSlot(TFlashObjectSlot&&) noexcept = default;
+TFlashObjectSlot& TFlashObjectSlot::operator=(TFlashObjectSlot&&) noexcept = default;
+TFlashObjectSlot::~TFlashObjectSlot() = default;
 
 void TAnimationProperty::SaveToStream(BinaryStream& stream) const
 {

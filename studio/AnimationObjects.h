@@ -8,12 +8,14 @@
 // The chain fields are the working state of the path sequencing of the
 // animation list; they are copied but not stored.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "studio/XYDoubleList.h"
 
 class BinaryStream;
 class TCameraMovement;
+class TFlashObj;
 class TVectorObject;
 class TVideoTime;
 
@@ -43,6 +45,19 @@ public:
     bool HasTimings() const;
 };
 
+// An entry's Flash state while one Flash film is written. It belongs to that
+// film: copies of the entry (undo, the preview's saved state) start without one.
+struct TFlashObjectSlot {
+    TFlashObjectSlot();
+    TFlashObjectSlot(const TFlashObjectSlot&);
+    TFlashObjectSlot& operator=(const TFlashObjectSlot&) { return *this; }
+    TFlashObjectSlot(TFlashObjectSlot&&) noexcept;
+    TFlashObjectSlot& operator=(TFlashObjectSlot&&) noexcept;
+    ~TFlashObjectSlot();
+
+    std::unique_ptr<TFlashObj> Object;
+};
+
 class TAnimationObject {
 public:
     // Bytes of a stored entry without properties.
@@ -63,6 +78,9 @@ public:
     double Length = 0.0;
     double PredDistance = 0.0;
     double SuccDistance = 0.0;
+
+    // Set by TAnimationList::CreateFlashObjects, freed by FreeFlashObjects.
+    TFlashObjectSlot FlashObject;
 
     int32_t PropertyCount() const { return int32_t(Properties.size()); }
     // Property i; RangeError outside the properties.

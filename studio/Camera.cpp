@@ -17,7 +17,7 @@ void TCameraMovement::Init(int32_t pathCount, int32_t frameCount)
     checked::InRange<int32_t>(pathCount, 0, std::numeric_limits<int32_t>::max() - 1, "path count");
     checked::InRange<int32_t>(frameCount, 0, std::numeric_limits<int32_t>::max(), "frame count");
     // A table past this many cells comes only from a damaged document.
-    constexpr int64_t kMaxCells = int64_t(1) << 26;
+    constexpr int64_t kMaxCells = int64_t(1) << 27;
     if ((int64_t(pathCount) + 1) * frameCount > kMaxCells)
         throw RangeError("range check error: camera table of " + std::to_string(pathCount + 1) + " x " +
                          std::to_string(frameCount) + " frames");

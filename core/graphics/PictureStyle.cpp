@@ -354,15 +354,17 @@ TBildLayers MetafileLayers(const TBild& style, const TBildGeometry& g)
     return l;
 }
 
-void ComposeBild(TCanvas& canvas, const TBildLayers& l, const TBildGeometry& g, int32_t x, int32_t y)
+// The layers over the target's top-left corner: the shadow, the border copies, the
+// frame, the picture. The border paints each pixel once however many copies there
+// are (a style from a file may ask for 99 copies of a picture 4096 pixels wide).
+void ComposeBild(TRG& target, const TBildLayers& l, const TBildGeometry& g)
 {
     if (g.S > 0)
-        ShadowOnCanvasByMask(*l.F, canvas, x + g.B + g.S, y + g.B + g.S, g.Opacity);
-    for (int32_t i = 1; i <= g.B; ++i)
-        FillColorOnCanvasByMask(*l.F, canvas, x + i, y + i, g.BorderColour);
+        ShadowByMaskAt(*l.F, target, g.B + g.S, g.B + g.S, g.Opacity);
+    FillColorByDiagonalCopies(*l.F, target, g.B, g.BorderColour);
     if (g.F > 0)
-        FillColorOnCanvasByMask(*l.F, canvas, x, y, g.FrameColour);
-    DrawRGOnCanvasByMask(*l.P, canvas, x, y, *l.M);
+        FillColorByMask(*l.F, target, g.FrameColour);
+    BlendByMask(*l.P, target, *l.M);
 }
 
 } // namespace
@@ -383,8 +385,8 @@ void RenderBild(TRG& raster, const TBild& style)
     onBlack->Fill(clBlack);
     auto onWhite = CloneRG(result);
     onWhite->Fill(clWhite);
-    ComposeBild(onBlack->Canvas(), layers, g, 0, 0);
-    ComposeBild(onWhite->Canvas(), layers, g, 0, 0);
+    ComposeBild(*onBlack, layers, g);
+    ComposeBild(*onWhite, layers, g);
     MatteFromBlackWhite(result, *onBlack, *onWhite);
     raster.Swap(result);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/graphics/RowBands.h"
 #include "core/settings/RangeError.h"
 
 namespace {
@@ -183,6 +184,69 @@ void ShadowByMask(const TRG& mask, TRG& target, int32_t opacity)
     BlendOver(
         target, mask.Width(), mask.Height(), [&](int32_t, int32_t) { return kOpaque; },
         [&](int32_t x, int32_t y) { return weights[static_cast<size_t>(Red(mask.RGBRow(y)[x]))]; });
+}
+
+void ShadowByMaskAt(const TRG& mask, TRG& target, int32_t x, int32_t y, int32_t opacity)
+{
+    mask.RequireKind(rgkRGB, "ShadowByMaskAt");
+    target.RequireKind(rgkRGB, "ShadowByMaskAt");
+    const int64_t x0 = std::max<int64_t>(0, x), y0 = std::max<int64_t>(0, y);
+    const int64_t x1 = std::min<int64_t>(target.Width(), int64_t(x) + mask.Width());
+    const int64_t y1 = std::min<int64_t>(target.Height(), int64_t(y) + mask.Height());
+    const WeightTable weights = OpacityAlphaWeights(opacity);
+    for (int64_t ty = y0; ty < y1; ++ty) {
+        const uint32_t* m = mask.RGBRow(static_cast<int32_t>(ty - y));
+        uint32_t* dst = target.RGBRow(static_cast<int32_t>(ty));
+        for (int64_t tx = x0; tx < x1; ++tx)
+            dst[tx] = MixWord(kOpaque, dst[tx] & 0xFFFFFFu, weights[static_cast<size_t>(Red(m[tx - x]))]);
+    }
+}
+
+void FillColorByDiagonalCopies(const TRG& mask, TRG& target, int32_t copies, TColor colour, int32_t threads)
+{
+    mask.RequireKind(rgkRGB, "FillColorByDiagonalCopies");
+    target.RequireKind(rgkRGB, "FillColorByDiagonalCopies");
+    const TPixel24 p = ColorToPixel(colour);
+    const int32_t w = mask.Width(), h = mask.Height();
+    if (copies <= 0 || w <= 0 || h <= 0 || target.IsEmpty())
+        return;
+    const uint32_t word = Word(p.Red, p.Green, p.Blue);
+    const uint32_t colourOnly = word & 0xFFFFFFu;
+    const WeightTable weights = MaskWeights();
+    // Pixel (x, y) lies under copy i where (x - i, y - i) is inside the mask.
+    const int32_t rows = static_cast<int32_t>(std::min<int64_t>(target.Height(), int64_t(h) + copies));
+    const int32_t columns = static_cast<int32_t>(std::min<int64_t>(target.Width(), int64_t(w) + copies));
+    auto band = [&](int32_t yFrom, int32_t yTo) {
+        for (int32_t y = std::max(yFrom, 1); y < yTo; ++y) {
+            uint32_t* dst = target.RGBRow(y);
+            for (int32_t x = 1; x < columns; ++x) {
+                const int32_t lo = std::max({1, x - (w - 1), y - (h - 1)});
+                const int32_t hi = std::min({copies, x, y});
+                if (lo > hi)
+                    continue;
+                // The copies in turn; once the pixel holds the colour itself no
+                // copy changes it any more, and a copy of no coverage, or of the
+                // coverage that last left the value as it was, changes nothing.
+                uint32_t value = dst[x] & 0xFFFFFFu;
+                int stable = 0;
+                for (int32_t i = lo; i <= hi && value != colourOnly; ++i) {
+                    const int m = Red(mask.RGBRow(y - i)[x - i]);
+                    if (m == stable)
+                        continue;
+                    if (m == 255) {
+                        value = colourOnly;
+                        break;
+                    }
+                    const uint32_t next = MixWord(word, value, weights[static_cast<size_t>(m)]) & 0xFFFFFFu;
+                    stable = next == value ? m : 0;
+                    value = next;
+                }
+                dst[x] = kOpaque | value;
+            }
+        }
+    };
+    const int64_t work = int64_t(rows) * columns;
+    ForEachRowBand(rows, work >= 256 * 1024 ? threads : 1, band);
 }
 
 // ---------------------------------------------------------------------------

@@ -30,6 +30,16 @@ void BlendByMask(const TRG& source, TRG& target, const TRG& mask);
 void FillColorByMask(const TRG& mask, TRG& target, TColor colour);
 // Over the mask's area: black with w = opacity x mask red / 255 / 100.
 void ShadowByMask(const TRG& mask, TRG& target, int32_t opacity);
+// ShadowByMask with the mask's top-left corner at (x, y) of the target, clipped to it.
+void ShadowByMaskAt(const TRG& mask, TRG& target, int32_t x, int32_t y, int32_t opacity);
+// The colour painted through the mask placed at (i, i) for i = 1..copies, one copy
+// after the other (the border of diagonal copies below and right of a picture),
+// clipped to the target. The same result as FillColorByMask of each copy in turn,
+// but each pixel stops at the first copy that leaves it in the colour itself, so
+// that the work follows the target's area wherever the mask is opaque instead of
+// area x copies. Rows are
+// shared among `threads` cores (0: all), with the same result on any number.
+void FillColorByDiagonalCopies(const TRG& mask, TRG& target, int32_t copies, TColor colour, int32_t threads = 0);
 
 // Blends onto a canvas: the canvas area under the first raster at (x, y) is taken
 // into a copy of that raster, blended there and put back.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/settings/RangeError.h"
 #include "studio/AnimationLists.h"
 #include "studio/AnimationSettings.h"
 #include "studio/Camera.h"
@@ -213,4 +214,17 @@ TEST_F(CameraTest, TheCameraGlidesToTheNextPathDuringOneSecond)
     // Tips (100, 0) and (110, 16) five frames apart: w = 0.8, dx = -8, dy = -13.
     EXPECT_EQ(x, 102);
     EXPECT_EQ(y, 3);
+}
+
+TEST(CameraMovement, ATablePastItsLimitIsRefusedBeforeAllocating)
+{
+    TCameraMovement table;
+    table.Init(2, 11);
+    EXPECT_THROW(table.Init(999, 200000), RangeError);  // 200 million cells
+    EXPECT_EQ(table.RowCount(), 3);
+    EXPECT_EQ(table.FrameCount(), 11);
+    EXPECT_THROW(table.Init(-1, 10), RangeError);
+    table.Init(0, 0);
+    EXPECT_EQ(table.CameraPathAtFrame(0), -1);
+    EXPECT_EQ(table.FirstCameraPath(), -1);
 }

@@ -1,6 +1,8 @@
 // A vector picture drawn supersampled (the reduction on one core and on all),
-// and a symbol drawn without the cache, as a map full of town symbols does once
-// per style.
+// a symbol drawn without the cache, as a map full of town symbols does once per
+// style, and the border of a picture style (99 diagonal copies, the most its
+// dialog allows) over an opaque and over a half-transparent picture, as the
+// picture dialog's preview draws it and as a style from a file may ask for.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -9,6 +11,8 @@
 
 #include "core/graphics/Metafile.h"
 #include "core/graphics/PictureGraphic.h"
+#include "core/graphics/PictureStyle.h"
+#include "core/graphics/RasterBlend.h"
 #include "core/graphics/RasterImage.h"
 #include "core/graphics/RowBands.h"
 #include "core/graphics/SmoothPicture.h"
@@ -57,6 +61,54 @@ void BM_SymbolShape(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SymbolShape)->Arg(0)->Arg(1)->Arg(4)->Arg(5)->Unit(benchmark::kMicrosecond);
+
+// range(0): side of the mask, range(1): coverage (255 opaque), range(2): threads.
+void BM_PictureBorder(benchmark::State& state)
+{
+    const auto side = static_cast<int32_t>(state.range(0));
+    const auto threads = static_cast<int32_t>(state.range(2));
+    TRG mask;
+    mask.Allocate(side, side, rgkRGB);
+    const auto m = static_cast<int32_t>(state.range(1));
+    mask.Fill(m | (m << 8) | (m << 16));
+    TRG target;
+    target.Allocate(side + 99, side + 99, rgkRGB);
+    for (auto _ : state) {
+        target.Fill(0xFFFFFF);
+        FillColorByDiagonalCopies(mask, target, 99, 0x808080, threads);
+        benchmark::DoNotOptimize(target.Bits());
+    }
+    state.SetLabel(threads == 0 ? std::to_string(AvailableCores()) + " cores" : "1 core");
+}
+BENCHMARK(BM_PictureBorder)
+    ->Args({318, 255, 1})
+    ->Args({318, 128, 1})
+    ->Args({2000, 255, 1})
+    ->Args({2000, 255, 0})
+    ->Args({2000, 128, 1})
+    ->Args({2000, 128, 0})
+    ->Unit(benchmark::kMillisecond);
+
+// The picture dialog's preview at its largest: 120 pixels with frame, border and
+// shadow of 99.
+void BM_PicturePreview(benchmark::State& state)
+{
+    TBild style;
+    auto raster = std::make_unique<TRG>();
+    raster->Allocate(240, 160, rgkRGB);
+    raster->Fill(0x20A040);
+    style.SetRaster(std::move(raster));
+    style.UpdateTransparency();
+    style.Width = 120;
+    style.Height = 80;
+    style.FrameSize = style.BorderSize = style.ShadowDistance = 99;
+    for (auto _ : state) {
+        TRG out;
+        RenderBild(out, style);
+        benchmark::DoNotOptimize(out.Bits());
+    }
+}
+BENCHMARK(BM_PicturePreview)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

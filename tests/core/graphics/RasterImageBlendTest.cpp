@@ -161,6 +161,70 @@ TEST(RasterBlend, CanvasRoundTripBlendsOnlyWhereTheCanvasIs)
     EXPECT_EQ(Colours(*target), (std::vector<TColor>{Rgb(160, 100, 40), Rgb(0, 100, 200)}));
 }
 
+namespace {
+
+// A mask with every kind of coverage: none, full, runs of one partial value
+// (which settle on the colour or on a value of their own) and changing ones.
+std::unique_ptr<TRG> MixedMask(int w, int h)
+{
+    auto mask = MakeRG(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int band = (x / 3 + y / 2) % 6;
+            const int m = band == 0 ? 0 : band == 1 ? 255 : band == 2 ? 1 : band == 3 ? 128 : (x * 37 + y * 11) % 256;
+            mask->SetPixelColor(x, y, Rgb(m, 255 - m, 7));
+        }
+    return mask;
+}
+
+std::unique_ptr<TRG> Gradient(int w, int h)
+{
+    auto r = MakeRG(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            r->SetPixelColor(x, y, Rgb(x * 9 % 256, y * 5 % 256, (x + y) * 3 % 256));
+    return r;
+}
+
+} // namespace
+
+TEST(RasterBlend, DiagonalCopiesPaintAsOneCopyAfterTheOther)
+{
+    // Masks larger, smaller and as large as the target; one copy and many.
+    struct Case {
+        int maskW, maskH, targetW, targetH, copies;
+    };
+    for (const Case c : {Case{17, 11, 30, 24, 9}, Case{17, 11, 30, 24, 1}, Case{20, 20, 12, 9, 15},
+                         Case{6, 40, 50, 50, 40}, Case{9, 9, 9, 9, 3}}) {
+        const auto mask = MixedMask(c.maskW, c.maskH);
+        auto expected = Gradient(c.targetW, c.targetH);
+        for (int i = 1; i <= c.copies; ++i)
+            FillColorOnCanvasByMask(*mask, expected->Canvas(), i, i, Rgb(10, 200, 90));
+        for (int threads : {1, 0}) {
+            auto target = Gradient(c.targetW, c.targetH);
+            FillColorByDiagonalCopies(*mask, *target, c.copies, Rgb(10, 200, 90), threads);
+            EXPECT_EQ(Colours(*target), Colours(*expected)) << c.maskW << " " << c.copies << " " << threads;
+        }
+    }
+    // No copies, or an empty mask: nothing changes.
+    auto target = Gradient(8, 8);
+    FillColorByDiagonalCopies(*MixedMask(4, 4), *target, 0, clWhite);
+    FillColorByDiagonalCopies(TRG(), *target, 5, clWhite);
+    EXPECT_EQ(Colours(*target), Colours(*Gradient(8, 8)));
+}
+
+TEST(RasterBlend, ShadowAtAnOffsetIsTheCanvasShadowClipped)
+{
+    const auto mask = MixedMask(13, 9);
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{5, 3}, std::pair{-4, 6}, std::pair{10, -2}}) {
+        auto expected = Gradient(16, 12);
+        ShadowOnCanvasByMask(*mask, expected->Canvas(), x, y, 63);
+        auto target = Gradient(16, 12);
+        ShadowByMaskAt(*mask, *target, x, y, 63);
+        EXPECT_EQ(Colours(*target), Colours(*expected)) << x << " " << y;
+    }
+}
+
 TEST(RasterBlend, MattingRecoversColourAndAlpha)
 {
     const struct { TColor onBlack, onWhite, colour; int alpha; } cases[] = {

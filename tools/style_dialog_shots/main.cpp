@@ -5,6 +5,7 @@
 // opens the text, symbol, picture and path style dialogs on a few styles and
 // saves a picture of each window. PICTURE (any picture file) is used for the
 // picture symbol and the picture styles. Exits non-zero when a picture cannot be saved.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -23,6 +24,7 @@
 #include "core/mapdraw/MapCreation.h"
 #include "core/settings/MapSettings.h"
 #include "editor/EditorProgram.h"
+#include "core/app/PathSampleCombo.h"
 #include "core/app/PathStyleDialog.h"
 #include "core/app/PictureStyleDialog.h"
 #include "core/app/SymbolStyleDialog.h"
@@ -209,6 +211,18 @@ int main(int argc, char** argv)
         paths[2].style.StartCap = pckRoundAnchor;
         for (auto& p : paths)
             Shoot(path, p.name, [&] { path.Execute(p.style); });
+        // The three sample lists opened.
+        for (TPathSampleCombo* list : {path.StyleComboBox, path.BeginComboBox, path.EndComboBox}) {
+            QTimer::singleShot(200, &path, [&path, list] {
+                list->showPopup();
+                QApplication::processEvents();
+                Grab(list->view()->window(), "path-list-" + list->objectName());
+                list->hidePopup();
+                path.done(2);
+            });
+            TPath style;
+            path.Execute(style);
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "style_dialog_shots: %s\n", e.what());
         return 1;

@@ -249,3 +249,25 @@ TEST_F(SymbolStyleDialogTest, PreviewShowsTheSymbolOnlyWhenActive)
         EXPECT_EQ(dialog->PreviewPaintBox->Picture, background);
     });
 }
+
+TEST_F(SymbolStyleDialogTest, AMultiObjectEditCopiesOnlyTheChangedField)
+{
+    TSymbolArt first = Circle();
+    TSymbolArt other = Circle();
+    other.Rec.Kind = SymbolKindStar;
+    other.Rec.Size = 40;
+    other.Rec.Color = clWhite;
+    other.Rec.Name.set("Hamburg");
+    TSymbolArt initial;
+    AssignSymbolArt(initial, first);
+    Run(first, [&] {
+        dialog->AltitudeSpinEdit->selectAll();
+        QTest::keyClicks(dialog->AltitudeSpinEdit, "6");
+        QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+    });
+    EXPECT_EQ(first.Rec.ShadowDistance, 6);
+    TSymbolArtRec expected = other.Rec;
+    expected.ShadowDistance = 6;
+    EXPECT_TRUE(ApplySymbolArtChanges(initial, first, other));
+    EXPECT_TRUE(SameRecBytes(other.Rec, expected));
+}

@@ -393,3 +393,24 @@ TEST(NewTextForm, StaysWithinTheAreaAndLineBreaksAloneCountAsEmpty)
     });
     EXPECT_FALSE(form.Execute(10, 10, text));
 }
+
+TEST_F(TextStyleDialogTest, AMultiObjectEditCopiesOnlyTheChangedField)
+{
+    // The first text is edited; the others take only what the user changed.
+    TTextArtRec first = SampleStyle();
+    TTextArtRec other = SampleStyle();
+    other.Text.set("Bremen");
+    other.Font.Size = 14;
+    other.Font.Color = clWhite;
+    other.OutlineSize = 1;
+    const TTextArtRec initial = first;
+    Run(first, [&] {
+        QTest::mouseClick(dialog->BoldSpeedButton, Qt::LeftButton);
+        QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+    });
+    TTextArtRec expected = other;
+    expected.Font.Style = first.Font.Style;
+    ASSERT_NE(expected.Font.Style, other.Font.Style);
+    EXPECT_TRUE(ApplyTextArtChanges(initial, first, other));
+    EXPECT_TRUE(SameBytes(other, expected));
+}

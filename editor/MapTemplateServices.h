@@ -1,0 +1,23 @@
+#pragma once
+// What the map dialogs need of the map documents and the extract templates: the
+// template chooser, reading the settings of a document (a map-type file or a
+// template) and writing a map-type file. The editor installs the real ones; until
+// then (and in tests) they are whatever was set here, by default nothing chosen
+// and every read and write failing.
+#include <functional>
+#include <string>
+
+struct TMapSettingsHolder;
+
+struct TMapTemplateServices {
+    // Lets the user pick an extract template and loads its settings into the
+    // record; true with the template's name when one was chosen and read.
+    std::function<bool(TMapSettingsHolder& settings, std::string& name)> ChooseTemplate;
+    // Reads the settings block of a map document or map-type file (settings only);
+    // false, and the record untouched, when the file cannot be read.
+    std::function<bool(const std::string& path, TMapSettingsHolder& settings)> LoadSettings;
+    // Writes the map type of the settings as a map-type file; false on failure.
+    std::function<bool(const std::string& path, const TMapSettingsHolder& settings)> SaveMapType;
+};
+
+TMapTemplateServices& MapTemplateServices();

@@ -563,7 +563,9 @@ public:
             auto control = [&](double delta, double d0, double d1) -> int64_t {
                 if (d0 == d1)
                     return 0;
-                return Nearest(d0 * ((delta - (g - t) * d1) / (d0 - d1)));
+                const double c = d0 * ((delta - (g - t) * d1) / (d0 - d1));
+                // A piece too flat for its tangents to meet gets no control point (a straight dash).
+                return std::fabs(c) < 1e7 ? Nearest(c) : 0;
             };
             const int64_t cx = control(double(dx), d0x, d1x), cy = control(double(dy), d0y, d1y);
             if (g >= 1 && rem > 0) {

@@ -111,7 +111,7 @@ bool TID3v2::Read(std::span<const uint8_t> file)
             const std::string t = Trimmed(text);
             const std::string number = t.substr(0, t.find('/'));
             Track = 0;
-            if (!number.empty() && number.size() <= 9 && std::all_of(number.begin(), number.end(), ::isdigit))
+            if (!number.empty() && number.size() <= 9 && std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
                 Track = std::stoi(number);
         } else if (id == "TCON") {
             const std::string t = Trimmed(text);

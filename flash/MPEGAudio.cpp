@@ -1,5 +1,6 @@
 #include "flash/MPEGAudio.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -127,7 +128,8 @@ bool TMPEGaudio::Read(std::span<const uint8_t> file)
 int32_t TMPEGaudio::BitRate() const
 {
     if (VBR && VBRFrames > 0)
-        return static_cast<int32_t>(double(VBRBytes) / VBRFrames * Frame.SampleRate / Coefficient(Frame) / 1000);
+        return static_cast<int32_t>(
+            std::min(2e9, double(VBRBytes) / VBRFrames * Frame.SampleRate / Coefficient(Frame) / 1000));
     return Frame.BitRate;
 }
 

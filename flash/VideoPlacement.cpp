@@ -60,6 +60,8 @@ void TVideoPlacement::WriteFrame(TBitsEngine& engine, uint16_t frameNo)
     if (frameNo < StartFrame)
         return;
     const uint16_t count = Source->VideoCount();
+    if (count == 0)
+        return;
     uint32_t k = frameNo - StartFrame;
     if (!Loop && k >= count)
         return;
@@ -77,7 +79,9 @@ void TVideoPlacement::WriteFrame(TBitsEngine& engine, uint16_t frameNo)
         if (Source->AudioCount() > 0) {
             const float fps = Owner ? Owner->GetFPS() : 12;
             sampleRate_ = kRates[sound.SoundRate & 3];
-            samplesPerFrame_ = static_cast<uint32_t>(std::nearbyint(sampleRate_ / double(fps)));
+            if (!(fps > 0))
+                throw RangeError("range check error: a video's sound at " + std::to_string(fps) + " frames a second");
+            samplesPerFrame_ = checked::Store<uint16_t>(checked::Round64(sampleRate_ / double(fps)));
             samplesPerMP3Frame_ = 1152;
             if (sound.SoundFormat == 2) {
                 const auto first = Source->Bytes(Source->AudioTag(0));

@@ -1,10 +1,14 @@
 #include "studio/Animation.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QTimeZone>
 
 #include <cmath>
 #include <exception>
 
+#include "core/document/MapDocument.h"
 #include "core/settings/BinaryStream.h"
 #include "core/settings/Localization.h"
 #include "studio/AnimationOutputVideo.h"
@@ -217,6 +221,39 @@ void TAnimationMapVideo::ApplyAt(double x)
 {
     TAnimation::ApplyAt(x);
     RenderFrame(Action.RenderView, false, x);
+}
+
+double FileDateTime(const std::string& fileName)
+{
+    const QFileInfo info(QString::fromStdString(fileName));
+    if (!info.exists())
+        return 0;
+    const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0), info.lastModified().timeZone());
+    return double(epoch.msecsTo(info.lastModified())) / 86400000.0;
+}
+
+bool NewAnimationFromMapDocument(TAnimation& animation, const std::string& mapDocument,
+                                 const std::string& filmsFolder, bool draw)
+{
+    animation.LastError.clear();
+    if (!LoadMapDocument(CurrentMapSettings(), mapDocument, true)) {
+        animation.LastError = mapDocument + ": " + LastMapDocumentError();
+        return false;
+    }
+    TMap& map = animation.Map;
+    AssignMapSettings(map.Setting, CurrentMapSettings());
+    map.Objects.CopyFrom(*MapObjects);
+    if (draw && !map.BuildMapRaster()) {
+        animation.LastError = mapDocument + ": the map cannot be drawn";
+        return false;
+    }
+    map.FileName = mapDocument;
+    map.FileTime = FileDateTime(mapDocument);
+    animation.Name = QFileInfo(QString::fromStdString(mapDocument)).completeBaseName().toStdString();
+    animation.SetDefaults(filmsFolder);
+    animation.List.BuildFromObjects(map.Objects);
+    animation.Action.WorkObjects.CopyFrom(map.Objects);
+    return true;
 }
 
 std::unique_ptr<TAnimation> CreateAnimation(int32_t kind)

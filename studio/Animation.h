@@ -108,6 +108,16 @@ public:
     void ApplyAt(double x) override;
 };
 
+// A new document for a map document (".OLR", full): the map loaded, drawn when
+// asked, the name from the file, the defaults (films folder + name), and an
+// animation list with an entry for every animatable object. False with the
+// reason in LastError when the map document cannot be read or drawn.
+bool NewAnimationFromMapDocument(TAnimation& animation, const std::string& mapDocument,
+                                 const std::string& filmsFolder, bool draw);
+// The last-write time of the file as days since 30 December 1899 (the time of
+// day as the fraction); 0 when the file does not exist.
+double FileDateTime(const std::string& fileName);
+
 // A document of the kind; nullptr for a kind this program does not write.
 std::unique_ptr<TAnimation> CreateAnimation(int32_t kind);
 // The first int32 of the file; false when it cannot be read.

@@ -1,6 +1,9 @@
 // makefilm DOCUMENT.OLA [--output FILE] [--format avi|pictures|swf] [--codec NAME]
 // Loads an animation document, draws its map, writes its film with a progress
 // display on the console and prints the time of each phase.
+// makefilm --new MAP.OLR DOCUMENT.OLA [--size WxH] [--seconds S] [--rate R]
+// makes a map film document of a map document: every object animated by its
+// default timing (paths grow over the film), the film of the given size.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -86,6 +89,50 @@ void PrintBoxes(const THeadlessMessageBoxes* boxes)
             std::fprintf(stderr, "makefilm: %s\n", shown.Text.c_str());
 }
 
+int NewDocument(const char* program, const std::string& map, const std::string& document, const std::string& size,
+                const std::string& seconds, const std::string& rate)
+{
+    int w = 0, h = 0;
+    if (!size.empty() && (std::sscanf(size.c_str(), "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0 || w > 65535 || h > 65535))
+        return Usage("--size is WIDTHxHEIGHT");
+    const double s = seconds.empty() ? 10.0 : std::atof(seconds.c_str());
+    const double r = rate.empty() ? 25.0 : std::atof(rate.c_str());
+    if (!(s > 0 && s < 36000) || !(r > 0 && r <= 1000))
+        return Usage("--seconds and --rate must be positive");
+    THeadlessMessageBoxes* boxes = nullptr;
+    try {
+        const QString programFile = QFileInfo(QString::fromLocal8Bit(program)).absoluteFilePath();
+        TCore core(programFile.toStdString(), boxes);
+        StartProgram();
+        TAnimationMapVideo animation;
+        const std::string folder = QFileInfo(QString::fromStdString(document)).absolutePath().toStdString() + "/";
+        if (!NewAnimationFromMapDocument(animation, map, folder, false)) {
+            std::fprintf(stderr, "makefilm: %s\n", animation.LastError.c_str());
+            return 3;
+        }
+        TAnimationSettings& st = animation.Settings;
+        if (w > 0) {
+            st.Width = w;
+            st.Height = h;
+        }
+        st.Duration.FrameRate = r;
+        st.Duration.SetSeconds(s);
+        animation.Position.FrameRate = r;
+        st.Optimize = false;
+        if (!animation.SaveToFile(document)) {
+            std::fprintf(stderr, "makefilm: %s\n", animation.LastError.c_str());
+            return 4;
+        }
+        std::printf("makefilm: %s, %d x %d, %.3f s at %g frames per second, %d animated objects\n", document.c_str(),
+                    int(st.Width), int(st.Height), st.Duration.GetSecondsNonZero(), r, int(animation.List.Count()));
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "makefilm: %s\n", e.what());
+        PrintBoxes(boxes);
+        return 2;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -95,7 +142,7 @@ int main(int argc, char** argv)
     platform::EnsureRuntimeFolder();
     QGuiApplication app(argc, argv);
 
-    std::string document, output, format, codec;
+    std::string document, output, format, codec, newMap, size, seconds, rate;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& into) {
@@ -110,6 +157,18 @@ int main(int argc, char** argv)
         } else if (arg == "--format") {
             if (!value(format) || (format != "avi" && format != "pictures" && format != "swf"))
                 return Usage("--format is avi, pictures or swf");
+        } else if (arg == "--new") {
+            if (!value(newMap))
+                return Usage("--new needs a map document");
+        } else if (arg == "--size") {
+            if (!value(size))
+                return Usage("--size needs WxH");
+        } else if (arg == "--seconds") {
+            if (!value(seconds))
+                return Usage("--seconds needs a number");
+        } else if (arg == "--rate") {
+            if (!value(rate))
+                return Usage("--rate needs a number");
         } else if (arg == "--codec") {
             if (!value(codec))
                 return Usage("--codec needs a name");
@@ -123,6 +182,8 @@ int main(int argc, char** argv)
     }
     if (document.empty())
         return Usage("no document given");
+    if (!newMap.empty())
+        return NewDocument(argv[0], newMap, document, size, seconds, rate);
     int32_t kind = 0;
     if (!ReadAnimationKind(document, kind))
         return Usage(("cannot read \"" + document + "\"").c_str());

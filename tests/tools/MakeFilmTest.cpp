@@ -1,0 +1,125 @@
+// The makefilm program run as a process on a program folder whose "Data"
+// holds the fixture world: a film document made from a map document with a
+// growing path, a text and a symbol, and its films checked by ffprobe.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <map>
+#include <string>
+
+#include "tests/core/document/DocumentFixture.h"
+#include "tests/support/ExternalTools.h"
+#include "tests/support/GeoDataFolders.h"
+
+namespace {
+
+class MakeFilmTest : public DocumentFixture {
+protected:
+    void SetUp() override
+    {
+        DocumentFixture::SetUp();
+        ASSERT_TRUE(program.isValid());
+        const QString built = QString(ORMELIND_PROGRAM_DIR) + "/makefilm";
+        ASSERT_TRUE(QFile::exists(built)) << "makefilm is built into the program folder";
+        ASSERT_TRUE(QFile::copy(built, program.filePath("makefilm")));
+        QDir(program.path()).mkpath("Data");
+        const QString fixture = QString::fromStdString(FixtureDataFolder());
+        for (const char* sub : {"Math", "Topo", "Vec", "Veg"})
+            ASSERT_TRUE(QFile::link(fixture + sub, program.filePath(QString("Data/") + sub))) << sub;
+        ASSERT_TRUE(QFile::link(QString(ORMELIND_PROGRAM_DIR) + "/Data/Locale", program.filePath("Data/Locale")));
+
+        // A small world map with a path across it, a text and a symbol.
+        TMapSettingsRec& r = Rec();
+        r.MapWidth = 96;
+        r.MapHeight = 48;
+        r.LandSource = 2;
+        r.SeaSource = 2;
+        r.LandShading = 0;
+        r.SeaShading = 0;
+        MapObjects->AddCopy(*samples::Path(4));
+        MapObjects->AddCopy(*samples::Text("Alps"));
+        MapObjects->AddCopy(*samples::Symbol());
+        mapDocument = program.filePath("World.OLR");
+        WriteFile(mapDocument.toStdString(), DocumentBytes());
+        document = program.filePath("World.OLA");
+    }
+
+    int Run(const QStringList& args)
+    {
+        QProcess p;
+        p.start(program.filePath("makefilm"), args);
+        if (!p.waitForFinished(240000))
+            return -1;
+        out = p.readAllStandardOutput().toStdString();
+        err = p.readAllStandardError().toStdString();
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+
+    std::map<std::string, std::string> Probe(const QString& file)
+    {
+        const ToolResult r = RunTool("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0",
+                                                 "-show_entries",
+                                                 "stream=codec_name,codec_tag_string,width,height,r_frame_rate,nb_read_frames",
+                                                 "-of", "default=nw=1", file});
+        EXPECT_TRUE(r.Ok()) << r.Err.toStdString();
+        std::map<std::string, std::string> values;
+        for (const QString& line : r.Out.split('\n', Qt::SkipEmptyParts)) {
+            const qsizetype eq = line.indexOf('=');
+            values[line.left(eq).toStdString()] = line.mid(eq + 1).trimmed().toStdString();
+        }
+        return values;
+    }
+
+    QTemporaryDir program;
+    QString mapDocument, document;
+    std::string out, err;
+};
+
+TEST_F(MakeFilmTest, FilmsOfEveryCodecAndAPictureSeries)
+{
+    REQUIRE_TOOL("ffprobe");
+    ASSERT_EQ(Run({"--new", mapDocument, document, "--size", "64x40", "--seconds", "1", "--rate", "25"}), 0) << err;
+    EXPECT_NE(out.find("3 animated objects"), std::string::npos) << out;
+
+    const struct { const char* codec; const char* name; const char* tag; } cases[] = {
+        {"uncompressed", "rawvideo", nullptr}, {"mjpeg", "mjpeg", "MJPG"}, {"libx264", "h264", "H264"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codec);
+        const QString film = program.filePath(QString("film-") + c.codec + ".avi");
+        ASSERT_EQ(Run({document, "--output", film, "--codec", c.codec}), 0) << err;
+        EXPECT_NE(out.find("per film second"), std::string::npos) << out;
+        // "film.avi" is taken as the AVI name, not extended.
+        const QString written = film.chopped(4) + ".AVI";
+        ASSERT_TRUE(QFile::exists(written)) << out;
+        auto p = Probe(written);
+        EXPECT_EQ(p["codec_name"], c.name);
+        if (c.tag)
+            EXPECT_EQ(p["codec_tag_string"], c.tag);
+        EXPECT_EQ(p["width"], "64");
+        EXPECT_EQ(p["height"], "40");
+        EXPECT_EQ(p["r_frame_rate"], "25/1");
+        EXPECT_EQ(p["nb_read_frames"], "25");
+    }
+
+    ASSERT_EQ(Run({document, "--output", program.filePath("pic"), "--format", "pictures"}), 0) << err;
+    const QStringList pictures = QDir(program.path()).entryList({"pic*.TIF"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(pictures.size(), 25);
+    EXPECT_EQ(pictures.first(), "pic0001.TIF");
+    EXPECT_EQ(pictures.last(), "pic0025.TIF");
+}
+
+TEST_F(MakeFilmTest, BadArgumentsAndDocumentsAreRefused)
+{
+    EXPECT_EQ(Run({}), 1);
+    EXPECT_EQ(Run({document, "--format", "mpeg"}), 1);
+    EXPECT_EQ(Run({program.filePath("none.OLA")}), 1);
+    WriteFile(document.toStdString(), QByteArray("\x02\x00\x00\x00\xC8\x00\x00\x00\xFF\xFF\xFF\x7F", 12));
+    EXPECT_EQ(Run({document}), 3);
+    EXPECT_NE(err.find("World.OLA"), std::string::npos) << err;
+}
+
+} // namespace

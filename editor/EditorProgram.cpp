@@ -11,7 +11,11 @@
 #include "core/settings/LocalizeForm.h"
 #include "editor/EditorIni.h"
 #include "editor/MainForm.h"
+#include "editor/MapBorderForm.h"
 #include "editor/MapProjectionForm.h"
+#include "editor/MapSizeForm.h"
+#include "editor/MapTypeForm.h"
+#include "editor/NewMapForm.h"
 #include "editor/ProgrammInfo.h"
 #include "editor/SplashScreen.h"
 #include "editor/WindowManagement.h"
@@ -51,6 +55,10 @@ TEditorProgram::TEditorProgram(const std::string& programFile)
             LocalizeForm(&ProgrammInfoForm());
             LocalizeForm(&MemoForm());
             LocalizeForm(&MapProjectionForm());
+            LocalizeForm(&NewMapForm());
+            LocalizeForm(&MapSizeForm());
+            LocalizeForm(&MapBorderForm());
+            LocalizeForm(&KartentypFenster());
         };
         hooks.FinishEditorStart = [this] {
             mainForm_->UpdateMainCaption();
@@ -88,6 +96,10 @@ void TEditorProgram::Stop()
     CloseSplashScreen();
     FreeInfoWindows();
     FreeMapProjectionForm();
+    FreeKartentypFenster();
+    FreeMapBorderForm();
+    FreeMapSizeForm();
+    FreeNewMapForm();
     InstallGeoDataPrompts(nullptr);
     StopAppServices();
     mainForm_.reset();

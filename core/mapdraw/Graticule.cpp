@@ -69,8 +69,7 @@ void AddLabel(TGridContext& c, TTextArtRec& style, const std::string& key, int32
 {
     double lon = 0, lat = 0;
     RasterPixelToGeo(c.Layer.Width(), c.Layer.Height(), cx, cy, lon, lat);
-    if (TGeneratedObjectFactory* f = GeneratedObjectFactory())
-        f->AddText(c.Objects, style, MakeObjectInitRec(cx, cy, GeneratedByGrid, lon, lat, key, true, false), 0, 0);
+    GeneratedObjectFactory().AddText(c.Objects, style, MakeObjectInitRec(cx, cy, GeneratedByGrid, lon, lat, key, true, false), 0, 0);
     ReserveLabelBox(left, top, tw, th);
 }
 

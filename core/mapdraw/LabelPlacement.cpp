@@ -85,7 +85,6 @@ void AddPlacedLabel(const TTextArtRec& style, int32_t tw, int32_t th, int32_t wi
     const int32_t cx = box.Left + tw / 2, cy = box.Top + th / 2;
     double lon = 0, lat = 0;
     RasterPixelToGeo(width, height, cx, cy, lon, lat);
-    if (TGeneratedObjectFactory* f = GeneratedObjectFactory())
-        f->AddText(objects, style, MakeObjectInitRec(cx, cy, genKind, lon, lat, key, true, false),
+    GeneratedObjectFactory().AddText(objects, style, MakeObjectInitRec(cx, cy, genKind, lon, lat, key, true, false),
                    cx - (p.Left + (p.Right - p.Left) / 2), cy - (p.Top + (p.Bottom - p.Top) / 2));
 }

@@ -1,6 +1,7 @@
 #include "core/mapdraw/VectorLayers.h"
 
 #include "core/mapdraw/Graticule.h"
+#include "core/mapdraw/Towns.h"
 
 #include <algorithm>
 #include <memory>
@@ -163,6 +164,9 @@ void StartVectorLayers()
     static TGridDrawer grid;
     if (!gridDrawer)
         SetGridDrawer(&grid);
+    static TTownDrawer towns;
+    if (!townDrawer)
+        SetTownDrawer(&towns);
 }
 
 void StopVectorLayers()
@@ -172,4 +176,6 @@ void StopVectorLayers()
     installed.reset();
     if (dynamic_cast<TGridDrawer*>(gridDrawer))
         SetGridDrawer(nullptr);
+    if (dynamic_cast<TTownDrawer*>(townDrawer))
+        SetTownDrawer(nullptr);
 }

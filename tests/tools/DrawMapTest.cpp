@@ -232,6 +232,8 @@ TEST_F(DrawMapTest, HelpExplainsTheFieldsAndUnusedFieldsAreNamed)
                              "GridVisible=integer (0..1), default 0", "W above E runs across the date line"})
         EXPECT_NE(out.find(text), std::string::npos) << text;
     EXPECT_NE(out.find("not drawn yet"), std::string::npos);
+    ASSERT_EQ(Run({"MapWidth=64", "InternalBordersVisible=1", dir.filePath("internal.png")}), 0) << err;
+    EXPECT_NE(err.find("InternalBordersVisible: not drawn yet"), std::string::npos) << err;
     ASSERT_EQ(Run({"MapWidth=64", "TownsVisible=1", dir.filePath("towns.png")}), 0) << err;
-    EXPECT_NE(err.find("TownsVisible: not drawn yet"), std::string::npos) << err;
+    EXPECT_EQ(err.find("TownsVisible: not drawn yet"), std::string::npos) << err;
 }

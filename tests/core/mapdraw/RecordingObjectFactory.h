@@ -1,5 +1,5 @@
 #pragma once
-// Records the labels the map layers hand over instead of making objects.
+// Records the labels and symbols the map layers hand over instead of making objects.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -14,10 +14,18 @@ public:
         double Lon, Lat;
         int32_t Dx, Dy;
     };
-    void AddText(TObjectList&, const TTextArtRec& style, const TObjectInitRec& init, int32_t dx, int32_t dy) override
+    TVectorObject* AddText(TObjectList&, const TTextArtRec& style, const TObjectInitRec& init, int32_t dx,
+                           int32_t dy) override
     {
         Labels.push_back({std::string(init.Header.GenKey.str()), style.Text.str(), init.CurrentPos.X,
                           init.CurrentPos.Y, init.CurrentPos.Lon, init.CurrentPos.Lat, dx, dy});
+        return nullptr;
+    }
+    TVectorObject* AddSymbol(TObjectList&, TConstSymbolArtRef style, const TObjectInitRec& init) override
+    {
+        Symbols.push_back({std::string(init.Header.GenKey.str()), style.Rec.Name.str(), init.CurrentPos.X,
+                           init.CurrentPos.Y, init.CurrentPos.Lon, init.CurrentPos.Lat, 0, 0});
+        return nullptr;
     }
     bool Has(const std::string& key) const
     {
@@ -29,5 +37,5 @@ public:
                                                [&](const TLabel& l) { return l.Key[0] == kind; }));
     }
     std::vector<TLabel> Labels;
+    std::vector<TLabel> Symbols;
 };
-

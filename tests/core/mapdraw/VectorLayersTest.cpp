@@ -513,6 +513,7 @@ TEST_F(VectorLayersTest, InstalledOverlaysDrawWithTheLabelRasterAndTheEditListIs
     UseFixture();
     TTestGrid grid;
     SetGridDrawer(&grid);
+    SetTownDrawer(nullptr);
     Rec().GridVisible = 1;
     Rec().GridLabelsVisible = 1;
     Rec().TownsVisible = 1;  // no town drawer installed: the town layer is skipped

@@ -55,15 +55,6 @@ void LoadData(const std::string& folder)
     LoadedFolder = folder;
 }
 
-// Generated labels made the way the program makes them: rendered and appended.
-class ListFactory : public TGeneratedObjectFactory {
-public:
-    void AddText(TObjectList& list, const TTextArtRec& style, const TObjectInitRec& init, int32_t, int32_t) override
-    {
-        list.AddText(style, init);
-    }
-};
-
 class ObjectsOnDrawnMap : public MapRunFixture {
 protected:
     ObjectsOnDrawnMap() : MapRunFixture(true) {}
@@ -191,7 +182,7 @@ protected:
         EXPECT_TRUE(RasterToQImage(picture).save(QDir::current().filePath(name)));
     }
 
-    ListFactory factory;
+    TObjectListFactory factory;  // generated labels made the way the program makes them
     TRGImage view;
     int32_t pathId = -1;
 };

@@ -55,10 +55,23 @@ TEditorProgram::TEditorProgram(const std::string& programFile)
             LocalizeForm(&ProgrammInfoForm());
             LocalizeForm(&MemoForm());
             LocalizeForm(&MapProjectionForm());
+        };
+        // The map dialogs of the main window's commands, made and localised on first use.
+        mainForm_->NewMapDialog = [](TMapSettingsHolder& settings) {
             LocalizeForm(&NewMapForm());
+            return NewMapForm().Execute(settings);
+        };
+        mainForm_->MapSizeDialog = [](TMapSettingsHolder& settings) {
             LocalizeForm(&MapSizeForm());
+            return MapSizeForm().Execute(settings);
+        };
+        mainForm_->ExtractBorderDialog = [](TMapSettingsHolder& settings) {
             LocalizeForm(&MapBorderForm());
+            return MapBorderForm().Execute(settings);
+        };
+        mainForm_->MapTypeDialog = [] {
             LocalizeForm(&KartentypFenster());
+            return KartentypFenster().Execute();
         };
         hooks.FinishEditorStart = [this] {
             mainForm_->UpdateMainCaption();
@@ -96,10 +109,10 @@ void TEditorProgram::Stop()
     CloseSplashScreen();
     FreeInfoWindows();
     FreeMapProjectionForm();
-    FreeKartentypFenster();
-    FreeMapBorderForm();
-    FreeMapSizeForm();
     FreeNewMapForm();
+    FreeMapSizeForm();
+    FreeMapBorderForm();
+    FreeKartentypFenster();
     InstallGeoDataPrompts(nullptr);
     StopAppServices();
     mainForm_.reset();

@@ -260,6 +260,9 @@ std::unique_ptr<TAnimation> CreateAnimation(int32_t kind)
 {
     if (kind == AnimationKindMapVideo)
         return std::make_unique<TAnimationMapVideo>();
+    // Globe and Flash documents are read and written; their films are not made yet.
+    if (kind == AnimationKindGlobe || kind == AnimationKindMapFlash)
+        return std::make_unique<TAnimation>(kind);
     return nullptr;
 }
 

@@ -118,7 +118,8 @@ bool NewAnimationFromMapDocument(TAnimation& animation, const std::string& mapDo
 // day as the fraction); 0 when the file does not exist.
 double FileDateTime(const std::string& fileName);
 
-// A document of the kind; nullptr for a kind this program does not write.
+// A document of the kind (one without an output for the kinds whose films
+// this program does not make yet); nullptr for an unknown kind.
 std::unique_ptr<TAnimation> CreateAnimation(int32_t kind);
 // The first int32 of the file; false when it cannot be read.
 bool ReadAnimationKind(const std::string& fileName, int32_t& kind);

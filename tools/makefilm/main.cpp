@@ -188,7 +188,7 @@ int main(int argc, char** argv)
     if (!ReadAnimationKind(document, kind))
         return Usage(("cannot read \"" + document + "\"").c_str());
     std::unique_ptr<TAnimation> animation = CreateAnimation(kind);
-    if (!animation) {
+    if (!animation || !animation->Output) {
         std::fprintf(stderr, "makefilm: %s: films of document kind %d are not written by this program yet\n",
                      document.c_str(), int(kind));
         return 2;

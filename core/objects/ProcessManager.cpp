@@ -172,7 +172,7 @@ void TProcessManager::ViewArranged()
     SaveViewSnapshot();
     WorkList->AddImageChange();
     if (TRGImage* view = MainMapImage(); view && MapObjects)
-        ReadZOrdersFromView(*MapObjects, *view);
+        MapObjects->ReadZOrderFromView(*view);
     MarkModified();
 }
 

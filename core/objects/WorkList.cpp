@@ -109,21 +109,6 @@ void TWorkListMSChanged::Redo(TMapSettingsHolder& settings, TObjectList& objects
     Apply(SettingsAfter, *GenEditAfter, settings);
 }
 
-int64_t ObjectListMemorySize(const TObjectList& list)
-{
-    int64_t size = 10000;
-    for (int32_t i = 0; i < list.Count(); ++i)
-        size += list.GetObject(i).MemorySize();
-    return size;
-}
-
-void ReadZOrdersFromView(TObjectList& list, const TRGImage& view)
-{
-    for (int32_t i = 0; i < list.Count(); ++i)
-        list.GetObject(i).ReadZOrder(view);
-    list.SortByZOrder();
-}
-
 TWorkListOLChanged::TWorkListOLChanged(const TObjectList& before, const TObjectList& after, uint8_t changeKind,
                                        const TObjectListGenEdit& genEditBefore,
                                        const TObjectListGenEdit& genEditAfter)
@@ -131,7 +116,7 @@ TWorkListOLChanged::TWorkListOLChanged(const TObjectList& before, const TObjectL
 {
     GenEditBefore = std::make_unique<TObjectListGenEdit>(genEditBefore);
     GenEditAfter = std::make_unique<TObjectListGenEdit>(genEditAfter);
-    Cost = 20000 + ObjectListMemorySize(before) + ObjectListMemorySize(after);
+    Cost = 20000 + before.MemorySize() + after.MemorySize();
     ObjectsBefore.CopyFrom(before);
     ObjectsAfter.CopyFrom(after);
     Slim(ObjectsBefore);
@@ -173,7 +158,7 @@ void TWorkListImageChanged::Restore(int32_t stepsFromNewest) const
         return;
     if (view->RestoreUndoSnapshot(stepsFromNewest) && MapObjects)
         // The objects take the stacking order the view now shows.
-        ReadZOrdersFromView(*MapObjects, *view);
+        MapObjects->ReadZOrderFromView(*view);
 }
 
 void TWorkListImageChanged::Undo(TMapSettingsHolder& settings, TObjectList& objects, TWorkListResultRec& result)

@@ -86,11 +86,6 @@ private:
     const int32_t& viewStepCounter_;
 };
 
-// 10,000 for the list plus the memory size of each object (64-bit).
-int64_t ObjectListMemorySize(const TObjectList& list);
-// Every object reads its z order from the view; the list is sorted by them.
-void ReadZOrdersFromView(TObjectList& list, const TRGImage& view);
-
 class TWorkList {
 public:
     static constexpr int32_t MaxEntries = 99;

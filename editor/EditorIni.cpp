@@ -1,5 +1,6 @@
 #include "editor/EditorIni.h"
 
+#include <QAction>
 #include <QApplication>
 
 #include <array>
@@ -11,6 +12,7 @@
 #include "core/objects/ProcessManager.h"
 #include "core/settings/Folders.h"
 #include "editor/MainForm.h"
+#include "editor/ObjectProperties.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBoxes.h"
 
@@ -28,6 +30,18 @@ std::array<std::pair<const char*, std::string*>, 8> PathFolders()
              {"Import", &ImportFolder},
              {"Export", &ExportFolder}}};
 }
+
+// The View menu's check marks of section "Preferences".
+std::array<std::pair<const char*, const char*>, 5> PreferenceChecks()
+{
+    return {{{"Standardbar", "ViewStandardAction"},
+             {"Toolbar", "ViewToolAction"},
+             {"Statusbar", "ViewStatusAction"},
+             {"ObjectProperties", "ViewObjectPropertiesAction"},
+             {"PanControls", "ViewFineAdjustmentAction"}}};
+}
+
+constexpr int32_t UnplacedPosition = -123456;
 
 } // namespace
 
@@ -55,6 +69,19 @@ void ReadIniSettings(TOrmelindMainForm& mainForm)
             CheckMapsFolder();
     }
 
+    for (const auto& [key, actionName] : PreferenceChecks())
+        if (QAction* action = mainForm.Action(actionName))
+            action->setChecked(ini.ReadBool("Preferences", key, true));
+    if (TObjectPropertyForm* properties = mainForm.ObjectPropertyForm) {
+        properties->StoredLeft = ini.ReadInteger("Preferences", "ObjectPropertiesX", UnplacedPosition);
+        properties->StoredTop = ini.ReadInteger("Preferences", "ObjectPropertiesY", UnplacedPosition);
+        if (properties->StoredLeft != UnplacedPosition && properties->StoredTop != UnplacedPosition) {
+            properties->ClampPosition();
+            properties->move(properties->StoredLeft, properties->StoredTop);
+        }
+    }
+    mainForm.LayoutWindow();
+
     ProcessManager->ShowGeoDataDialog = ini.ReadBool("Dialogs", "GeoData", true) ? 1 : 0;
     ProcessManager->ShowNoGeoDataDialog = ini.ReadBool("Dialogs", "NoGeoData", true) ? 1 : 0;
     ReadWebSettings(ini, Web().Settings);
@@ -70,6 +97,14 @@ void ShutDownProgram(TOrmelindMainForm& mainForm)
     ini.WriteInteger("MainWindow", "Height", NormalBounds.Height);
     for (const auto& [key, folder] : PathFolders())
         ini.WriteString("Path", key, *folder);
+    for (const auto& [key, actionName] : PreferenceChecks()) {
+        if (std::string_view(key) == "PanControls" && mainForm.ObjectPropertyForm) {
+            ini.WriteInteger("Preferences", "ObjectPropertiesX", mainForm.ObjectPropertyForm->StoredLeft);
+            ini.WriteInteger("Preferences", "ObjectPropertiesY", mainForm.ObjectPropertyForm->StoredTop);
+        }
+        const QAction* action = mainForm.Action(actionName);
+        ini.WriteBool("Preferences", key, !action || action->isChecked());
+    }
     ini.WriteBool("Dialogs", "GeoData", ProcessManager->ShowGeoDataDialog != 0);
     ini.WriteBool("Dialogs", "NoGeoData", ProcessManager->ShowNoGeoDataDialog != 0);
     try {

@@ -26,6 +26,8 @@
 #include "editor/CitySearch.h"
 #include "editor/EditingSeam.h"
 #include "editor/EditorIni.h"
+#include "editor/FileCommands.h"
+#include "core/document/MapDocumentFlows.h"
 #include "editor/MainFormStandardBar.h"
 #include "editor/MainFormStatusBar.h"
 #include "editor/MainFormToolBar.h"
@@ -113,10 +115,12 @@ TOrmelindMainForm::TOrmelindMainForm(QWidget* parent) : QMainWindow(parent)
     }
     LayoutWindow();
     setFocusProxy(mapImageWidget_);
+    InstallFileCommands(*this);
 }
 
 TOrmelindMainForm::~TOrmelindMainForm()
 {
+    RemoveFileCommands();
     if (ProcessManager) {
         ProcessManager->SetRefreshHandler(nullptr);
         ProcessManager->SetActionsHandler(nullptr);
@@ -683,7 +687,8 @@ bool TOrmelindMainForm::eventFilter(QObject* watched, QEvent* event)
 
 void TOrmelindMainForm::UpdateMainCaption()
 {
-    setWindowTitle(ProductTitle);
+    setWindowTitle(MapFileName.empty() ? QString(ProductTitle)
+                                       : QString("%1 - %2").arg(ProductTitle, QString::fromStdString(MapFileName)));
     if (qApp)
         qApp->setApplicationDisplayName(ProductTitle);
 }
@@ -720,7 +725,8 @@ bool TOrmelindMainForm::CloseRefused() const { return ProcessManager && ProcessM
 
 void TOrmelindMainForm::closeEvent(QCloseEvent* event)
 {
-    if (CloseRefused()) {
+    // A cancelled question whether to save keeps the window open.
+    if (CloseRefused() || !ConfirmExit()) {
         event->ignore();
         return;
     }

@@ -8,6 +8,7 @@
 #include "core/settings/Localization.h"
 #include "platform/MessageBoxes.h"
 
+#include "core/document/MapDocumentFlows.h"
 #include "core/graphics/MapView.h"
 #include "core/mapdraw/MapCreation.h"
 #include "core/mapdraw/MapDrawModule.h"
@@ -298,10 +299,8 @@ void TOrmelindMainForm::MapTypeCommand()
 
 void TOrmelindMainForm::NewMapCommand()
 {
-    // Until the map can be saved from here, unsaved work is only given up on a Yes.
-    if (ProcessManager && ProcessManager->ModifiedForAsking &&
-        AppServices().MessageBoxes().Ask(TMessageKind::Question, MessageBoxCaption, Translate("steDiscardMapChanges_q"),
-                                         TMessageButtons::YesNo) != TMessageAnswer::Yes)
+    // Unsaved work is given up only once saved or on No (Cancel stops here).
+    if (!SaveMapSetting() || !AskSaveCurrentMap())
         return;
     TMapSettingsHolder fresh;
     InitMapSettings(fresh);
@@ -316,6 +315,7 @@ void TOrmelindMainForm::NewMapCommand()
         DoneMapSettings(fresh);
         return;
     }
+    MakeNewMapName(MapFileName);
     AssignMapSettings(CurrentMapSettings(), fresh);
     DoneMapSettings(fresh);
     TMapSettingsRec& s = CurrentMapSettings().Rec;
@@ -331,4 +331,5 @@ void TOrmelindMainForm::NewMapCommand()
     currentPathId_ = -1;
     if (DrawMap(true) && ProcessManager)
         ProcessManager->NewDocument();
+    UpdateMainCaption();
 }

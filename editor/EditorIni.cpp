@@ -31,17 +31,14 @@ std::array<std::pair<const char*, std::string*>, 8> PathFolders()
              {"Export", &ExportFolder}}};
 }
 
-// The View menu's check marks of section "Preferences".
-std::array<std::pair<const char*, const char*>, 5> PreferenceChecks()
+// The View menu's check items kept in section "Preferences".
+std::array<std::pair<const char*, const char*>, 4> ViewChecks()
 {
     return {{{"Standardbar", "ViewStandardAction"},
              {"Toolbar", "ViewToolAction"},
              {"Statusbar", "ViewStatusAction"},
-             {"ObjectProperties", "ViewObjectPropertiesAction"},
-             {"PanControls", "ViewFineAdjustmentAction"}}};
+             {"ObjectProperties", "ViewObjectPropertiesAction"}}};
 }
-
-constexpr int32_t UnplacedPosition = -123456;
 
 } // namespace
 
@@ -69,17 +66,18 @@ void ReadIniSettings(TOrmelindMainForm& mainForm)
             CheckMapsFolder();
     }
 
-    for (const auto& [key, actionName] : PreferenceChecks())
-        if (QAction* action = mainForm.Action(actionName))
-            action->setChecked(ini.ReadBool("Preferences", key, true));
-    if (TObjectPropertyForm* properties = mainForm.ObjectPropertyForm) {
-        properties->StoredLeft = ini.ReadInteger("Preferences", "ObjectPropertiesX", UnplacedPosition);
-        properties->StoredTop = ini.ReadInteger("Preferences", "ObjectPropertiesY", UnplacedPosition);
-        if (properties->StoredLeft != UnplacedPosition && properties->StoredTop != UnplacedPosition) {
-            properties->ClampPosition();
-            properties->move(properties->StoredLeft, properties->StoredTop);
-        }
+    for (const auto& [key, action] : ViewChecks())
+        if (QAction* a = mainForm.Action(action))
+            a->setChecked(ini.ReadBool("Preferences", key, true));
+    if (TObjectPropertyForm* props = mainForm.ObjectPropertyForm) {
+        props->StoredLeft = ini.ReadInteger("Preferences", "ObjectPropertiesX", -123456);
+        props->StoredTop = ini.ReadInteger("Preferences", "ObjectPropertiesY", -123456);
+        props->ClampPosition();
+        if (props->StoredLeft != -123456 && props->StoredTop != -123456)
+            props->move(props->StoredLeft, props->StoredTop);
     }
+    if (mainForm.FineAdjustmentAction)
+        mainForm.FineAdjustmentAction->setChecked(ini.ReadBool("Preferences", "PanControls", true));
     mainForm.LayoutWindow();
 
     ProcessManager->ShowGeoDataDialog = ini.ReadBool("Dialogs", "GeoData", true) ? 1 : 0;
@@ -97,14 +95,14 @@ void ShutDownProgram(TOrmelindMainForm& mainForm)
     ini.WriteInteger("MainWindow", "Height", NormalBounds.Height);
     for (const auto& [key, folder] : PathFolders())
         ini.WriteString("Path", key, *folder);
-    for (const auto& [key, actionName] : PreferenceChecks()) {
-        if (std::string_view(key) == "PanControls" && mainForm.ObjectPropertyForm) {
-            ini.WriteInteger("Preferences", "ObjectPropertiesX", mainForm.ObjectPropertyForm->StoredLeft);
-            ini.WriteInteger("Preferences", "ObjectPropertiesY", mainForm.ObjectPropertyForm->StoredTop);
-        }
-        const QAction* action = mainForm.Action(actionName);
-        ini.WriteBool("Preferences", key, !action || action->isChecked());
+    for (const auto& [key, action] : ViewChecks())
+        if (QAction* a = mainForm.Action(action))
+            ini.WriteBool("Preferences", key, a->isChecked());
+    if (TObjectPropertyForm* props = mainForm.ObjectPropertyForm) {
+        ini.WriteInteger("Preferences", "ObjectPropertiesX", props->StoredLeft);
+        ini.WriteInteger("Preferences", "ObjectPropertiesY", props->StoredTop);
     }
+    ini.WriteBool("Preferences", "PanControls", mainForm.FineAdjustmentVisible());
     ini.WriteBool("Dialogs", "GeoData", ProcessManager->ShowGeoDataDialog != 0);
     ini.WriteBool("Dialogs", "NoGeoData", ProcessManager->ShowNoGeoDataDialog != 0);
     try {

@@ -357,9 +357,6 @@ void TVectorObject::SaveBasePart(BinaryStream& stream) const
     SaveRGToStream(*Bitmap, stream);
     TObjectHeaderRec header = Header;
     header.Unused[0] = header.Unused[1] = 0;
-    // The view item is a handle of this run (every reader drops it): stored as
-    // "none", so that a map opened and saved again gives the same bytes.
-    header.ViewIndex = NoViewItem;
     stream.WriteRecord(header);
     WriteObjectPosition(stream, OriginalPos);
     WriteObjectPosition(stream, CurrentPos);

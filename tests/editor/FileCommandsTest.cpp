@@ -207,14 +207,13 @@ TEST_F(FileCommandsTest, AMapSavedAsPngComesBackByEveryRoadAndSavesAgainUnchange
     ASSERT_TRUE(OpenCommandLineMap(*form, maps + "First.png"));
     EXPECT_EQ(MapObjects->Count(), 1);
 
-    // Saved again under its name: the same picture, and a document that
-    // differs only in what reading resets (display states, view items).
+    // Saved again under its name: the same document and the same picture.
     ASSERT_TRUE(SaveMapCommand(*form));
     const QByteArray resaved = Bytes(document);
-    EXPECT_EQ(resaved.size(), olr.size());
+    EXPECT_EQ(resaved, olr);
     EXPECT_EQ(Bytes(maps + "First.png"), png);
     EXPECT_EQ(link.Posted.size(), 2u);
-    // Opened and saved once more: byte for byte what was opened.
+    // And once more.
     ForgetMap();
     RecentFileClick(*form, document);
     ASSERT_TRUE(SaveMapCommand(*form));

@@ -41,13 +41,6 @@ void SetPathEditing(TRGImage& view, TVectorObject& path, bool editing)
 std::unique_ptr<TObjectList> clipboard;
 std::vector<int32_t> pendingMoves;
 
-void MarkModified()
-{
-    if (!ProcessManager)
-        return;
-    ProcessManager->Modified = 1;
-    ProcessManager->ModifiedForAsking = 1;
-}
 
 } // namespace
 
@@ -136,10 +129,36 @@ bool SelectionPresent(const TRGImage& view)
 
 void ShowPathsAsPolylines(TRGImage& view, bool polylines) { Objects().ShowPathsAsPolylines(view, polylines); }
 
-void ObjectsInserted(const TObjectList&, const TObjectListGenEdit&, const TObjectListGenEdit&, bool) { MarkModified(); }
-void ObjectsChanged(const TObjectList&, const TObjectList&, bool, bool) { MarkModified(); }
-void ObjectsDeleted(const TObjectList&) { MarkModified(); }
-void SettingsChanged(TSettingsChange, const TMapSettingsHolder&, const TMapSettingsHolder&) { MarkModified(); }
+void ObjectsInserted(const TObjectList& objects, const TObjectListGenEdit& before, const TObjectListGenEdit& after,
+                     bool linked)
+{
+    // A linked insertion is redone together with the change recorded after it.
+    ProcessManager->ObjectsInsertedLinked(objects, before, after, false, linked);
+}
+
+void ObjectsChanged(const TObjectList& before, const TObjectList& after, bool linked, bool merge)
+{
+    if (merge)
+        ProcessManager->ObjectsChangedMerge(before, after, CurrentGenEditList());
+    else
+        // A linked change is undone together with the step recorded before it.
+        ProcessManager->ObjectsChangedLinked(before, after, CurrentGenEditList(), linked, false);
+}
+
+void ObjectsDeleted(const TObjectList& objects, const TObjectListGenEdit& before)
+{
+    ProcessManager->ObjectsDeleted(objects, before, CurrentGenEditList());
+}
+
+void SettingsChanged(TSettingsChange kind, const TMapSettingsHolder& before, const TMapSettingsHolder& after)
+{
+    switch (kind) {
+    case TSettingsChange::Extract: ProcessManager->ExtractChanged(before, after); break;
+    case TSettingsChange::Border: ProcessManager->BorderChanged(before, after); break;
+    case TSettingsChange::MapSize: ProcessManager->MapSizeChanged(before, after); break;
+    case TSettingsChange::MapType: ProcessManager->MapTypeChanged(before, after); break;
+    }
+}
 
 void NoteMovedObject(TRGImage&, int32_t handle)
 {
@@ -149,39 +168,45 @@ void NoteMovedObject(TRGImage&, int32_t handle)
 
 void RecordPendingMoves(TRGImage& view)
 {
-    bool any = false;
+    TObjectList before, after;
     for (int32_t handle : pendingMoves) {
         TVectorObject* o = ObjectOfItem(handle, view);
         if (!o)
             continue;
         const TViewObject& item = view.Object(handle);
-        any = o->MoveToViewRect(item.Left, item.Top, item.Width, item.Height, view) || any;
+        const std::unique_ptr<TVectorObject> was = o->Clone();
+        if (o->MoveToViewRect(item.Left, item.Top, item.Width, item.Height, view)) {
+            before.AddCopy(*was);
+            after.AddCopy(*o);
+        }
     }
     pendingMoves.clear();
-    if (any)
-        MarkModified();
+    if (after.Count() > 0)
+        ObjectsChanged(before, after);
 }
 
 void DiscardPendingMoves() { pendingMoves.clear(); }
 
-bool CanUndo() { return false; }
-bool CanRedo() { return false; }
-bool Undo(TRGImage&) { return false; }
-bool Redo(TRGImage&) { return false; }
+bool CanUndo() { return ProcessManager && ProcessManager->UndoAvailable; }
+bool CanRedo() { return ProcessManager && ProcessManager->RedoAvailable; }
 
-void MoveSelectedObjects(TRGImage& view, int32_t dx, int32_t dy, bool)
+void MoveSelectedObjects(TRGImage& view, int32_t dx, int32_t dy, bool merge)
 {
-    bool any = false;
+    TObjectList before, after;
     for (int32_t i = 0; i < Objects().Count(); ++i) {
         TVectorObject& o = Objects().GetObject(i);
         if (o.GetKind() == KindPath || !o.GetMovable() || !IsObjectSelected(view, o) || !o.CanMoveInView(view, dx, dy))
             continue;
+        const std::unique_ptr<TVectorObject> was = o.Clone();
         o.MoveInView(view, dx, dy);
         const TViewObject& item = view.Object(o.GetViewIndex());
-        any = o.MoveToViewRect(item.Left, item.Top, item.Width, item.Height, view) || any;
+        if (o.MoveToViewRect(item.Left, item.Top, item.Width, item.Height, view)) {
+            before.AddCopy(*was);
+            after.AddCopy(o);
+        }
     }
-    if (any)
-        MarkModified();
+    if (after.Count() > 0)
+        ObjectsChanged(before, after, false, merge);
 }
 
 void DeleteSelectedObjects(TRGImage& view)
@@ -190,9 +215,12 @@ void DeleteSelectedObjects(TRGImage& view)
     CollectSelection(view, gone);
     if (gone.Count() == 0)
         return;
+    TObjectListGenEdit before;
+    before.Assign(CurrentGenEditList());
+    CurrentGenEditList().AddDeleteList(gone);
     view.DeselectAll();
     Objects().ApplyChanges(view, gone, ChangeDelete);
-    ObjectsDeleted(gone);
+    ObjectsDeleted(gone, before);
 }
 
 void CopySelectedObjects(const TRGImage& view)
@@ -243,14 +271,14 @@ void PasteObjects(TRGImage& view, int32_t x, int32_t y)
 
 void Arrange(TRGImage& view, TArrange how)
 {
+    ProcessManager->SaveViewSnapshot();
     switch (how) {
     case TArrange::ToFront: view.BringSelectedToFront(); break;
     case TArrange::ToBack: view.SendSelectedToBack(); break;
     case TArrange::OneToFront: view.BringSelectedForward(); break;
     case TArrange::OneToBack: view.SendSelectedBackward(); break;
     }
-    Objects().ReadZOrderFromView(view);
-    MarkModified();
+    ProcessManager->ViewArranged();
 }
 
 void ResetHistory()

@@ -5,9 +5,9 @@
 // reaches them only through these calls, so that the history can be kept by
 // the process state without the window knowing how.
 //
-// Until the document history is kept, a recorded change only marks the
-// document modified; the editing commands act on the map's object list and
-// the view directly, and cut objects wait in the program's own clipboard.
+// Each change is recorded as a step of the process state's undo history. The
+// editing commands act on the map's object list and the view; cut and copied
+// objects wait in the program's own clipboard.
 #include <cstdint>
 
 struct TMapSettingsHolder;
@@ -50,7 +50,8 @@ void ShowPathsAsPolylines(TRGImage& view, bool polylines);
 void ObjectsInserted(const TObjectList& objects, const TObjectListGenEdit& before, const TObjectListGenEdit& after,
                      bool linked = false);
 void ObjectsChanged(const TObjectList& before, const TObjectList& after, bool linked = false, bool merge = false);
-void ObjectsDeleted(const TObjectList& objects);
+// The generated-object edit list as it was before the deletion; the current one is after.
+void ObjectsDeleted(const TObjectList& objects, const TObjectListGenEdit& before);
 void SettingsChanged(TSettingsChange kind, const TMapSettingsHolder& before, const TMapSettingsHolder& after);
 // Items the user moved or resized with the mouse, recorded together when the
 // view reports the end of the drag.
@@ -60,8 +61,6 @@ void DiscardPendingMoves();
 // Whether a step can be undone or redone, and doing it.
 bool CanUndo();
 bool CanRedo();
-bool Undo(TRGImage& view);
-bool Redo(TRGImage& view);
 
 // --- commands on the selection ---
 // Every selected movable object moves by (dx, dy) view pixels; `merge` joins

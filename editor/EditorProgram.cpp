@@ -11,7 +11,11 @@
 #include "core/settings/LocalizeForm.h"
 #include "editor/EditorIni.h"
 #include "editor/MainForm.h"
+#include "editor/MapBorderForm.h"
 #include "editor/MapProjectionForm.h"
+#include "editor/MapSizeForm.h"
+#include "editor/MapTypeForm.h"
+#include "editor/NewMapForm.h"
 #include "editor/ProgrammInfo.h"
 #include "editor/SplashScreen.h"
 #include "editor/WindowManagement.h"
@@ -52,6 +56,23 @@ TEditorProgram::TEditorProgram(const std::string& programFile)
             LocalizeForm(&MemoForm());
             LocalizeForm(&MapProjectionForm());
         };
+        // The map dialogs of the main window's commands, made and localised on first use.
+        mainForm_->NewMapDialog = [](TMapSettingsHolder& settings) {
+            LocalizeForm(&NewMapForm());
+            return NewMapForm().Execute(settings);
+        };
+        mainForm_->MapSizeDialog = [](TMapSettingsHolder& settings) {
+            LocalizeForm(&MapSizeForm());
+            return MapSizeForm().Execute(settings);
+        };
+        mainForm_->ExtractBorderDialog = [](TMapSettingsHolder& settings) {
+            LocalizeForm(&MapBorderForm());
+            return MapBorderForm().Execute(settings);
+        };
+        mainForm_->MapTypeDialog = [] {
+            LocalizeForm(&KartentypFenster());
+            return KartentypFenster().Execute();
+        };
         hooks.FinishEditorStart = [this] {
             mainForm_->UpdateMainCaption();
             ReadIniSettings(*mainForm_);
@@ -88,6 +109,10 @@ void TEditorProgram::Stop()
     CloseSplashScreen();
     FreeInfoWindows();
     FreeMapProjectionForm();
+    FreeNewMapForm();
+    FreeMapSizeForm();
+    FreeMapBorderForm();
+    FreeKartentypFenster();
     InstallGeoDataPrompts(nullptr);
     StopAppServices();
     mainForm_.reset();

@@ -17,6 +17,7 @@
 #include "core/objects/PathObject.h"
 #include "core/objects/PathPointObject.h"
 #include "core/objects/ProcessManager.h"
+#include "core/objects/WorkList.h"
 #include "core/settings/CoordinateConversion.h"
 #include "core/settings/MapSettings.h"
 #include "core/settings/MapViewGeometry.h"
@@ -106,19 +107,20 @@ TOrmelindMainForm::TOrmelindMainForm(QWidget* parent) : QMainWindow(parent)
                       [this](TEdgeButton&, QPoint) { FormMouseMove(); });
     UpdateEdgeButtonVisibility(FineAdjustmentVisible());
     ConnectMapView();
-    if (ProcessManager)
-        ProcessManager->SetRefreshHandler([this] {
-            UpdatePFControls();
-            UpdatePFActions();
-        });
+    if (ProcessManager) {
+        ProcessManager->SetRefreshHandler([this] { UpdatePFControls(); });
+        ProcessManager->SetActionsHandler([this] { UpdatePFActions(); });
+    }
     LayoutWindow();
     setFocusProxy(mapImageWidget_);
 }
 
 TOrmelindMainForm::~TOrmelindMainForm()
 {
-    if (ProcessManager)
+    if (ProcessManager) {
         ProcessManager->SetRefreshHandler(nullptr);
+        ProcessManager->SetActionsHandler(nullptr);
+    }
     delete QSForm;
     delete ObjectPropertyForm;
     delete CitySearchForm;
@@ -468,6 +470,10 @@ void TOrmelindMainForm::MapImageMouseDown(Qt::MouseButton button, Qt::KeyboardMo
             if (button == Qt::LeftButton) {
                 dragPoint_ = bitmapPoint_;
                 dragging_ = true;
+                dragBefore_ = std::make_unique<TObjectList>();
+                dragBefore_->AddCopy(*marker);
+                if (TVectorObject* path = MapObjects->FindObject(currentPathId_))
+                    dragBefore_->AddCopy(*path);
             }
         } else if (button == Qt::LeftButton && geoValid_) {
             if (TVectorObject* path = editing::FindPathAt(view, bitmapPoint_.x(), bitmapPoint_.y())) {
@@ -504,15 +510,16 @@ void TOrmelindMainForm::MapImageMouseUp(Qt::MouseButton button, QPoint client)
     }
     buttonDown_ = false;
     if (dragging_) {
-        if (draggedPoint_ && MapObjects->Contains(draggedPoint_)) {
-            TObjectList before;
-            before.AddCopy(*draggedPoint_);
-            draggedPoint_->AcceptPosition();
+        MapObjects->SyncPathFromPoints(*mapImage_, currentPathId_);
+        if (draggedPoint_ && MapObjects->Contains(draggedPoint_) && dragBefore_) {
             TObjectList after;
             after.AddCopy(*draggedPoint_);
-            editing::ObjectsChanged(before, after);
+            if (TVectorObject* path = MapObjects->FindObject(currentPathId_))
+                after.AddCopy(*path);
+            if (!TVectorObject::SamePosition(dragBefore_->GetObject(0).GetPosition(), draggedPoint_->GetPosition()))
+                editing::ObjectsChanged(*dragBefore_, after);
         }
-        MapObjects->SyncPathFromPoints(*mapImage_, currentPathId_);
+        dragBefore_.reset();
         dragging_ = false;
         draggedPoint_ = nullptr;
     }
@@ -602,16 +609,16 @@ bool TOrmelindMainForm::MapImageKeyDown(int key)
     }
     if (!MapDrawn())
         return true;
-    // A held key repeats its key-down without key-ups: those moves join the
-    // first one's step; a new press after a release starts a new step.
-    bool merge = true;
-    if (arrowKeyDownCount_ + 1 < arrowKeyUpCount_) {
-        arrowKeyDownCount_ = 0;
-        arrowKeyUpCount_ = 1;
-        merge = false;
-    }
+    // A held key repeats its key-down without a key-up (repeated releases are
+    // not counted): those moves join the step of the first press, as long as
+    // nothing else was recorded in between; a new press starts a new step.
+    const bool held = arrowPressesSinceRelease_ > 0;
+    ++arrowPressesSinceRelease_;
+    const bool merge = held && WorkList && WorkList->Count() == arrowStepCount_ &&
+                       WorkList->Position() == arrowStepCount_ - 1;
     editing::MoveSelectedObjects(*mapImage_, dx, dy, merge);
-    arrowKeyDownCount_ = std::min(arrowKeyDownCount_ + 1, arrowKeyUpCount_);
+    if (WorkList)
+        arrowStepCount_ = WorkList->Position() == WorkList->Count() - 1 ? WorkList->Count() : -1;
     UpdatePFActions();
     return true;
 }
@@ -619,7 +626,7 @@ bool TOrmelindMainForm::MapImageKeyDown(int key)
 void TOrmelindMainForm::MapImageKeyUp(int key)
 {
     if (key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down)
-        ++arrowKeyUpCount_;
+        arrowPressesSinceRelease_ = 0;
 }
 
 void TOrmelindMainForm::keyPressEvent(QKeyEvent* event)

@@ -23,7 +23,9 @@ class TEdgeButton;
 class TMainFormStandardFrame;
 class TMainFormStatusFrame;
 class TMainFormToolFrame;
+class TObjectList;
 class TObjectPropertyForm;
+struct TWorkListResultRec;
 class TQSForm;
 class TRGImage;
 class TVectorObject;
@@ -162,9 +164,15 @@ public:
     std::function<bool(TMapSettingsHolder&)> ExtractBorderDialog;
     std::function<bool(TMapSettingsHolder&)> MapSizeDialog;
     std::function<bool()> MapTypeDialog;
+    // File > New: a fresh default map (its dialog, when set, edits the fresh
+    // record first and may cancel), drawn into the view with its objects gone.
+    void NewMapCommand();
+    std::function<bool(TMapSettingsHolder&)> NewMapDialog;
     QAction* MapExtractAutoMenu = nullptr;
 
     // --- edit, view and help commands ---
+    // Applies what an undo or redo step changed; false when its redraw failed.
+    bool ApplyUndoResult(TObjectList& changes, const TWorkListResultRec& result);
     void UndoCommand();
     void RedoCommand();
     void CopyMapCommand();
@@ -212,6 +220,7 @@ private:
     TVectorObject* clickObject_ = nullptr;
     TVectorObject* draggedPoint_ = nullptr;
     TVectorObject* hoveredPath_ = nullptr;
+    std::unique_ptr<TObjectList> dragBefore_;   // the point and its path when the drag began
     int32_t currentPathId_ = -1;
     bool buttonDown_ = false;
     bool onBitmap_ = false;
@@ -221,8 +230,8 @@ private:
     double longitude_ = 0;
     double latitude_ = 0;
     int16_t modeCursor_ = 0;
-    int32_t arrowKeyDownCount_ = 1;
-    int32_t arrowKeyUpCount_ = 2;
+    int32_t arrowPressesSinceRelease_ = 0;
+    int32_t arrowStepCount_ = -1;   // the history's length after the last arrow move
 };
 
 // Set by every mouse-down and mouse-up on the map view, cleared by the view's

@@ -10,6 +10,8 @@
 #include "core/app/Help.h"
 #include "core/graphics/MapView.h"
 #include "core/graphics/RasterQImage.h"
+#include "core/mapdraw/MapCreation.h"
+#include "core/objects/WorkListResult.h"
 #include "core/objects/ObjectList.h"
 #include "core/objects/ProcessManager.h"
 #include "core/settings/MapExtract.h"
@@ -58,7 +60,7 @@ void TOrmelindMainForm::CreateActions()
 {
     TRGImage* view = mapImage_.get();
     // File (the file commands fill these in).
-    AddAction("FileNewAction", "ste&NewMap_ppp", QKeySequence("Ctrl+N"), nullptr);
+    AddAction("FileNewAction", "ste&NewMap_ppp", QKeySequence("Ctrl+N"), [this] { NewMapCommand(); });
     AddAction("FileOpenAction", "ste&OpenMap_ppp", QKeySequence("Ctrl+O"), nullptr);
     AddAction("FileSaveAction", "ste&SaveMap", QKeySequence("Ctrl+S"), nullptr);
     AddAction("FileSaveAsAction", "steSaveMap&As_ppp", {}, nullptr);
@@ -348,17 +350,54 @@ void TOrmelindMainForm::ActivateEditShortCuts()
     Action("EditUndoAction")->setShortcut(QKeySequence("Ctrl+Z"));
 }
 
+bool TOrmelindMainForm::ApplyUndoResult(TObjectList& changes, const TWorkListResultRec& result)
+{
+    bool applied = true;
+    ProcessManager->ApplyingUndo = 1;
+    editing::DiscardPendingMoves();
+    if (result.SettingsChanged)
+        applied = DrawMap(true);
+    if (result.ObjectsChanged)
+        applied = ApplyObjectChanges(*mapImage_, changes, result);
+    if (result.ViewImageChanged)
+        MapObjects->ReadViewIndexes(*mapImage_);
+    MapObjects->ResetDisplayStates();
+    ProcessManager->ApplyingUndo = 0;
+    return applied;
+}
+
 void TOrmelindMainForm::UndoCommand()
 {
-    if (!SaveMapSetting())
-        return;
-    editing::Undo(*mapImage_);
+    for (int step = 0; step < 2; ++step) {
+        TObjectList changes;
+        if (!SaveMapSetting())
+            return;
+        TWorkListResultRec result;
+        if (!ProcessManager->Undo(CurrentMapSettings(), changes, result))
+            break;
+        if (!ApplyUndoResult(changes, result))
+            break;
+        ProcessManager->StepBack();
+        // A step linked to the one before it is undone with it (one more, never more).
+        if (!result.Linked)
+            break;
+    }
     UpdatePFActions();
 }
 
 void TOrmelindMainForm::RedoCommand()
 {
-    editing::Redo(*mapImage_);
+    for (int step = 0; step < 2; ++step) {
+        TObjectList changes;
+        TWorkListResultRec result;
+        if (!ProcessManager->Redo(CurrentMapSettings(), changes, result))
+            break;
+        if (!ApplyUndoResult(changes, result))
+            break;
+        ProcessManager->StepForward();
+        if (!result.Linked)
+            break;
+    }
     UpdatePFActions();
 }
 

@@ -3,9 +3,15 @@
 // copy back when the drawing fails or is cancelled, and records one step.
 #include <QApplication>
 
+#include "core/app/AppServices.h"
+#include "core/app/Messages.h"
+#include "core/settings/Localization.h"
+#include "platform/MessageBoxes.h"
+
 #include "core/graphics/MapView.h"
 #include "core/mapdraw/MapCreation.h"
 #include "core/mapdraw/MapDrawModule.h"
+#include "core/objects/ObjectList.h"
 #include "core/objects/ProcessManager.h"
 #include "core/settings/MapExtract.h"
 #include "core/settings/MapSettings.h"
@@ -288,4 +294,41 @@ void TOrmelindMainForm::MapTypeCommand()
     if (!MapTypeDialog)
         return;
     SettingsCommand(kMapType, false, [this](TMapSettingsHolder&) { return MapTypeDialog(); });
+}
+
+void TOrmelindMainForm::NewMapCommand()
+{
+    // Until the map can be saved from here, unsaved work is only given up on a Yes.
+    if (ProcessManager && ProcessManager->ModifiedForAsking &&
+        AppServices().MessageBoxes().Ask(TMessageKind::Question, MessageBoxCaption, Translate("steDiscardMapChanges_q"),
+                                         TMessageButtons::YesNo) != TMessageAnswer::Yes)
+        return;
+    TMapSettingsHolder fresh;
+    InitMapSettings(fresh);
+    AssignMapSettings(fresh, CurrentMapSettings());
+    ResetMapSettings(fresh);
+    fresh.GenEditList.Clear();
+    if (NewMapDialog && !NewMapDialog(fresh)) {
+        DoneMapSettings(fresh);
+        return;
+    }
+    if (!SaveMapSetting()) {
+        DoneMapSettings(fresh);
+        return;
+    }
+    AssignMapSettings(CurrentMapSettings(), fresh);
+    DoneMapSettings(fresh);
+    TMapSettingsRec& s = CurrentMapSettings().Rec;
+    if (!s.FixedSize) {
+        s.MapWidth = CurrentFittedMapWidth(MapViewGeometry());
+        s.MapHeight = CurrentFittedMapHeight(MapViewGeometry());
+    }
+    UpdateMapMargins(MapViewGeometry(), s);
+    editing::DeselectAll(*mapImage_);
+    ClearObjectList();
+    mapImage_->RemoveAllObjects();
+    editing::ResetHistory();
+    currentPathId_ = -1;
+    if (DrawMap(true) && ProcessManager)
+        ProcessManager->NewDocument();
 }

@@ -380,6 +380,8 @@ void TObjectPropertyForm::ShowForObjects(const TObjectList& objects, bool show)
         if (!mixed && frames_->Shown == TPropertyFrameKind::None)
             frames_->ShowFrame(TPropertyFrameKind::None);
         FramesToControls();
+        // The panel is as high as the frame it shows.
+        PropertyPanel->setFixedHeight(PropertyPanel->currentWidget()->sizeHint().height());
         OpacityBMSpinEdit->Loading = true;
         OpacityBMSpinEdit->SetValue(first.GetOpacity());
         OpacityBMSpinEdit->Loading = false;

@@ -24,8 +24,12 @@ void LoadButtonGlyph(QAbstractButton* button, const QString& resourceName)
     QImage glyph(picture.size(), QImage::Format_RGB32);
     glyph.fill(button->palette().color(QPalette::Button));
     LoadResourceGlyph(glyph, resourceName);
-    button->setIcon(QIcon(QPixmap::fromImage(glyph)));
+    const QIcon icon(QPixmap::fromImage(glyph));
+    button->setIcon(icon);
     button->setIconSize(glyph.size());
+    // A button that shows an action takes its picture from the action.
+    if (auto* tool = qobject_cast<QToolButton*>(button); tool && tool->defaultAction())
+        tool->defaultAction()->setIcon(icon);
 }
 
 const QStringList& ToolButtonNames()

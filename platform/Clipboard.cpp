@@ -2,7 +2,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QMimeData>
 
 bool QtClipboard::SetImage(const QImage& image)
 {
@@ -15,8 +14,7 @@ bool QtClipboard::SetImage(const QImage& image)
 
 bool QtClipboard::HasImage() const
 {
-    QClipboard* cb = QGuiApplication::clipboard();
-    const QMimeData* m = cb ? cb->mimeData() : nullptr;
+    const QMimeData* m = MimeData();
     return m && m->hasImage();
 }
 
@@ -26,11 +24,39 @@ QImage QtClipboard::Image() const
     return cb ? cb->image() : QImage();
 }
 
+bool QtClipboard::SetMimeData(std::unique_ptr<QMimeData> data)
+{
+    QClipboard* cb = QGuiApplication::clipboard();
+    if (!cb)
+        return false;
+    cb->setMimeData(data.release());   // the clipboard owns it now
+    return true;
+}
+
+const QMimeData* QtClipboard::MimeData() const
+{
+    QClipboard* cb = QGuiApplication::clipboard();
+    return cb ? cb->mimeData() : nullptr;
+}
+
 bool MemoryClipboard::SetImage(const QImage& image)
+{
+    auto data = std::make_unique<QMimeData>();
+    if (!image.isNull())
+        data->setImageData(image);
+    return SetMimeData(std::move(data));
+}
+
+QImage MemoryClipboard::Image() const
+{
+    return data_ && data_->hasImage() ? qvariant_cast<QImage>(data_->imageData()) : QImage();
+}
+
+bool MemoryClipboard::SetMimeData(std::unique_ptr<QMimeData> data)
 {
     if (Locked)
         return false;
-    image_ = image;
+    data_ = std::move(data);
     return true;
 }
 

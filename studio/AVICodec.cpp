@@ -3,6 +3,8 @@
 #include "core/settings/BinaryStream.h"
 #include "platform/AviCodecTags.h"
 
+#include <QList>
+
 #include <cctype>
 
 std::string FourCCText(uint32_t fcc)
@@ -74,5 +76,44 @@ std::string TAVICodec::EncoderName() const
 {
     if (IsUncompressedHandler())
         return {};
+    for (const auto& [key, value] : EncoderOptions())
+        if (key == "encoder")
+            return value;
     return AviEncoderForHandler(Options.fccHandler);
+}
+
+std::vector<std::pair<std::string, std::string>> TAVICodec::EncoderOptions() const
+{
+    std::vector<std::pair<std::string, std::string>> options;
+    const QByteArray marker(EncoderOptionsMarker);
+    if (!Options.Parms.startsWith(marker))
+        return options;
+    for (const QByteArray& line : Options.Parms.mid(marker.size()).split('\n')) {
+        const qsizetype eq = line.indexOf('=');
+        if (eq <= 0)
+            continue;
+        options.emplace_back(line.left(eq).trimmed().toStdString(), line.mid(eq + 1).trimmed().toStdString());
+    }
+    return options;
+}
+
+void TAVICodec::SetEncoderOptions(const std::vector<std::pair<std::string, std::string>>& options)
+{
+    QByteArray block(EncoderOptionsMarker);
+    for (const auto& [key, value] : options)
+        block += QByteArray::fromStdString(key) + '=' + QByteArray::fromStdString(value) + '\n';
+    Options.Parms = block;
+}
+
+bool TAVICodec::SetEncoder(const std::string& encoderName)
+{
+    const uint32_t handler = AviHandlerForEncoder(encoderName);
+    if (handler == 0)
+        return false;
+    Name = encoderName;
+    Options = {};
+    Options.fccType = MakeFourCC('v', 'i', 'd', 's');
+    Options.fccHandler = handler;
+    SetEncoderOptions({{"encoder", encoderName}});
+    return true;
 }

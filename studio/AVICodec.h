@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 class BinaryStream;
 
@@ -66,6 +68,19 @@ public:
     // the AVI tag table; empty for the uncompressed choice and for codes no
     // installed encoder writes.
     std::string EncoderName() const;
+
+    // Our own encoder options ride in the parameter block as lines of
+    // "key=value" after EncoderOptionsMarker; blocks a codec chooser left
+    // there (anything without the marker) carry none. An "encoder" key names
+    // the encoder in place of the handler code's.
+    static constexpr const char* EncoderOptionsMarker = "OrmelindEncoder\n";
+    std::vector<std::pair<std::string, std::string>> EncoderOptions() const;
+    void SetEncoderOptions(const std::vector<std::pair<std::string, std::string>>& options);
+    // The codec of an installed libavcodec encoder ("mjpeg", "libx264"): the
+    // encoder's name, stream type "vids", the AVI handler code of its codec,
+    // and its name among the options. False when no such encoder is installed
+    // or AVI has no code for it.
+    bool SetEncoder(const std::string& encoderName);
 
     std::string Name;
     TAVICompressOptions Options;

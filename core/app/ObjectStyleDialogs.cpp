@@ -1,5 +1,7 @@
 #include "core/app/ObjectStyleDialogs.h"
 
+#include "core/app/PathStyleDialog.h"
+#include "core/app/PictureStyleDialog.h"
 #include "core/app/SymbolStyleDialog.h"
 #include "core/app/TextStyleDialog.h"
 
@@ -17,12 +19,18 @@ int TObjectStyleDialogs::EditSymbolStyle(TSymbolArtRef style)
 
 int TObjectStyleDialogs::EditPictureStyle(TBild& style)
 {
-    return PictureDialog ? PictureDialog(style) : StyleDialogCancel;
+    if (PictureDialog)
+        return PictureDialog(style);
+    TBildAuswahlDialog dialog;
+    return dialog.Execute(style);
 }
 
 int TObjectStyleDialogs::EditPathStyle(TPath& style)
 {
-    return PathDialog ? PathDialog(style) : StyleDialogCancel;
+    if (PathDialog)
+        return PathDialog(style);
+    TPathAuswahlDialog dialog;
+    return dialog.Execute(style);
 }
 
 TObjectStyleDialogs& InstallObjectStyleDialogs()

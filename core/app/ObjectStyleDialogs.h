@@ -1,8 +1,8 @@
 #pragma once
-// The style dialogs that the objects' EditDialog opens in the programs: text
-// and symbol styles with their "use for all towns" button hidden. The picture
-// and path style dialogs are set by whoever provides them (PictureDialog,
-// PathDialog); until then those kinds report Cancel.
+// The style dialogs that the objects' EditDialog opens in the programs: the
+// text, symbol, picture and path style dialogs (text and symbol with their
+// "use for all towns" button hidden). A hook that is set replaces the dialog
+// of its kind.
 #include <functional>
 
 #include "core/objects/ObjectEditing.h"

@@ -19,6 +19,7 @@ public:
     void RedrawTerrain(TRG& runRaster, bool allowCrossFade) override;
     void RestoreCoverage() override;
     void RestoreBackupCoverage() override;
+    TEdgeCoverageTable* SlotCoverage(int32_t slot) override { return &CoverageOf(slot); }
 
     TEdgeCoverageTable& CoverageOf(int32_t slot);
     const TTileFileSource* TileFileSource() const { return TileFiles.get(); }

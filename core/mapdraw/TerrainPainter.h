@@ -1,7 +1,10 @@
 #pragma once
 // What map creation asks of the terrain drawing: the terrain layer's redraw and
 // the run state that goes with it (the outline's edge coverage, the colour data).
+#include <cstdint>
+
 class TRG;
+struct TEdgeCoverageTable;
 
 class TTerrainPainter {
 public:
@@ -17,4 +20,7 @@ public:
     virtual void RestoreCoverage() = 0;
     // Cancel: the current slot's edge coverage goes back to the backup slot's.
     virtual void RestoreBackupCoverage() = 0;
+    // The edge coverage kept with a layer slot (0..2), which map documents store
+    // with the terrain; nullptr where the painter keeps none.
+    virtual TEdgeCoverageTable* SlotCoverage(int32_t slot) { (void)slot; return nullptr; }
 };

@@ -6,6 +6,13 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/objects/WorkListResult.h"
+
+class TObjectList;
+class TObjectListGenEdit;
+class TWorkList;
+struct TMapSettingsHolder;
+
 // Mouse tools of the main window.
 enum TToolMode : uint8_t {
     ToolExtract = 0,
@@ -42,11 +49,69 @@ public:
     void SetModePathNew() { SetMode(ToolPathNew); }
     void SetModePathEdit() { SetMode(ToolPathEdit); }
 
-    // Lets the editor's main window update its controls from the state. Does
-    // nothing inside the studio.
+    // The document's state. A new map is unsaved work; a loaded or saved one
+    // is not (saving keeps the undo history, loading and a new map clear it).
+    void NewDocument();
+    void DocumentLoaded();
+    void DocumentSaved();
+    void SetModified();
+    // The same as SetModified with only the commands' availability updated.
+    void MarkModified();
+
+    // Empties the undo history and the map view's own undo store.
+    void ClearHistory();
+
+    // Lets the editor's main window update its controls from the state, then
+    // the commands' availability. Does nothing inside the studio.
     void Refresh();
-    // The editor's main window installs what a refresh does to its controls.
+    // Recomputes which commands are available (undo, redo, selection, cut and
+    // copy, arrange) and lets the main window enable its actions from them.
+    void UpdateActions();
+    void ViewChanged() { UpdateActions(); }
+    void MapMouseDown() { UpdateActions(); }
+    void SelectionChanged() { UpdateActions(); }
+    void RefreshAll() { Refresh(); }
+    void CopyDone();
+    void SetPasteAvailable(bool available);
+    // The editor's main window installs what a refresh does to its controls,
+    // and how it enables its actions.
     void SetRefreshHandler(std::function<void()> handler) { refreshHandler_ = std::move(handler); }
+    void SetActionsHandler(std::function<void()> handler) { actionsHandler_ = std::move(handler); }
+
+    // Recording undo steps; each marks the document modified. The settings
+    // steps take the edit lists the two records hold.
+    void RecordSettingsChange(const TMapSettingsHolder& before, const TMapSettingsHolder& after);
+    void ExtractChanged(const TMapSettingsHolder& before, const TMapSettingsHolder& after);
+    void MapSizeChanged(const TMapSettingsHolder& before, const TMapSettingsHolder& after);
+    void BorderChanged(const TMapSettingsHolder& before, const TMapSettingsHolder& after);
+    void MapTypeChanged(const TMapSettingsHolder& before, const TMapSettingsHolder& after);
+    void ObjectsInserted(const TObjectList& objects, const TObjectListGenEdit& genEditBefore,
+                         const TObjectListGenEdit& genEditAfter);
+    void ObjectsInsertedLinked(const TObjectList& objects, const TObjectListGenEdit& genEditBefore,
+                               const TObjectListGenEdit& genEditAfter, bool undoLinked, bool redoLinked);
+    void ObjectsChanged(const TObjectList& before, const TObjectList& after, const TObjectListGenEdit& genEdit);
+    void ObjectsChangedLinked(const TObjectList& before, const TObjectList& after, const TObjectListGenEdit& genEdit,
+                              bool undoLinked, bool redoLinked);
+    // Folds the change into the last step (held arrow keys, repeated edits of
+    // one property). When that step is not the one the user just made (it was
+    // undone, or is no object change), a new step is recorded instead, so the
+    // redo tail is never edited.
+    void ObjectsChangedMerge(const TObjectList& before, const TObjectList& after, const TObjectListGenEdit& genEdit);
+    void ObjectsDeleted(const TObjectList& objects, const TObjectListGenEdit& genEditBefore,
+                        const TObjectListGenEdit& genEditAfter);
+    void ObjectsDeletedLinked(const TObjectList& objects, const TObjectListGenEdit& genEditBefore,
+                              const TObjectListGenEdit& genEditAfter, bool undoLinked, bool redoLinked);
+    // Stacking order: a snapshot of the view before, and after with its step.
+    void SaveViewSnapshot();
+    void ViewArranged();
+
+    // Undo and redo: run the step at (after) the position into the given
+    // settings and object list; false when there is none. The main window
+    // applies the result and then steps the position.
+    bool Undo(TMapSettingsHolder& settings, TObjectList& objects, TWorkListResultRec& result);
+    bool Redo(TMapSettingsHolder& settings, TObjectList& objects, TWorkListResultRec& result);
+    void StepBack();
+    void StepForward();
 
     uint8_t Modified = 0;            // since the last save or load; enables Save
     uint8_t MapWasDrawn = 0;         // a main map has been drawn at least once
@@ -74,7 +139,10 @@ public:
 private:
     void SetMode(TToolMode mode);
     std::function<void()> refreshHandler_;
+    std::function<void()> actionsHandler_;
 };
 
 // The one instance, from StartObjectModule to StopObjectModule.
 extern TProcessManager* ProcessManager;
+// The undo history, from StartObjectModule to StopObjectModule.
+extern TWorkList* WorkList;

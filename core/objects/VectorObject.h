@@ -133,6 +133,13 @@ public:
     const TRG& GetBitmap() const { return *Bitmap; }
     int32_t GetLeft() const;
     int32_t GetTop() const;
+    // Left, top and size of the look on the map.
+    struct TViewRect {
+        int32_t Left, Top, Width, Height;
+    };
+    TViewRect GetViewRect() const { return {GetLeft(), GetTop(), Bitmap->Width(), Bitmap->Height()}; }
+    // Takes the raster over as the look (the former one is freed).
+    void SetBitmap(std::unique_ptr<TRG> bitmap) { Bitmap = std::move(bitmap); }
     // Blends the look onto a raster with the object's opacity, when visible; the
     // margins are those of the raster, the offset that of a crop of it.
     virtual void DrawOnBitmap(TRG& target, int32_t marginWidth, int32_t marginHeight, int32_t offsetX,

@@ -18,6 +18,7 @@
 #include "core/objects/ObjectList.h"
 #include "core/objects/PathObject.h"
 #include "core/objects/ProcessManager.h"
+#include "core/objects/WorkList.h"
 #include "core/settings/Localization.h"
 #include "core/settings/MapSettings.h"
 #include "core/settings/MapSize.h"
@@ -561,4 +562,132 @@ TEST_F(MainWindowTest, ThePropertyWindowShowsAndEditsTheSelection)
     EXPECT_FALSE(props.isVisible());
     Click(120, 100);
     EXPECT_FALSE(props.isVisible());
+}
+
+TEST_F(MainWindowTest, MapSizeCommandsRedrawOnOkAndLeaveTheSettingsOnCancel)
+{
+    TMapSettingsRec& s = CurrentMapSettings().Rec;
+    const TMapSettingsRec before = s;
+    form->MapSizeDialog = [](TMapSettingsHolder&) { return false; };
+    form->Action("MapSizeAdjustAction")->trigger();
+    EXPECT_EQ(std::memcmp(&before, &s, sizeof s), 0);
+    form->MapSizeDialog = [](TMapSettingsHolder& edited) {
+        edited.Rec.FixedSize = 1;
+        edited.Rec.MapWidth = 400;
+        edited.Rec.MapHeight = 200;
+        edited.Rec.Projection = 3;   // not a size field: stays as it was
+        return true;
+    };
+    form->Action("MapSizeAdjustAction")->trigger();
+    EXPECT_EQ(s.MapWidth + s.MarginX, 400);
+    EXPECT_EQ(s.MapHeight + s.MarginY, 200);
+    EXPECT_EQ(s.Projection, before.Projection);
+    EXPECT_EQ(form->MapImage().BitmapWidth(), 400);
+    EXPECT_EQ(form->StatusFrame->MapSizePanel->text(), "400 x 200");
+    EXPECT_TRUE(ProcessManager->Modified);
+    // With a fixed size the fit command is refused.
+    const int32_t width = s.MapWidth;
+    form->FitMapSizeCommand();
+    EXPECT_EQ(s.MapWidth, width);
+    // A map type dialog that is cancelled draws nothing.
+    int runs = 0;
+    form->MapTypeDialog = [&runs] {
+        ++runs;
+        return false;
+    };
+    form->Action("MapTypeAction")->trigger();
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(MainWindowTest, APlacedTownsLabelMakesRoomAtTheMapsEdges)
+{
+    Mode("ModeCityAction");
+    TCitySearchForm& search = *form->CitySearchForm;
+    search.InhabitantsComboBox->setCurrentIndex(16);
+    search.RebuildList();
+    ASSERT_GE(search.ListedTowns.size(), 3u);
+    const TGeoBoundsRec& e = CurrentMapSettings().Rec.Extract;
+    auto place = [&](size_t i, double lon, double lat, QPoint& symbol, QPoint& label) {
+        const int32_t v = search.ListedTowns[i];
+        const int32_t n = v < 0 ? -v : v;
+        search.PlaceTown(n, "Edge", false, false, lat, lon);
+        TVectorObject* s = nullptr;
+        TVectorObject* t = nullptr;
+        for (int32_t k = 0; k < MapObjects->Count(); ++k) {
+            TVectorObject& o = MapObjects->GetObject(k);
+            if (o.GetGenKey() == "S" + std::to_string(n))
+                s = &o;
+            if (o.GetGenKey() == "T" + std::to_string(n))
+                t = &o;
+        }
+        ASSERT_TRUE(s && t);
+        symbol = QPoint(s->GetPosition().X, s->GetPosition().Y);
+        label = QPoint(t->GetPosition().X, t->GetPosition().Y);
+    };
+    QPoint symbol, label;
+    // In the middle: right of the symbol, on its row.
+    place(0, (e.LonMin + e.LonMax) / 2, (e.LatMin + e.LatMax) / 2, symbol, label);
+    EXPECT_GT(label.x(), symbol.x());
+    EXPECT_EQ(label.y(), symbol.y());
+    // At the right edge: left of it.
+    place(1, e.LonMax - 0.5, (e.LatMin + e.LatMax) / 2, symbol, label);
+    EXPECT_LT(label.x(), symbol.x());
+    EXPECT_EQ(label.y(), symbol.y());
+    // At the top edge (north is the smaller latitude): below it.
+    place(2, (e.LonMin + e.LonMax) / 2, e.LatMin + 0.5, symbol, label);
+    EXPECT_GT(label.y(), symbol.y());
+}
+
+TEST_F(MainWindowTest, EveryEditIsUndoneAndRedoneStepByStepBackToTheEmptyMap)
+{
+    ProcessManager->ClearHistory();
+    const int32_t none = WorkList->Count();
+    Mode("ModeTextAction");
+    Click(100, 80);
+    Mode("ModeSymbolAction");
+    Click(140, 120);
+    Mode("ModePathNewAction");
+    Click(60, 200);
+    Click(160, 230);   // a point and the path's change: two linked steps
+    EXPECT_EQ(WorkList->Count(), none + 5);
+    Mode("ModeObjectAction");
+    Click(140, 120);
+    view->setFocus();
+    // A held key repeats its key-down without key-ups: one step; a new press is another.
+    QTest::keyPress(view, Qt::Key_Right);
+    QTest::keyPress(view, Qt::Key_Right);
+    QTest::keyPress(view, Qt::Key_Right);
+    QTest::keyRelease(view, Qt::Key_Right);
+    EXPECT_EQ(WorkList->Count(), none + 6);
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(WorkList->Count(), none + 7);
+    form->Action("EditArrangeToBackAction")->trigger();
+    form->Action("EditCutAction")->trigger();
+    form->Action("EditPasteAction")->trigger();
+    const int32_t steps = WorkList->Count();
+    EXPECT_EQ(steps, none + 10);
+    const int32_t objects = MapObjects->Count();
+
+    // Undo back to the empty map; the linked pair of the point goes in one command.
+    int commands = 0;
+    while (form->Action("EditUndoAction")->isEnabled() && commands < 50) {
+        form->Action("EditUndoAction")->trigger();
+        ++commands;
+    }
+    EXPECT_EQ(commands, 9);
+    EXPECT_EQ(MapObjects->Count(), 0);
+    EXPECT_EQ(form->MapImage().ObjectCount(), 0);
+    EXPECT_FALSE(form->Action("ModePathEditAction")->isEnabled());
+    // And forward again to where the edits ended.
+    commands = 0;
+    while (form->Action("EditRedoAction")->isEnabled() && commands < 50) {
+        form->Action("EditRedoAction")->trigger();
+        ++commands;
+    }
+    EXPECT_EQ(commands, 9);
+    EXPECT_EQ(MapObjects->Count(), objects);
+    int32_t symbols = 0;
+    for (int32_t i = 0; i < MapObjects->Count(); ++i)
+        symbols += MapObjects->GetObject(i).GetKind() == KindSymbol;
+    EXPECT_EQ(symbols, 1);
 }

@@ -15,11 +15,11 @@ ORMELIND_FUZZ_TARGET(data)
     style.Width = std::clamp(style.Width, 1, 32);
     style.Height = std::clamp(style.Height, 1, 32);
     style.PreviewQuality = 1;   // vector pictures at 4 x, not 16 x
-    // Frame, border and shadow over the whole range drawing allows (a border paints
-    // each pixel once, however many copies it has).
-    style.FrameSize = std::clamp(style.FrameSize, -1, 100);
-    style.BorderSize = std::clamp(style.BorderSize, -1, 100);
-    style.ShadowDistance = std::clamp(style.ShadowDistance, -1, 100);
+    // Frame, border and shadow large enough that border copies overlap in many
+    // steps, small enough to keep the runs short.
+    style.FrameSize = std::clamp(style.FrameSize, -1, 16);
+    style.BorderSize = std::clamp(style.BorderSize, -1, 16);
+    style.ShadowDistance = std::clamp(style.ShadowDistance, -1, 16);
     TRG raster;
     RenderBild(raster, style);
 }

@@ -4,7 +4,13 @@
 
 #include <string>
 
+#include <QTemporaryDir>
+
+#include <fstream>
+
+#include "core/graphics/FlashObjectPlacer.h"
 #include "core/graphics/FlashObjectTarget.h"
+#include "core/graphics/GraphicsFlash.h"
 #include "core/objects/ObjectEditing.h"
 #include "core/objects/ObjectList.h"
 #include "tests/core/objects/SampleObjects.h"
@@ -281,6 +287,41 @@ TEST(ObjectFlash, RasterObjectsPlaceWhereTheyBlendAndPathsHandOverLayers)
     path->SetVisible(false);
     path->DrawOnFlash(target, 10, 20, 0, 0);
     EXPECT_EQ(target.Layers, layers);
+}
+
+TEST(ObjectFlash, ObjectsPlaceThemselvesIntoAMovie)
+{
+    TFlashMaker maker(200, 100, 12);
+    auto text = samples::Text("flash");
+    text->SetOpacity(60);
+    TFlashObjRG textState;
+    AddAlphaRasterImage(maker, textState, text->GetBitmap());
+    auto path = samples::Path(0);
+    path->SetPolyline(TPathPolyline{{{10, 10}, {60, 40}, {90, 10}}, {0, 1, 2}});
+    TFlashObjPath pathState;
+    maker.ReservePathDepths(pathState, path->GetStyle().BorderSize + 3);
+    TFlashObjectPlacer toText(maker, textState);
+    TFlashObjectPlacer toPath(maker, pathState);
+    for (int32_t frame = 0; frame < 2; ++frame) {
+        text->DrawOnFlash(toText, 0, 0, 5 * frame, 0);
+        path->GetStyle().Progress = 50 + 50 * frame;
+        path->DrawOnFlash(toPath, 0, 0, 0, 0);
+        maker.ShowFrames(1);
+    }
+    EXPECT_TRUE(textState.Placed);
+    EXPECT_EQ(textState.LastX, text->GetLeft() - 5);
+    EXPECT_EQ(textState.LastY, text->GetTop());
+    EXPECT_EQ(textState.LastOpacity, 60);
+    EXPECT_TRUE(pathState.Placed);
+    EXPECT_EQ(pathState.LastProgress, 100);
+
+    QTemporaryDir dir;
+    const std::string file = dir.filePath("objects.swf").toStdString();
+    maker.SaveToFile(file);
+    std::ifstream in(file, std::ios::binary);
+    char magic[3] = {};
+    in.read(magic, 3);
+    EXPECT_EQ(std::string(magic, 3), "CWS");
 }
 
 TEST(ObjectList, CopyWithBitmapClonesWithTheSmallRaster)

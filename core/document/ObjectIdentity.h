@@ -1,0 +1,16 @@
+#pragma once
+// New identities for objects that join a map as copies (pasted, imported).
+// Every object whose ID changes is remapped everywhere the list refers to it,
+// in one pass: the point lists of paths, the path IDs of path points and the
+// partners of anchors and followers. A path whose point objects are not in the
+// list gets point IDs of its own, so that it never shares points with the path
+// it was copied from.
+#include <functional>
+
+class TObjectList;
+class TVectorObject;
+
+// `renew` gives an object its new identity (or leaves it); the references follow.
+void RenewObjectIds(TObjectList& list, const std::function<void(TVectorObject&)>& renew);
+// Every object a new ID.
+void RenewAllObjectIds(TObjectList& list);

@@ -1,0 +1,36 @@
+#include "studio/AnimationAction.h"
+
+#include "core/app/AppServices.h"
+#include "core/app/Messages.h"
+
+void TAnimationAction::Assign(const TAnimationAction& other)
+{
+    Cancelled = other.Cancelled;
+    CreateError = other.CreateError;
+    WriteError = other.WriteError;
+    WorkObjects.CopyFrom(other.WorkObjects);
+}
+
+void TAnimationAction::Reset()
+{
+    Cancelled = CreateError = WriteError = false;
+    TaskText.clear();
+    Percent = 0;
+}
+
+void TAnimationAction::ReportProgress(int percent, const std::string& text)
+{
+    Percent = percent;
+    TaskText = text;
+    if (ShowProgress)
+        ShowProgress(percent, text);
+    if (ProcessMessages)
+        ProcessMessages();
+    if (Cancelled && AskQuestion("steStopMakeFilm", TMessageButtons::YesNo) != TMessageAnswer::Yes)
+        Cancelled = false;
+}
+
+void TAnimationAction::ReportError(std::string_view key, const std::string& detail)
+{
+    AppServices().MessageBoxes().Show(TMessageKind::Error, MessageBoxCaption, TranslateWithDetail(key, detail));
+}

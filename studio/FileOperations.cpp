@@ -1,0 +1,72 @@
+#include "studio/FileOperations.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+bool TFileModule::DeleteFileIfExists(const QString& fileName)
+{
+    QFileInfo info(fileName);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    QFile::remove(fileName);
+    QFileInfo after(fileName);
+    return !after.exists() && !after.isSymLink();
+}
+
+void TFileModule::DeleteFiles(const QString& folder, const QString& mask)
+{
+    QDir dir(folder);
+    dir.setNameFilters({mask});
+    // Name filters compare without regard to case unless asked otherwise.
+    dir.setFilter(QDir::Files | QDir::Hidden);
+    for (const QString& name : dir.entryList())
+        QFile::remove(dir.filePath(name));
+}
+
+bool TFileModule::BeginCopy(const QString& source, const QString& target)
+{
+    EndCopy();
+    source_ = std::make_unique<QFile>(source);
+    target_ = std::make_unique<QFile>(target);
+    if (!source_->open(QIODevice::ReadOnly) || !target_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        source_.reset();
+        target_.reset();
+        return false;
+    }
+    size_ = source_->size();
+    Remaining = size_;
+    ChunkSize = int32_t(std::min<int64_t>(size_, MaxChunkSize));
+    buffer_.assign(size_t(ChunkSize), 0);
+    return true;
+}
+
+int32_t TFileModule::CopyNextChunk()
+{
+    if (!source_ || !target_)
+        return -1;
+    const int64_t n = std::min<int64_t>(ChunkSize, Remaining);
+    if (source_->read(buffer_.data(), n) != n || target_->write(buffer_.data(), n) != n)
+        return -1;
+    Remaining -= n;
+    if (size_ == 0)
+        return 100;
+    return int32_t(std::lround(double(source_->pos()) / double(size_) * 100.0));
+}
+
+bool TFileModule::EndCopy()
+{
+    bool ok = true;
+    if (target_) {
+        ok = target_->flush();
+        target_->close();
+        ok = ok && target_->error() == QFileDevice::NoError;
+    }
+    source_.reset();
+    target_.reset();
+    buffer_.clear();
+    buffer_.shrink_to_fit();
+    return ok;
+}

@@ -5,9 +5,8 @@
 // reaches them only through these calls, so that the history can be kept by
 // the process state without the window knowing how.
 //
-// Each change is recorded as a step of the process state's undo history. The
-// editing commands act on the map's object list and the view; cut and copied
-// objects wait in the program's own clipboard.
+// The commands are those of the map core's editing layer (core/document) and
+// the recording goes to the process state's undo history.
 #include <cstdint>
 
 struct TMapSettingsHolder;
@@ -50,8 +49,6 @@ void ShowPathsAsPolylines(TRGImage& view, bool polylines);
 void ObjectsInserted(const TObjectList& objects, const TObjectListGenEdit& before, const TObjectListGenEdit& after,
                      bool linked = false);
 void ObjectsChanged(const TObjectList& before, const TObjectList& after, bool linked = false, bool merge = false);
-// The generated-object edit list as it was before the deletion; the current one is after.
-void ObjectsDeleted(const TObjectList& objects, const TObjectListGenEdit& before);
 void SettingsChanged(TSettingsChange kind, const TMapSettingsHolder& before, const TMapSettingsHolder& after);
 // Items the user moved or resized with the mouse, recorded together when the
 // view reports the end of the drag.
@@ -74,6 +71,17 @@ bool CanPaste();
 void PasteObjects(TRGImage& view, int32_t x, int32_t y);
 enum class TArrange { ToFront, ToBack, OneToFront, OneToBack };
 void Arrange(TRGImage& view, TArrange how);
+
+// The property window's edit: the after objects replace theirs, recorded (joined with merge).
+void ApplyPropertyEdit(TRGImage& view, const TObjectList& before, const TObjectList& after, bool merge);
+// A path point dragged by (dx, dy) with its path following; the drag recorded when committed.
+void DragPathPoint(TRGImage& view, TVectorObject& point, int32_t dx, int32_t dy);
+void CommitPathPointMove(TRGImage& view, TVectorObject& point);
+// The path being edited (EditedPathId) is deleted with its points; the next path becomes it.
+void DeleteCurrentPath(TRGImage& view);
+void SelectNextPath(TRGImage& view);
+// The system clipboard changed: whether something can be pasted.
+void ClipboardChanged();
 
 // Forgets the recorded history and the pending moves (a new map).
 void ResetHistory();

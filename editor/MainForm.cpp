@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -11,6 +13,7 @@
 #include <QScreen>
 #include <QScrollBar>
 
+#include "core/document/ObjectCommands.h"
 #include "core/graphics/MapView.h"
 #include "core/graphics/ResourceManager.h"
 #include "core/objects/ObjectList.h"
@@ -111,6 +114,12 @@ TOrmelindMainForm::TOrmelindMainForm(QWidget* parent) : QMainWindow(parent)
         ProcessManager->SetRefreshHandler([this] { UpdatePFControls(); });
         ProcessManager->SetActionsHandler([this] { UpdatePFActions(); });
     }
+    ObjectPropertyWindowUpdate = [this](const TObjectList& selection, bool show) {
+        if (ObjectPropertyForm)
+            ObjectPropertyForm->ShowForObjects(selection, show);
+    };
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        connect(clipboard, &QClipboard::dataChanged, this, [] { editing::ClipboardChanged(); });
     LayoutWindow();
     setFocusProxy(mapImageWidget_);
 }
@@ -121,6 +130,7 @@ TOrmelindMainForm::~TOrmelindMainForm()
         ProcessManager->SetRefreshHandler(nullptr);
         ProcessManager->SetActionsHandler(nullptr);
     }
+    ObjectPropertyWindowUpdate = nullptr;
     delete QSForm;
     delete ObjectPropertyForm;
     delete CitySearchForm;
@@ -181,6 +191,9 @@ bool TOrmelindMainForm::StatusBarVisible() const { return Checked(Action("ViewSt
 bool TOrmelindMainForm::ObjectPropertiesVisible() const { return Checked(Action("ViewObjectPropertiesAction")); }
 bool TOrmelindMainForm::FineAdjustmentVisible() const { return Checked(FineAdjustmentAction); }
 bool TOrmelindMainForm::AutoProjectionEnabled() const { return Checked(MapExtractAutoMenu); }
+
+int32_t TOrmelindMainForm::GetCurrentPathID() const { return EditedPathId; }
+void TOrmelindMainForm::SetCurrentPathID(int32_t id) { EditedPathId = id; }
 
 int TOrmelindMainForm::ToolMode() const { return ProcessManager ? ProcessManager->ToolMode : ToolExtract; }
 
@@ -301,11 +314,8 @@ void TOrmelindMainForm::UpdatePopUpActivity(bool enabled)
 
 void TOrmelindMainForm::UpdateObjectPropertyWindow(bool show)
 {
-    if (!ObjectPropertyForm)
-        return;
-    TObjectList selection;
-    editing::CollectSelection(*mapImage_, selection);
-    ObjectPropertyForm->ShowForObjects(selection, show);
+    if (ObjectPropertyForm)
+        ::UpdateObjectPropertyWindow(*mapImage_, show);
 }
 
 void TOrmelindMainForm::SetObjectPropertiesVisible(bool visible)
@@ -405,13 +415,8 @@ void TOrmelindMainForm::MapImageMouseMove(QPoint client)
         vp->setCursor(ScreenCursor(cursor));
     } else if (mode == ToolPathEdit && dragging_ && geoValid_ && draggedPoint_) {
         const QPoint d = bitmapPoint_ - dragPoint_;
-        if (MapObjects->Contains(draggedPoint_) && draggedPoint_->CanMoveInView(*mapImage_, d.x(), d.y())) {
-            draggedPoint_->MoveInView(*mapImage_, d.x(), d.y());
-            const TViewObject& item = mapImage_->Object(draggedPoint_->GetViewIndex());
-            static_cast<TPathPointObject*>(draggedPoint_)->MoveMarkerToViewRect(item.Left, item.Top);
-            MapObjects->UpdatePathPoint(currentPathId_, *draggedPoint_);
-            MapObjects->SyncPathAndRefresh(*mapImage_, currentPathId_);
-        }
+        if (MapObjects->Contains(draggedPoint_))
+            editing::DragPathPoint(*mapImage_, *draggedPoint_, d.x(), d.y());
         dragPoint_ = bitmapPoint_;
     }
     hoverObject_ = nullptr;
@@ -439,7 +444,7 @@ void TOrmelindMainForm::MapImageMouseDown(Qt::MouseButton button, Qt::KeyboardMo
                     editing::DeselectObject(view, *path);
                 else {
                     editing::SelectObject(view, *path);
-                    currentPathId_ = path->GetId();
+                    EditedPathId = path->GetId();
                 }
                 clickObject_ = editing::FindObjectAt(view, bitmapPoint_.x(), bitmapPoint_.y(), false);
                 if (clickObject_) {
@@ -458,7 +463,7 @@ void TOrmelindMainForm::MapImageMouseDown(Qt::MouseButton button, Qt::KeyboardMo
                 editing::DeselectAll(view);
                 editing::SelectObject(view, *o);
                 if (o->GetKind() == KindPath)
-                    currentPathId_ = o->GetId();
+                    EditedPathId = o->GetId();
             }
         }
     } else if (mode == ToolPathEdit) {
@@ -466,22 +471,18 @@ void TOrmelindMainForm::MapImageMouseDown(Qt::MouseButton button, Qt::KeyboardMo
         TVectorObject* marker = MapObjects->SelectPathPointAt(view, bitmapPoint_.x(), bitmapPoint_.y(), point) ? point : nullptr;
         if (marker) {
             draggedPoint_ = marker;
-            currentPathId_ = GetPathIdOfPoint(marker, currentPathId_);
+            EditedPathId = GetPathIdOfPoint(marker, EditedPathId);
             if (button == Qt::LeftButton) {
                 dragPoint_ = bitmapPoint_;
                 dragging_ = true;
-                dragBefore_ = std::make_unique<TObjectList>();
-                dragBefore_->AddCopy(*marker);
-                if (TVectorObject* path = MapObjects->FindObject(currentPathId_))
-                    dragBefore_->AddCopy(*path);
             }
         } else if (button == Qt::LeftButton && geoValid_) {
             if (TVectorObject* path = editing::FindPathAt(view, bitmapPoint_.x(), bitmapPoint_.y())) {
-                currentPathId_ = path->GetId();
+                EditedPathId = path->GetId();
                 const int32_t segment = editing::FindPathSegmentAt(view, *path, bitmapPoint_.x(), bitmapPoint_.y());
                 if (segment != -1)
                     ToolFrame->InsertPathPoint(mapPoint_.x(), mapPoint_.y(), segment);
-            } else if (currentPathId_ != -1) {
+            } else if (EditedPathId != -1) {
                 ToolFrame->AppendPathPoint(mapPoint_.x(), mapPoint_.y());
             }
         }
@@ -503,23 +504,16 @@ void TOrmelindMainForm::MapImageMouseUp(Qt::MouseButton button, QPoint client)
         case ToolPicture: ToolFrame->CreatePictureObject(mapPoint_.x(), mapPoint_.y()); break;
         case ToolPathNew:
             if (geoValid_)
-                currentPathId_ = ToolFrame->CreatePathObject(mapPoint_.x(), mapPoint_.y());
+                EditedPathId = ToolFrame->CreatePathObject(mapPoint_.x(), mapPoint_.y());
             break;
         default: break;
         }
     }
     buttonDown_ = false;
     if (dragging_) {
-        MapObjects->SyncPathFromPoints(*mapImage_, currentPathId_);
-        if (draggedPoint_ && MapObjects->Contains(draggedPoint_) && dragBefore_) {
-            TObjectList after;
-            after.AddCopy(*draggedPoint_);
-            if (TVectorObject* path = MapObjects->FindObject(currentPathId_))
-                after.AddCopy(*path);
-            if (!TVectorObject::SamePosition(dragBefore_->GetObject(0).GetPosition(), draggedPoint_->GetPosition()))
-                editing::ObjectsChanged(*dragBefore_, after);
-        }
-        dragBefore_.reset();
+        if (draggedPoint_ && MapObjects->Contains(draggedPoint_))
+            editing::CommitPathPointMove(*mapImage_, *draggedPoint_);
+        MapObjects->SyncPathFromPoints(*mapImage_, EditedPathId);
         dragging_ = false;
         draggedPoint_ = nullptr;
     }

@@ -87,8 +87,9 @@ public:
     QAction* ProjectionAction = nullptr;
 
     // --- state ---
-    int32_t GetCurrentPathID() const { return currentPathId_; }
-    void SetCurrentPathID(int32_t id) { currentPathId_ = id; }
+    // The path being edited (the editing layer's EditedPathId), -1 for none.
+    int32_t GetCurrentPathID() const;
+    void SetCurrentPathID(int32_t id);
     int ToolMode() const;
     // Sets the mode as its action does (the tool button pressed).
     void SelectMode(int mode);
@@ -220,8 +221,6 @@ private:
     TVectorObject* clickObject_ = nullptr;
     TVectorObject* draggedPoint_ = nullptr;
     TVectorObject* hoveredPath_ = nullptr;
-    std::unique_ptr<TObjectList> dragBefore_;   // the point and its path when the drag began
-    int32_t currentPathId_ = -1;
     bool buttonDown_ = false;
     bool onBitmap_ = false;
     bool geoValid_ = false;

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "core/app/Help.h"
+#include "core/document/ObjectCommands.h"
 #include "core/graphics/MapView.h"
 #include "core/graphics/RasterQImage.h"
 #include "core/mapdraw/MapCreation.h"
@@ -169,15 +170,11 @@ void TOrmelindMainForm::CreateActions()
         UpdatePFActions();
     });
     AddAction("PopUpPathDeleteAction", "steDeleteCompletePath", {}, [this, view] {
-        if (TVectorObject* path = MapObjects->FindObject(currentPathId_)) {
-            editing::DeselectAll(*view);
-            editing::SelectObject(*view, *path);
-            editing::DeleteSelectedObjects(*view);
-        }
+        editing::DeleteCurrentPath(*view);
         UpdatePFActions();
     });
-    AddAction("PopUpPathChangeAction", "steChangeToOtherPath", {}, [this] {
-        currentPathId_ = MapObjects->NextPathId(currentPathId_);
+    AddAction("PopUpPathChangeAction", "steChangeToOtherPath", {}, [this, view] {
+        editing::SelectNextPath(*view);
         UpdatePFActions();
     });
     AddAction("PopUpPathPropertiesAction", "stePathProperties", {}, [this] { SetObjectPropertiesVisible(true); });
@@ -328,7 +325,7 @@ void TOrmelindMainForm::UpdatePFActions()
     if (StandardFrame && !StandardFrame->ZoomComboBox->isEnabled())
         StandardFrame->ZoomComboBox->setEnabled(true);
 
-    currentPathId_ = MapObjects->CheckPathId(currentPathId_);
+    EditedPathId = MapObjects->CheckPathId(EditedPathId);
     if (paths == 0 && mode == ToolPathEdit)
         SelectMode(ToolObject);
     UpdateObjectPropertyWindow(PropertyWindowMayShow);

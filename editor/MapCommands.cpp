@@ -8,6 +8,7 @@
 #include "core/settings/Localization.h"
 #include "platform/MessageBoxes.h"
 
+#include "core/document/ObjectCommands.h"
 #include "core/graphics/MapView.h"
 #include "core/mapdraw/MapCreation.h"
 #include "core/mapdraw/MapDrawModule.h"
@@ -328,7 +329,7 @@ void TOrmelindMainForm::NewMapCommand()
     ClearObjectList();
     mapImage_->RemoveAllObjects();
     editing::ResetHistory();
-    currentPathId_ = -1;
+    EditedPathId = -1;
     if (DrawMap(true) && ProcessManager)
         ProcessManager->NewDocument();
 }

@@ -412,8 +412,7 @@ bool TObjectPropertyForm::Collect()
 
 void TObjectPropertyForm::RecordEdit(TObjectList& before, TObjectList& after, bool merge)
 {
-    MapObjects->ApplyChanges(main_.MapImage(), after, ChangeUpdate);
-    editing::ObjectsChanged(before, after, false, merge);
+    editing::ApplyPropertyEdit(main_.MapImage(), before, after, merge);
     main_.ToolFrame->TakeStyleFromObject(after);
 }
 

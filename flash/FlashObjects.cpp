@@ -7,6 +7,8 @@
 
 #include "core/settings/RangeError.h"
 #include "flash/FlashImage.h"
+#include "flash/FlashSound.h"
+#include "flash/VideoPlacement.h"
 
 namespace {
 
@@ -100,6 +102,41 @@ void TFlashPlaceObject::WriteToStream(TBitsEngine& engine)
         Tag.TagID = 26;
     }
     Tag.WriteToStream(engine);
+}
+
+TFlashActionScript::TFlashActionScript(TFlashMovie* movie, TSWFActionList* actions) : TFlashObject(movie)
+{
+    if (!actions) {
+        owned_ = std::make_unique<TSWFActionList>();
+        actions = owned_.get();
+        OwnsActions = true;
+    }
+    Actions = actions;
+}
+
+void TFlashActionScript::Assign(const TBasedSWFObject& source)
+{
+    TFlashObject::Assign(source);
+    const auto& s = dynamic_cast<const TFlashActionScript&>(source);
+    OwnsActions = s.OwnsActions;
+    TSWFActionList copy;
+    CopyActionList(*s.Actions, copy);
+    for (auto& a : copy.Items)
+        Actions->Items.push_back(a);
+}
+
+uint8_t TFlashActionScript::MinVersion() const
+{
+    uint8_t v = 1;
+    for (const auto& a : Actions->Items)
+        v = std::max(v, a->MinVersion());
+    return v;
+}
+
+void TFlashActionScript::WriteToStream(TBitsEngine& engine)
+{
+    TSWFDoAction tag(*Actions);
+    tag.WriteToStream(engine);
 }
 
 // ---- edges ----
@@ -526,7 +563,9 @@ public:
             auto control = [&](double delta, double d0, double d1) -> int64_t {
                 if (d0 == d1)
                     return 0;
-                return Nearest(d0 * ((delta - (g - t) * d1) / (d0 - d1)));
+                const double c = d0 * ((delta - (g - t) * d1) / (d0 - d1));
+                // A piece too flat for its tangents to meet gets no control point (a straight dash).
+                return std::fabs(c) < 1e7 ? Nearest(c) : 0;
             };
             const int64_t cx = control(double(dx), d0x, d1x), cy = control(double(dy), d0y, d1y);
             if (g >= 1 && rem > 0) {
@@ -738,6 +777,37 @@ TFlashMovie::TFlashMovie(int32_t xMin, int32_t yMin, int32_t xMax, int32_t yMax,
 {
 }
 
+TFlashMovie::~TFlashMovie() = default;
+
+TFlashSound& TFlashMovie::AddSound(const std::string& fileName)
+{
+    auto sound = std::make_unique<TFlashSound>(this, fileName);
+    sound->SetCharacterId(TakeCharacterId());
+    return Add(std::move(sound));
+}
+
+TVideoPlacement& TFlashMovie::AddVideo(std::vector<uint8_t> flv, uint16_t depth, uint16_t width, uint16_t height)
+{
+    auto source = std::make_unique<TFLVSource>(std::move(flv));
+    source->VideoCount();
+    auto video = std::make_unique<TFlashVideo>(this, *source, width, height);
+    video->SetCharacterId(TakeCharacterId());
+    TFlashVideo& v = Add(std::move(video));
+    VideoList.push_back(std::make_unique<TVideoPlacement>(this, std::move(source), &v, depth));
+    VideoList.back()->StartFrame = static_cast<uint16_t>(shownFrames_);
+    return *VideoList.back();
+}
+
+TFlashSound& TFlashMovie::GetBackgroundSound()
+{
+    if (!backgroundSound_) {
+        backgroundSound_ = std::make_unique<TFlashSound>(this);
+        backgroundSound_->Loop = true;
+    }
+    HasSound = true;
+    return *backgroundSound_;
+}
+
 TBasedSWFObject& TFlashMovie::AddObject(std::unique_ptr<TBasedSWFObject> obj)
 {
     ObjectList.push_back(std::move(obj));
@@ -906,6 +976,11 @@ void TFlashMovie::MakeStream()
         v = std::max(v, GetFileAttributes().MinVersion());
     if (Protected)
         v = std::max<uint8_t>(v, ProtectPassword.empty() ? 2 : 5);
+    TFlashSound* sound = HasSound ? backgroundSound_.get() : nullptr;
+    if (sound)
+        v = std::max(v, sound->MinVersion());
+    if (!VideoList.empty())
+        v = std::max<uint8_t>(v, 6);
     for (const auto& item : ObjectList)
         v = std::max(v, item->MinVersion());
     if (Compressed)
@@ -928,6 +1003,11 @@ void TFlashMovie::MakeStream()
         bg.Color.Assign(GetBackgroundColor());
         bg.WriteToStream(e);
     }
+    if (sound) {
+        TSWFSoundStreamHead2 head;
+        sound->FillStreamHead(head, GetFPS());
+        head.WriteToStream(e);
+    }
     if (Protected) {
         TSWFProtect p;
         p.Password = ProtectPassword;
@@ -940,8 +1020,13 @@ void TFlashMovie::MakeStream()
         TBasedSWFObject& item = *ObjectList[i];
         if (item.LibraryLevel() == 0) {
             const uint16_t code = static_cast<TSWFObject&>(item).TagID;
-            if (code == 1)
+            if (code == 1) {
+                for (auto& video : VideoList)
+                    video->WriteFrame(e, static_cast<uint16_t>(frames));
+                if (sound && frames >= sound->StartFrame)
+                    sound->WriteStreamBlock(e);
                 ++frames;
+            }
             else if (code == 4 || code == 26 || code == 70)
                 placed = true;
         } else if (auto* p = dynamic_cast<TFlashPlaceObject*>(&item)) {

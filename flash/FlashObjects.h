@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/graphics/PolyLinePoints.h"
+#include "flash/Actions.h"
 #include "flash/ControlTags.h"
 #include "flash/PlaceTags.h"
 #include "flash/SWFStream.h"
@@ -30,6 +31,8 @@
 
 class TFlashMovie;
 class TFlashImage;
+class TFlashSound;
+class TVideoPlacement;
 
 class TFlashObject : public TBasedSWFObject {
 public:
@@ -87,6 +90,22 @@ public:
 
 private:
     bool NeedsPlaceObject3() const;
+};
+
+// A list of actions written as one DoAction tag: the given list, or an own one.
+class TFlashActionScript : public TFlashObject {
+public:
+    explicit TFlashActionScript(TFlashMovie* movie, TSWFActionList* actions = nullptr);
+    TSWFActionList* Actions = nullptr;
+    bool OwnsActions = false;
+    // Takes OwnsActions and appends copies of the source's actions.
+    void Assign(const TBasedSWFObject& source) override;
+    // The highest version of the actions, at least 1.
+    uint8_t MinVersion() const override;
+    void WriteToStream(TBitsEngine& engine) override;
+
+private:
+    std::unique_ptr<TSWFActionList> owned_;
 };
 
 // The pen that appends shape records.
@@ -187,6 +206,7 @@ class TFlashMovie : public TBasedSWFStream {
 public:
     // The frame in pixels when systemCoord, else twips.
     TFlashMovie(int32_t xMin, int32_t yMin, int32_t xMax, int32_t yMax, float fps, bool systemCoord = false);
+    ~TFlashMovie() override;
 
     std::vector<std::unique_ptr<TBasedSWFObject>> ObjectList;
     uint16_t NextCharacterId = 1;
@@ -210,6 +230,16 @@ public:
     TFlashShape& AddShape(std::unique_ptr<TFlashShape> shape = nullptr);
     // A new image character with the next id; with a file name the file is loaded.
     TFlashImage& AddImage(const std::string& fileName = {});
+    // A new event sound character with the next id, loaded from the file.
+    TFlashSound& AddSound(const std::string& fileName);
+    // The movie's sound stream (looping), created on first request; the request
+    // switches the stream on (HasSound).
+    TFlashSound& GetBackgroundSound();
+    bool HasSound = false;
+    // An FLV video of that size shown at the depth, from the movie's next frame
+    // on: its character joins the objects, its placement the video list.
+    TVideoPlacement& AddVideo(std::vector<uint8_t> flv, uint16_t depth, uint16_t width, uint16_t height);
+    std::vector<std::unique_ptr<TVideoPlacement>> VideoList;
     // Called when an image is loaded from a file; answering true means it was
     // handled and the image's own loading is skipped.
     std::function<bool(TFlashImage& image, const std::string& fileName)> OnImageLoad;
@@ -238,6 +268,7 @@ public:
 private:
     std::vector<TFlashShape*> shapes_;
     std::unique_ptr<TSWFRGB> background_;
+    std::unique_ptr<TFlashSound> backgroundSound_;
     std::unique_ptr<TSWFFileAttributes> fileAttributes_;
     uint32_t shownFrames_ = 0;
 };

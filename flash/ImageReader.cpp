@@ -70,12 +70,16 @@ void TBMPReader::SetSizeAndFormat(int32_t width, int32_t height, uint16_t bitsPe
         Compression = withCounts ? biBitFields : biRGB;
         if (red + green + blue > 32)
             throw TBMPError("bit fields wider than the pixel");
-        BlueMask = blue >= 32 ? 0xFFFFFFFFu : (1u << blue) - 1;
-        GreenMask = (green >= 32 ? 0xFFFFFFFFu : (1u << green) - 1) << blue;
+        // In 64 bits: a count of 32 would shift a 32-bit value by its width.
+        auto bits = [](uint32_t n, uint32_t shift) {
+            return static_cast<uint32_t>((((uint64_t(1) << n) - 1) << shift) & 0xFFFFFFFFu);
+        };
+        BlueMask = bits(blue, 0);
+        GreenMask = bits(green, blue);
         if (red + green + blue == 32)
             RedMask = ~(BlueMask | GreenMask);
         else
-            RedMask = ((1u << red) - 1) << (blue + green);
+            RedMask = bits(red, blue + green);
         RedBits = red;
         GreenBits = green;
         BlueBits = blue;

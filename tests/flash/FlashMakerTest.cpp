@@ -279,7 +279,7 @@ TEST(FlashMaker, LineKindsSetTheirDashPatterns)
             EXPECT_EQ(got, c.pattern) << "kind " << c.kind << " width " << c.width;
         }
     }
-    for (const auto [kind, width] : {std::pair{1, 128}, {2, 129}, {3, 0}, {0, 3277}}) {
+    for (const auto& [kind, width] : {std::pair{1, 128}, {2, 129}, {3, 0}, {0, 3277}}) {
         TFlashMaker f(100, 100, 25);
         TFlashObjPath p;
         f.ReservePathDepths(p, 1);

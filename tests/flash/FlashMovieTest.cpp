@@ -247,3 +247,27 @@ TEST(FlashMovieParsers, AMovieOfShapesParsesAndPlays)
 }
 
 } // namespace
+
+TEST(FlashMovie, ActionScriptWritesOneDoActionAndRaisesTheVersion)
+{
+    TFlashMovie m(0, 0, 100, 100, 12, false);
+    m.SetVersion(3);
+    auto& script = m.Add(std::make_unique<TFlashActionScript>(&m));
+    EXPECT_TRUE(script.OwnsActions);
+    EXPECT_EQ(script.MinVersion(), 1);
+    script.Actions->Add<TSWFActionStop>();
+    script.Actions->Add<TSWFActionStopSounds>();
+    TSWFActionList shared;
+    shared.Add<TSWFActionStop>();
+    TFlashActionScript other(&m, &shared);
+    EXPECT_FALSE(other.OwnsActions);
+    other.Assign(script);
+    EXPECT_EQ(shared.Count(), 3u);
+    m.ShowFrame();
+    m.MakeStream();
+    const auto tags = Tags(m);
+    ASSERT_EQ(tags.size(), 2u); // the DoAction and the frame
+    EXPECT_EQ(tags[0]->TagID, 12);
+    EXPECT_EQ(tags[0]->BodySize, 3u); // Stop, StopSounds, end
+    EXPECT_EQ(m.Version, 3);
+}

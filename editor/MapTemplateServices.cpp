@@ -1,11 +1,22 @@
 #include "editor/MapTemplateServices.h"
 
+#include <QApplication>
+
+#include "core/app/ExtractTemplatesForm.h"
+#include "core/document/MapDocument.h"
+#include "core/settings/LocalizeForm.h"
+
 TMapTemplateServices& MapTemplateServices()
 {
     static TMapTemplateServices services{
-        [](TMapSettingsHolder&, std::string&) { return false; },
-        [](const std::string&, TMapSettingsHolder&) { return false; },
-        [](const std::string&, const TMapSettingsHolder&) { return false; },
+        [](TMapSettingsHolder& settings, std::string& name) {
+            // A dialog for each use (the template list itself is read once per run).
+            TKartenausschnittForm form(QApplication::activeWindow());
+            LocalizeForm(&form);
+            return form.ChooseTemplate(settings, name);
+        },
+        [](const std::string& path, TMapSettingsHolder& settings) { return LoadMapDocument(settings, path, false); },
+        [](const std::string& path, TMapSettingsHolder& settings) { return SaveMapDocument(settings, path, false); },
     };
     return services;
 }

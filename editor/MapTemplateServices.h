@@ -1,9 +1,9 @@
 #pragma once
 // What the map dialogs need of the map documents and the extract templates: the
 // template chooser, reading the settings of a document (a map-type file or a
-// template) and writing a map-type file. The editor installs the real ones; until
-// then (and in tests) they are whatever was set here, by default nothing chosen
-// and every read and write failing.
+// template) and writing a map-type file. By default they are the program's own
+// (the extract templates dialog and the map document reader and writer); tests
+// put their own.
 #include <functional>
 #include <string>
 
@@ -16,8 +16,9 @@ struct TMapTemplateServices {
     // Reads the settings block of a map document or map-type file (settings only);
     // false, and the record untouched, when the file cannot be read.
     std::function<bool(const std::string& path, TMapSettingsHolder& settings)> LoadSettings;
-    // Writes the map type of the settings as a map-type file; false on failure.
-    std::function<bool(const std::string& path, const TMapSettingsHolder& settings)> SaveMapType;
+    // Writes the settings as a map-type file (settings only); false on failure,
+    // with the reason in LastMapDocumentError.
+    std::function<bool(const std::string& path, TMapSettingsHolder& settings)> SaveMapType;
 };
 
 TMapTemplateServices& MapTemplateServices();

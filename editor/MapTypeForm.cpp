@@ -24,6 +24,7 @@
 #include "core/app/Messages.h"
 #include "core/app/StyleDialogParts.h"
 #include "core/app/StyleFiles.h"
+#include "core/document/MapDocument.h"
 #include "core/mapdraw/ColorGradients.h"
 #include "core/mapdraw/MapDrawModule.h"
 #include "core/settings/Folders.h"
@@ -601,7 +602,8 @@ void TKartentypFenster::SaveButtonClick()
         return;
     StoreControls();  // the file holds what the dialog shows
     if (!MapTemplateServices().SaveMapType(file.toStdString(), MapTypeSettings())) {
-        ShowErrorMessage("steErrorDuringFileSaving", file.toStdString());
+        const std::string& why = LastMapDocumentError();
+        ShowErrorMessage("steErrorDuringFileSaving", why.empty() ? file.toStdString() : why);
         return;
     }
     MapTypeTemplatesFolder = FolderOf(file);

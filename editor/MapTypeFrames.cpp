@@ -1,5 +1,6 @@
 #include "editor/MapTypeFrames.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -20,6 +21,7 @@
 #include "core/graphics/SymbolRender.h"
 #include "core/graphics/TextArtRender.h"
 #include "core/mapdraw/TownRules.h"
+#include "core/settings/LocalizeForm.h"
 #include "core/settings/Localization.h"
 #include "core/settings/MapSettings.h"
 #include "core/settings/NumericHelpers.h"
@@ -105,17 +107,16 @@ void FillDensityList(QComboBox* box)
 TStyleDialogCalls& MapTypeStyleDialogs()
 {
     static TStyleDialogCalls calls{
+        // A dialog for each use, so none outlives the application.
         [](TSymbolArtRef style, bool all) {
-            static std::unique_ptr<TSymbolAuswahlDialog> dialog;
-            if (!dialog)
-                dialog = std::make_unique<TSymbolAuswahlDialog>();
-            return dialog->Execute(style, all);
+            TSymbolAuswahlDialog dialog(QApplication::activeWindow());
+            LocalizeForm(&dialog);
+            return dialog.Execute(style, all);
         },
         [](TTextArtRec& style, bool all) {
-            static std::unique_ptr<TTextAuswahlDialog> dialog;
-            if (!dialog)
-                dialog = std::make_unique<TTextAuswahlDialog>();
-            return dialog->Execute(style, all);
+            TTextAuswahlDialog dialog(QApplication::activeWindow());
+            LocalizeForm(&dialog);
+            return dialog.Execute(style, all);
         },
     };
     return calls;

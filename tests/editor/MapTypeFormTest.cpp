@@ -324,7 +324,7 @@ TEST_F(MapTypeDialog, SavingWritesWhatTheDialogShowsEvenBeforeOk)
 {
     TMapSettingsRec saved{};
     std::string savedPath;
-    MapTemplateServices().SaveMapType = [&](const std::string& path, const TMapSettingsHolder& s) {
+    MapTemplateServices().SaveMapType = [&](const std::string& path, TMapSettingsHolder& s) {
         saved = s.Rec;
         savedPath = path;
         return true;
@@ -351,9 +351,38 @@ TEST_F(MapTypeDialog, SavingWritesWhatTheDialogShowsEvenBeforeOk)
     EXPECT_EQ(MapTypeTemplatesFolder, "/tmp/types/");
     EXPECT_EQ(Rec().LakesVisible, 0);  // cancelled afterwards
     // A failed save says so.
-    MapTemplateServices().SaveMapType = [](const std::string&, const TMapSettingsHolder&) { return false; };
+    MapTemplateServices().SaveMapType = [](const std::string&, TMapSettingsHolder&) { return false; };
     EXPECT_FALSE(Run([&] { form->SaveButtonClick(); }, &TKartentypFenster::CancelButton));
     EXPECT_EQ(messages->Shown.size(), 1u);
+}
+
+TEST_F(MapTypeDialog, AMapTypeFileRoundTripsThroughTheMapDocuments)
+{
+    // The program's own reader and writer of map-type files.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Relief.OSE");
+    StyleFileChooser() = [&](QWidget*, const TStyleFileRequest&) { return path; };
+    const uint8_t shading = Rec().LandShading;
+    EXPECT_FALSE(Run(
+        [&] {
+            form->Land.ShadingBox->setCurrentIndex(shading == 4 ? 3 : 4);
+            form->SeenCheckBox->setChecked(true);
+            form->KartentypGridFrame->GradnetzCheckbox->click();
+            form->SaveButtonClick();
+        },
+        &TKartentypFenster::CancelButton));
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_TRUE(messages->Shown.empty());
+    EXPECT_EQ(Rec().LandShading, shading);
+
+    Rec().Extract = {5, 25, -50, -40};
+    Rec().MapWidth = 321;
+    ASSERT_TRUE(Run([&] { form->LoadButtonClick(); }, &TKartentypFenster::OKButton));
+    EXPECT_EQ(Rec().LandShading, shading == 4 ? 3 : 4);
+    EXPECT_EQ(Rec().LakesVisible, 1);
+    EXPECT_EQ(Rec().GridVisible, 1);
+    EXPECT_DOUBLE_EQ(Rec().Extract.LonMin, 5);  // a map type leaves the extract and size
+    EXPECT_EQ(Rec().MapWidth, 321);
 }
 
 TEST_F(MapTypeDialog, OkStoresTheListsAndWatersAndLakesEnableTheirGroup)

@@ -1,5 +1,6 @@
 #include "editor/EditorIni.h"
 
+#include <QAction>
 #include <QApplication>
 
 #include <array>
@@ -11,6 +12,7 @@
 #include "core/objects/ProcessManager.h"
 #include "core/settings/Folders.h"
 #include "editor/MainForm.h"
+#include "editor/ObjectProperties.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBoxes.h"
 
@@ -27,6 +29,15 @@ std::array<std::pair<const char*, std::string*>, 8> PathFolders()
              {"Symbols", &SymbolTemplatesFolder},
              {"Import", &ImportFolder},
              {"Export", &ExportFolder}}};
+}
+
+// The View menu's check items kept in section "Preferences".
+std::array<std::pair<const char*, const char*>, 4> ViewChecks()
+{
+    return {{{"Standardbar", "ViewStandardAction"},
+             {"Toolbar", "ViewToolAction"},
+             {"Statusbar", "ViewStatusAction"},
+             {"ObjectProperties", "ViewObjectPropertiesAction"}}};
 }
 
 } // namespace
@@ -55,6 +66,20 @@ void ReadIniSettings(TOrmelindMainForm& mainForm)
             CheckMapsFolder();
     }
 
+    for (const auto& [key, action] : ViewChecks())
+        if (QAction* a = mainForm.Action(action))
+            a->setChecked(ini.ReadBool("Preferences", key, true));
+    if (TObjectPropertyForm* props = mainForm.ObjectPropertyForm) {
+        props->StoredLeft = ini.ReadInteger("Preferences", "ObjectPropertiesX", -123456);
+        props->StoredTop = ini.ReadInteger("Preferences", "ObjectPropertiesY", -123456);
+        props->ClampPosition();
+        if (props->StoredLeft != -123456 && props->StoredTop != -123456)
+            props->move(props->StoredLeft, props->StoredTop);
+    }
+    if (mainForm.FineAdjustmentAction)
+        mainForm.FineAdjustmentAction->setChecked(ini.ReadBool("Preferences", "PanControls", true));
+    mainForm.LayoutWindow();
+
     ProcessManager->ShowGeoDataDialog = ini.ReadBool("Dialogs", "GeoData", true) ? 1 : 0;
     ProcessManager->ShowNoGeoDataDialog = ini.ReadBool("Dialogs", "NoGeoData", true) ? 1 : 0;
     ReadWebSettings(ini, Web().Settings);
@@ -70,6 +95,14 @@ void ShutDownProgram(TOrmelindMainForm& mainForm)
     ini.WriteInteger("MainWindow", "Height", NormalBounds.Height);
     for (const auto& [key, folder] : PathFolders())
         ini.WriteString("Path", key, *folder);
+    for (const auto& [key, action] : ViewChecks())
+        if (QAction* a = mainForm.Action(action))
+            ini.WriteBool("Preferences", key, a->isChecked());
+    if (TObjectPropertyForm* props = mainForm.ObjectPropertyForm) {
+        ini.WriteInteger("Preferences", "ObjectPropertiesX", props->StoredLeft);
+        ini.WriteInteger("Preferences", "ObjectPropertiesY", props->StoredTop);
+    }
+    ini.WriteBool("Preferences", "PanControls", mainForm.FineAdjustmentVisible());
     ini.WriteBool("Dialogs", "GeoData", ProcessManager->ShowGeoDataDialog != 0);
     ini.WriteBool("Dialogs", "NoGeoData", ProcessManager->ShowNoGeoDataDialog != 0);
     try {

@@ -13,6 +13,8 @@
 #include "editor/EditorIni.h"
 #include "editor/EditorProgram.h"
 #include "editor/MainForm.h"
+#include "editor/ObjectProperties.h"
+#include <QAction>
 #include "platform/IniFile.h"
 #include "tests/support/TempProgramFolder.h"
 
@@ -85,6 +87,32 @@ TEST_F(EditorIniTest, ExitFromAMaximisedWindowWritesItsLastNormalBounds)
     EXPECT_EQ(ini.ReadString("Path", "Export", ""), folder.Root() + "/Import/");
     EXPECT_EQ(ini.ReadString("Dialogs", "GeoData", ""), "1");
     EXPECT_EQ(ini.ReadString("Dialogs", "NoGeoData", ""), "0");
+}
+
+TEST_F(EditorIniTest, TheViewChecksAndThePropertyWindowsPlaceComeBack)
+{
+    WriteIni("[Preferences]\r\nToolbar=0\r\nObjectProperties=0\r\nObjectPropertiesX=300\r\n"
+             "ObjectPropertiesY=200\r\nPanControls=0\r\n");
+    {
+        TEditorProgram program(folder.ProgramFile());
+        TOrmelindMainForm& form = program.MainForm();
+        EXPECT_TRUE(form.StandardBarVisible());
+        EXPECT_FALSE(form.ToolBarVisible());
+        EXPECT_TRUE(form.StatusBarVisible());
+        EXPECT_FALSE(form.ObjectPropertiesVisible());
+        EXPECT_FALSE(form.FineAdjustmentVisible());
+        EXPECT_EQ(form.ObjectPropertyForm->StoredLeft, 300);
+        EXPECT_EQ(form.ObjectPropertyForm->StoredTop, 200);
+        form.Action("ViewToolAction")->setChecked(true);
+        form.ObjectPropertyForm->StoredLeft = -123456;
+        ShutDownProgram(form);
+    }
+    const platform::IniFile ini(folder.Root() + "/Ormelind.INI");
+    EXPECT_EQ(ini.ReadString("Preferences", "Toolbar", ""), "1");
+    EXPECT_EQ(ini.ReadString("Preferences", "ObjectProperties", ""), "0");
+    EXPECT_EQ(ini.ReadInteger("Preferences", "ObjectPropertiesX", 0), -123456);
+    EXPECT_EQ(ini.ReadInteger("Preferences", "ObjectPropertiesY", 0), 200);
+    EXPECT_EQ(ini.ReadString("Preferences", "PanControls", ""), "0");
 }
 
 TEST(NormalBounds, AMaximisedWindowDoesNotChangeThem)

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <charconv>
@@ -126,7 +127,22 @@ TObjectPropertyForm::TObjectPropertyForm(TOrmelindMainForm& mainForm)
     ObjectTypeLabel = new TSmoothLabel3D(this);
     ObjectTypeLabel->setObjectName("ObjectTypeLabel");
     ObjectTypeLabel->setMinimumHeight(28);
-    layout->addWidget(ObjectTypeLabel);
+    // The caption row: the kind, then the roll-up and close buttons.
+    auto* captionRow = new QHBoxLayout;
+    captionRow->addWidget(ObjectTypeLabel, 1);
+    RollUpButton = new QToolButton(this);
+    RollUpButton->setObjectName("RollUpButton");
+    RollUpButton->setArrowType(Qt::UpArrow);
+    RollUpButton->setAutoRaise(true);
+    CloseButton = new QToolButton(this);
+    CloseButton->setObjectName("CloseButton");
+    CloseButton->setText(QString::fromUtf8("\u2715"));
+    CloseButton->setAutoRaise(true);
+    captionRow->addWidget(RollUpButton);
+    captionRow->addWidget(CloseButton);
+    layout->addLayout(captionRow);
+    connect(RollUpButton, &QToolButton::clicked, this, [this] { SetRolledUp(!rolledUp_); });
+    connect(CloseButton, &QToolButton::clicked, this, [this] { close(); });
 
     PositionBox = new QGroupBox("stePosition", this);
     PositionBox->setObjectName("PositionBox");
@@ -224,6 +240,7 @@ TObjectPropertyForm::TObjectPropertyForm(TOrmelindMainForm& mainForm)
     }
     layout->addWidget(PropertyPanel);
     auto* opacityRow = new QHBoxLayout;
+    opacityRow_ = opacityRow;
     auto* opacityLabel = new QLabel("steOpacity_dp");
     opacityLabel->setObjectName("OpacityLabel");
     OpacityBMSpinEdit = new TBMSpinEdit;
@@ -236,6 +253,7 @@ TObjectPropertyForm::TObjectPropertyForm(TOrmelindMainForm& mainForm)
     opacityRow->addWidget(OpacityBMSpinEdit);
     layout->addLayout(opacityRow);
     auto* buttons = new QHBoxLayout;
+    buttonRow_ = buttons;
     AdvancedButton = new QPushButton("ste&Advanced_ppp");
     AdvancedButton->setObjectName("AdvancedButton");
     HelpButton = new QPushButton("ste&Help");
@@ -581,7 +599,20 @@ void TObjectPropertyForm::FocusIfVisible()
         activateWindow();
 }
 
-bool TObjectPropertyForm::RolledUp() const { return height() < PositionBox->height() + ObjectTypeLabel->height(); }
+bool TObjectPropertyForm::RolledUp() const { return rolledUp_; }
+
+void TObjectPropertyForm::SetRolledUp(bool rolled)
+{
+    rolledUp_ = rolled;
+    RollUpButton->setArrowType(rolled ? Qt::DownArrow : Qt::UpArrow);
+    PositionBox->setVisible(!rolled);
+    PropertyPanel->setVisible(!rolled);
+    for (QLayout* row : {opacityRow_, buttonRow_})
+        for (int i = 0; row && i < row->count(); ++i)
+            if (QWidget* w = row->itemAt(i)->widget())
+                w->setVisible(!rolled);
+    adjustSize();
+}
 
 void TObjectPropertyForm::moveEvent(QMoveEvent* event)
 {

@@ -16,6 +16,8 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLayout;
+class QToolButton;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -75,7 +77,11 @@ public:
 
     int32_t StoredLeft = -123456;
     int32_t StoredTop = -123456;
+    // Rolled up, only the caption row shows; the edits keep their values.
     bool RolledUp() const;
+    void SetRolledUp(bool rolled);
+    QToolButton* RollUpButton = nullptr;
+    QToolButton* CloseButton = nullptr;
 
     TSmoothLabel3D* ObjectTypeLabel = nullptr;
     QGroupBox* PositionBox = nullptr;
@@ -131,4 +137,7 @@ private:
     std::string longitudeText_;
     std::string latitudeText_;
     int32_t rememberedFontSize_ = 0;
+    bool rolledUp_ = false;
+    QLayout* opacityRow_ = nullptr;
+    QLayout* buttonRow_ = nullptr;
 };

@@ -34,6 +34,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QStackedWidget>
 #include <QPushButton>
 #include "editor/EditorProgram.h"
@@ -690,4 +691,23 @@ TEST_F(MainWindowTest, EveryEditIsUndoneAndRedoneStepByStepBackToTheEmptyMap)
     for (int32_t i = 0; i < MapObjects->Count(); ++i)
         symbols += MapObjects->GetObject(i).GetKind() == KindSymbol;
     EXPECT_EQ(symbols, 1);
+}
+
+TEST_F(MainWindowTest, ThePropertyWindowRollsUpAndItsCloseButtonSwitchesTheDisplayOff)
+{
+    Mode("ModeSymbolAction");
+    Click(120, 100);
+    TObjectPropertyForm& props = *form->ObjectPropertyForm;
+    ASSERT_TRUE(props.isVisible());
+    const int full = props.height();
+    QTest::mouseClick(props.RollUpButton, Qt::LeftButton);
+    EXPECT_TRUE(props.RolledUp());
+    EXPECT_FALSE(props.PositionBox->isVisible());
+    EXPECT_LT(props.height(), full);
+    QTest::mouseClick(props.RollUpButton, Qt::LeftButton);
+    EXPECT_FALSE(props.RolledUp());
+    EXPECT_TRUE(props.PositionBox->isVisible());
+    QTest::mouseClick(props.CloseButton, Qt::LeftButton);
+    EXPECT_FALSE(props.isVisible());
+    EXPECT_FALSE(form->ObjectPropertiesVisible());
 }

@@ -83,6 +83,35 @@ int32_t RecodeSeaSource(int32_t v)
     }
 }
 
+// The objects as a document stores them: without the handles of the view items
+// that show them in this session and with their display state reset (a reader
+// takes neither), so that saving an unchanged map again writes the same bytes.
+void WriteDocumentObjects(const TObjectList& objects, BinaryStream& stream)
+{
+    std::vector<std::pair<int32_t, int32_t>> kept;
+    kept.reserve(size_t(objects.Count()));
+    for (int32_t i = 0; i < objects.Count(); ++i) {
+        TVectorObject& o = objects.GetObject(i);
+        kept.emplace_back(o.Header.ViewIndex, o.DisplayState);
+        o.Header.ViewIndex = NoViewItem;
+        o.ResetDisplayState();
+    }
+    const auto restore = [&] {
+        for (int32_t i = 0; i < objects.Count(); ++i) {
+            TVectorObject& o = objects.GetObject(i);
+            o.Header.ViewIndex = kept[size_t(i)].first;
+            o.DisplayState = kept[size_t(i)].second;
+        }
+    };
+    try {
+        objects.SaveToStream(stream);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
 } // namespace
 
 TMapDocumentContent::TMapDocumentContent() { InitMapSettings(Settings); }
@@ -101,7 +130,7 @@ void WriteMapDocument(TMapSettingsHolder& settings, BinaryStream& stream, bool f
     const int32_t slot = GetMainLayerSlot();
     for (TLayer* layer : StoredLayers(settings.Rec))
         SaveLayerSlotToStream(*layer, stream, slot);
-    objects.SaveToStream(stream);
+    WriteDocumentObjects(objects, stream);
 }
 
 TMapDocumentContentPtr ReadMapDocument(BinaryStream& stream, bool full)

@@ -90,9 +90,6 @@ protected:
         CityLayer().SettingsOf(MainSlot).GenEditList.Add("DTT99");
         for (auto& object : samples::AllKinds())
             MapObjects->AddCopy(*object);
-        // The display state is stored with each object and reset by every
-        // load; the map starts as it is between an open and the next drawing.
-        MapObjects->ResetDisplayStates();
     }
 
     static QByteArray DocumentBytes(bool full = true)

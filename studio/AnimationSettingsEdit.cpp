@@ -1,0 +1,70 @@
+#include "studio/AnimationSettingsEdit.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/app/HelpKey.h"
+#include "studio/DurationChange.h"
+#include "studio/FilmDialogLayout.h"
+#include "studio/SettingsFile.h"
+#include "studio/SettingsFormat.h"
+#include "studio/VideoTimeEdit.h"
+
+TAnimationSettingsForm::TAnimationSettingsForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("AnimationSettingsForm");
+    setWindowTitle("steFilmSettings");
+    auto* layout = new QVBoxLayout(this);
+    VideoTimeFrame = new TVideoTimeFrame;
+    DurationBox = AddFilmGroup(this, "steCompleteDuration", VideoTimeFrame, new QLabel("ste(MinSecFrames)"));
+    FormatFrame = new TSettingsFormatFrame;
+    FormatBox = AddFilmGroup(this, "steFormat", FormatFrame, nullptr);
+    FileFrame = new TSettingsFileFrame;
+    FileBox = AddFilmGroup(this, "steFile", FileFrame, nullptr);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    OKButton = AddDialogButton(this, buttons, "ste&OK", "OKButton");
+    OKButton->setDefault(true);
+    CancelButton = AddDialogButton(this, buttons, "ste&Cancel", "CancelButton");
+    HelpButton = AddDialogButton(this, buttons, "ste&Help", "HelpButton");
+    layout->addLayout(buttons);
+    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(HelpButton, &QPushButton::clicked, this, [this] { ShowWindowHelp(this); });
+    SetHelpContext(this, HelpContext);
+    connect(FormatFrame, &TSettingsFormatFrame::FrameRateChanged, this, [this](double rate) {
+        VideoTimeFrame->GetTime();
+        VideoTimeFrame->SetFrameRate(rate);
+        VideoTimeFrame->Redisplay();
+    });
+    DurationChange = new TDurationChangeForm(this);
+}
+
+bool TAnimationSettingsForm::Execute(const TFilmTarget& target, bool withoutAsking, bool newDocument)
+{
+    TAnimationSettings& settings = *target.Settings;
+    const TAnimationSettings saved = settings;
+    FormatFrame->Fill(settings, *target.Choices, newDocument);
+    VideoTimeFrame->SetTimeUnlimited(settings.Duration);
+    FileFrame->Fill(settings, *target.Choices);
+    adjustSize();
+
+    if (exec() == QDialog::Accepted) {
+        const double rate = FormatFrame->GetFrameRate();
+        VideoTimeFrame->GetTime();
+        VideoTimeFrame->SetFrameRate(rate);
+        settings.Duration.Assign(VideoTimeFrame->Time);
+        FormatFrame->GetSize(settings.Width, settings.Height);
+        FileFrame->Store(settings);
+        if (DurationChange->AdjustTimings(*target.List, saved.Duration, settings.Duration, withoutAsking)) {
+            if (target.Position)
+                target.Position->FrameRate = settings.Duration.FrameRate;
+            return !settings.Equals(saved);
+        }
+    }
+    settings.Assign(saved);
+    return false;
+}

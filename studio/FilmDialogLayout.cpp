@@ -1,0 +1,31 @@
+#include "studio/FilmDialogLayout.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLayout>
+#include <QPushButton>
+
+QGroupBox* AddFilmGroup(QWidget* dialog, const char* title, QWidget* contents, QWidget* hint)
+{
+    auto* group = new QGroupBox(title, dialog);
+    auto* layout = new QHBoxLayout(group);
+    contents->setParent(group);
+    layout->addWidget(contents);
+    if (hint) {
+        hint->setParent(group);
+        layout->addWidget(hint);
+    }
+    layout->addStretch(1);
+    dialog->layout()->addWidget(group);
+    return group;
+}
+
+QPushButton* AddDialogButton(QWidget* dialog, QHBoxLayout* row, const char* text, const char* name)
+{
+    auto* b = new QPushButton(text, dialog);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    row->addWidget(b);
+    return b;
+}
+

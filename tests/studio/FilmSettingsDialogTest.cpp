@@ -1,0 +1,329 @@
+// The film settings dialog and its frames, driven by real clicks and typing:
+// size and rate limits, the standard sizes, Flash's reduced rows, and the
+// timings following a changed film length (or not, on Cancel).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+#include "AnimationFixtures.h"
+#include "studio/AnimationSettingsEdit.h"
+#include "studio/DurationChange.h"
+#include "studio/SettingsFile.h"
+#include <QToolButton>
+#include "studio/SettingsFormat.h"
+#include "studio/VideoTimeEdit.h"
+
+namespace {
+
+TFilmChoices VideoChoices()
+{
+    TFilmChoices c;
+    c.Formats.AddFormat(720, 576, 25, "PAL");
+    c.Formats.AddFormat(720, 480, 29.97, "NTSC");
+    c.Formats.AddSize(640, 480);
+    c.Formats.AddRate(25);
+    c.Formats.AddRate(29.97);
+    c.Formats.AddRate(50);
+    c.FileFilter = [](int32_t format, int32_t) { return format == 0 ? "AVI (*.AVI)" : "*.*"; };
+    return c;
+}
+
+TFilmChoices FlashChoices()
+{
+    TFilmChoices c;
+    c.Formats.AddSize(550, 400);
+    c.Formats.AddRate(12);
+    c.HasFileFormatChoice = c.CanCompress = c.CanWritePictures = c.HasVideoOptions = false;
+    return c;
+}
+
+// Types into a widget, then moves the focus away so that it is left.
+void TypeAndLeave(QWidget* edit, const QString& text, QWidget* elsewhere)
+{
+    edit->setFocus();
+    if (auto* spin = qobject_cast<QSpinBox*>(edit))
+        spin->selectAll();
+    if (auto* line = qobject_cast<QLineEdit*>(edit))
+        line->selectAll();
+    QTest::keyClicks(edit, text);
+    elsewhere->setFocus();
+    QApplication::processEvents();
+}
+
+// Runs `act` once the dialog is on screen.
+void WhenShown(QWidget* dialog, std::function<void()> act)
+{
+    QTimer::singleShot(5, dialog, [dialog, act] {
+        if (dialog->isVisible())
+            act();
+        else
+            WhenShown(dialog, act);
+    });
+}
+
+struct FormatFrameTest : ::testing::Test {
+    QWidget window;
+    TSettingsFormatFrame* frame = new TSettingsFormatFrame(&window);
+    QLineEdit* elsewhere = new QLineEdit(&window);
+    TFilmChoices choices = VideoChoices();
+    TAnimationSettings settings;
+
+    void SetUp() override
+    {
+        settings.Width = 720;
+        settings.Height = 576;
+        settings.Duration.FrameRate = 25;
+        elsewhere->move(0, 120);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        frame->Fill(settings, choices, false);
+    }
+};
+
+TEST_F(FormatFrameTest, FillFindsTheStandardSizeAndRate)
+{
+    EXPECT_EQ(frame->SizeBox->currentIndex(), 1);  // PAL, after "steAdjusted"
+    EXPECT_EQ(frame->FrameRateBox->currentIndex(), 1);
+    EXPECT_FALSE(frame->FrameRateEdit->isEnabled());
+    EXPECT_EQ(frame->SizeBox->itemText(0), "steAdjusted");
+}
+
+TEST_F(FormatFrameTest, LeavingTheEditsRaisesToTheMinimumsAndClampsTheRate)
+{
+    struct Case {
+        QWidget* edit;
+        const char* typed;
+        QString shown;
+    } cases[] = {
+        {frame->WidthEdit, "5", "20"},
+        {frame->HeightEdit, "0", "10"},
+        {frame->FrameRateEdit, "250", "100"},
+        {frame->FrameRateEdit, "x", "1"},
+        {frame->FrameRateEdit, "0.5", "1"},
+    };
+    frame->FrameRateBox->setCurrentIndex(0);
+    frame->UpdateRateEdit();
+    for (const Case& c : cases) {
+        TypeAndLeave(c.edit, c.typed, elsewhere);
+        const QString shown = qobject_cast<QSpinBox*>(c.edit) ? qobject_cast<QSpinBox*>(c.edit)->text()
+                                                              : qobject_cast<QLineEdit*>(c.edit)->text();
+        EXPECT_EQ(shown, c.shown) << c.typed;
+    }
+    int32_t w = 0, h = 0;
+    frame->GetSize(w, h);
+    EXPECT_EQ(w, 20);
+    EXPECT_EQ(h, 10);
+}
+
+TEST_F(FormatFrameTest, TypingAWidthPutsTheSizeBoxOnAdjusted)
+{
+    TypeAndLeave(frame->WidthEdit, "700", elsewhere);
+    EXPECT_EQ(frame->SizeBox->currentIndex(), 0);
+}
+
+TEST_F(FormatFrameTest, AStandardSizeWithItsOwnRateChangesTheRateToo)
+{
+    frame->SizeBox->setCurrentIndex(2);
+    frame->SizeBoxSelect(2);  // NTSC, as the box's activated signal calls it
+    EXPECT_EQ(frame->WidthEdit->value(), 720);
+    EXPECT_EQ(frame->HeightEdit->value(), 480);
+    EXPECT_DOUBLE_EQ(frame->GetFrameRate(), 29.97);
+    EXPECT_EQ(frame->FrameRateBox->currentIndex(), 2);
+    EXPECT_EQ(frame->SizeBox->currentIndex(), 2);  // writing the size itself keeps the box
+
+    frame->FrameRateBoxSelect(3);
+    EXPECT_DOUBLE_EQ(settings.Duration.FrameRate, 50);  // at once
+}
+
+TEST(SettingsFileFrame, FlashHidesTheFileFormatAndVideoRows)
+{
+    TAnimationSettings settings;
+    TFilmChoices flash = FlashChoices();
+    TSettingsFileFrame frame;
+    frame.show();
+    frame.Fill(settings, flash);
+    frame.layout()->activate();
+    EXPECT_TRUE(frame.FormatBox->isHidden());
+    EXPECT_TRUE(frame.CompressedBox->isHidden());
+    EXPECT_TRUE(frame.PictureFormatBox->isHidden());
+    EXPECT_FALSE(frame.PathEdit->isHidden());
+    // The path row takes the format row's place.
+    EXPECT_LT(frame.PathLabel->y(), 40);
+}
+
+TEST(SettingsFileFrame, ACancelledCodecChoiceUnchecksCompression)
+{
+    TAnimationSettings settings;
+    settings.Codec.Name.clear();
+    TFilmChoices video = VideoChoices();
+    TSettingsFileFrame frame;
+    frame.show();
+    frame.Fill(settings, video);
+    int asked = 0;
+    bool answer = false;
+    frame.CodecChooser = [&](TAVICodec& codec, int32_t, int32_t, int32_t) {
+        ++asked;
+        if (answer)
+            codec.Name = "MJPG";
+        return answer;
+    };
+    QTest::mouseClick(frame.CompressedBox, Qt::LeftButton, {}, QPoint(5, frame.CompressedBox->height() / 2));
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(frame.CompressedBox->isChecked());
+    EXPECT_FALSE(frame.CodecEdit->isVisible());
+    answer = true;
+    QTest::qWait(QApplication::doubleClickInterval() + 20);  // two clicks, not a double-click
+    QTest::mouseClick(frame.CompressedBox, Qt::LeftButton, {}, QPoint(5, frame.CompressedBox->height() / 2));
+    EXPECT_TRUE(frame.CompressedBox->isChecked());
+    EXPECT_EQ(frame.CodecEdit->text(), "MJPG");
+    EXPECT_TRUE(frame.CodecEdit->isVisible());
+
+    frame.FileNameChooser = [](const std::string&, const std::string&, const std::string&,
+                               const std::string& filter) {
+        EXPECT_EQ(filter, "AVI (*.AVI)");
+        return std::string("/films/Tour.avi");
+    };
+    QTest::mouseClick(frame.PathButton, Qt::LeftButton);
+    frame.Store(settings);
+    EXPECT_EQ(settings.Path, "/films/Tour");  // the output adds the extension
+    EXPECT_EQ(frame.FilmsFolder, "/films");
+    EXPECT_TRUE(settings.Compressed);
+}
+
+// A film of 10 s at 25 fps whose one entry starts halfway.
+struct SettingsDialogTest : ::testing::Test {
+    TFilmChoices choices = VideoChoices();
+    TAnimationSettings settings;
+    TAnimationList list;
+    TVideoTime position;
+    TAnimationSettingsForm form;
+    TFilmTarget target;
+
+    void SetUp() override
+    {
+        settings.Width = 640;
+        settings.Height = 480;
+        settings.Duration.Seconds = 10;
+        settings.Duration.FrameRate = 25;
+        TObjectList objects;
+        anim::AddPlain(objects);
+        list.BuildFromObjects(objects);
+        list.Get(0).Properties[0].Start = 0.5;
+        target.Settings = &settings;
+        target.List = &list;
+        target.Position = &position;
+        target.Choices = &choices;
+    }
+    // Runs the dialog; `act` works in it while it is shown, then OK or Cancel is clicked.
+    bool Run(const std::function<void()>& act, bool ok, bool withoutAsking = false)
+    {
+        WhenShown(&form, [this, act, ok] {
+            act();
+            QTest::mouseClick(ok ? form.OKButton : form.CancelButton, Qt::LeftButton);
+        });
+        return form.Execute(target, withoutAsking, false);
+    }
+    void SetLength(const char* digits)
+    {
+        TypeAndLeave(form.VideoTimeFrame->Edit, digits, form.FormatFrame->WidthEdit);
+    }
+    // Answers the length question when it comes.
+    void AnswerDuration(bool absolute, bool ok)
+    {
+        WhenShown(form.DurationChange, [this, absolute, ok] {
+            QTest::mouseClick(absolute ? form.DurationChange->AbsoluteButton : form.DurationChange->RelativeButton,
+                              Qt::LeftButton, {}, QPoint(5, 5));
+            QTest::mouseClick(ok ? form.DurationChange->OKButton : form.DurationChange->CancelButton,
+                              Qt::LeftButton);
+        });
+    }
+};
+
+TEST_F(SettingsDialogTest, LengtheningAbsoluteKeepsTheTimesOfTheTimings)
+{
+    const bool changed = Run(
+        [&] {
+            SetLength("002000");
+            AnswerDuration(/*absolute=*/true, /*ok=*/true);
+        },
+        true);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(settings.Duration.Seconds, 20);
+    EXPECT_DOUBLE_EQ(list.Get(0).Properties[0].Start, 0.25);  // still at 5 s
+}
+
+TEST_F(SettingsDialogTest, LengtheningRelativeKeepsTheFractions)
+{
+    Run([&] {
+        SetLength("002000");
+        AnswerDuration(false, true);
+    },
+        true);
+    EXPECT_EQ(settings.Duration.Seconds, 20);
+    EXPECT_DOUBLE_EQ(list.Get(0).Properties[0].Start, 0.5);
+}
+
+TEST_F(SettingsDialogTest, CancellingTheLengthQuestionRestoresEverything)
+{
+    const bool changed = Run(
+        [&] {
+            SetLength("002000");
+            TypeAndLeave(form.FormatFrame->WidthEdit, "800", form.FormatFrame->HeightEdit);
+            AnswerDuration(true, false);
+        },
+        true);
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(settings.Duration.Seconds, 10);
+    EXPECT_EQ(settings.Width, 640);
+    EXPECT_DOUBLE_EQ(list.Get(0).Properties[0].Start, 0.5);
+}
+
+TEST_F(SettingsDialogTest, ChangingOnlyTheRateRescalesWithoutAsking)
+{
+    list.Get(0).Properties[0].Start = 0.5011;  // off the frame grid of 50 fps
+    const bool changed = Run(
+        [&] {
+            form.FormatFrame->FrameRateBox->setCurrentIndex(3);
+            form.FormatFrame->FrameRateBoxSelect(3);
+        },
+        true);
+    EXPECT_TRUE(changed);
+    EXPECT_DOUBLE_EQ(settings.Duration.FrameRate, 50);
+    EXPECT_DOUBLE_EQ(position.FrameRate, 50);
+    EXPECT_EQ(settings.Duration.Seconds, 10);
+    EXPECT_DOUBLE_EQ(list.Get(0).Properties[0].Start, 0.502);  // snapped to frame 251 of 500
+}
+
+TEST_F(SettingsDialogTest, CancelRestoresARateChosenInTheDialog)
+{
+    const bool changed = Run(
+        [&] {
+            form.FormatFrame->FrameRateBoxSelect(3);
+            EXPECT_EQ(form.VideoTimeFrame->Limit.Frames, 49);
+        },
+        false);
+    EXPECT_FALSE(changed);
+    EXPECT_DOUBLE_EQ(settings.Duration.FrameRate, 25);
+}
+
+TEST_F(SettingsDialogTest, OkWithoutChangesReportsNoChange)
+{
+    EXPECT_FALSE(Run([] {}, true));
+    EXPECT_EQ(settings.Duration.Seconds, 10);
+}
+
+} // namespace

@@ -1,0 +1,198 @@
+// The film dialog with real clicks: the quality rows by output, Start asking
+// before an existing film file is replaced, a failed or cancelled film leaving
+// the dialog open, and Cancel putting settings and timings of entry back.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+#include "AnimationFixtures.h"
+#include "studio/DurationChange.h"
+#include "studio/MakeFilm.h"
+#include "studio/MakeFilmProgress.h"
+#include "studio/SettingsFile.h"
+#include "studio/VideoTimeEdit.h"
+#include "tests/support/CoreFixture.h"
+
+namespace {
+
+void WhenShown(QWidget* dialog, std::function<void()> act)
+{
+    QTimer::singleShot(5, dialog, [dialog, act] {
+        if (dialog->isVisible())
+            act();
+        else
+            WhenShown(dialog, act);
+    });
+}
+
+struct MakeFilmTest : CoreFixture {
+    QTemporaryDir folder;
+    TFilmChoices choices;
+    TAnimationSettings settings;
+    TAnimationList list;
+    TMakeFilmForm form;
+    TFilmTarget target;
+    int films = 0;
+    bool filmResult = true;
+    std::vector<std::string> progressTexts;
+
+    void SetUp() override
+    {
+        CoreFixture::SetUp();
+        choices.Formats.AddSize(320, 240);
+        choices.Formats.AddRate(25);
+        settings.Width = 320;
+        settings.Height = 240;
+        settings.Duration.Seconds = 4;
+        settings.Duration.FrameRate = 25;
+        settings.Path = (folder.path() + "/Tour").toStdString();
+        TObjectList objects;
+        anim::AddPlain(objects);
+        list.BuildFromObjects(objects);
+        list.Get(0).Properties[0].Start = 0.5;
+        target.Settings = &settings;
+        target.List = &list;
+        target.Choices = &choices;
+        target.FilmFileName = [this] { return settings.Path + ".AVI"; };
+        target.MakeFilm = [this](TMakeFilmProgressForm& progress) {
+            ++films;
+            EXPECT_TRUE(progress.isVisible());
+            progress.TaskText = "Film";
+            progress.ShowProgress(50, "frame 50");
+            progressTexts.push_back(progress.TaskLabel->text().toStdString());
+            return filmResult;
+        };
+    }
+    bool Run(const std::function<void()>& act)
+    {
+        WhenShown(&form, act);
+        return form.Execute(target);
+    }
+    void Click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, b->height() / 2)); }
+};
+
+TEST_F(MakeFilmTest, StartMakesTheFilmAndCloses)
+{
+    const bool changed = Run([&] {
+        Click(form.QualityCheckBox);
+        EXPECT_FALSE(form.QualityComboBox->isHidden());
+        form.QualityComboBox->setCurrentIndex(2);
+        Click(form.StartButton);
+    });
+    EXPECT_EQ(films, 1);
+    EXPECT_TRUE(changed);
+    EXPECT_TRUE(settings.Preview);
+    EXPECT_EQ(settings.PreviewRate, 2);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.Progress->isVisible());
+    ASSERT_EQ(progressTexts.size(), 1u);
+    EXPECT_EQ(progressTexts[0], "Film frame 50");
+}
+
+TEST_F(MakeFilmTest, AnExistingFilmFileIsAskedAboutAndNoKeepsTheDialogOpen)
+{
+    QFile existing(QString::fromStdString(settings.Path + ".AVI"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("old film");
+    existing.close();
+    messages->Answers = {TMessageAnswer::No, TMessageAnswer::Yes};
+    bool openAfterNo = false;
+    Run([&] {
+        Click(form.StartButton);
+        openAfterNo = form.isVisible();
+        EXPECT_EQ(films, 0);
+        Click(form.StartButton);
+    });
+    EXPECT_TRUE(openAfterNo);
+    EXPECT_EQ(films, 1);
+    EXPECT_EQ(messages->Shown.size(), 2u);
+}
+
+TEST_F(MakeFilmTest, AFailedFilmKeepsTheDialogAndCancelRestoresTheEntryState)
+{
+    filmResult = false;
+    bool openAfterFailure = false;
+    const bool changed = Run([&] {
+        form.VideoTimeFrame->SetTimeUnlimited([] {
+            TVideoTime t;
+            t.Seconds = 8;
+            t.FrameRate = 25;
+            return t;
+        }());
+        // The longer film asks how the timings follow: absolute (kept at 2 s).
+        WhenShown(form.DurationChange, [&] {
+            Click(form.DurationChange->AbsoluteButton);
+            Click(form.DurationChange->OKButton);
+        });
+        Click(form.StartButton);
+        openAfterFailure = form.isVisible();
+        EXPECT_EQ(settings.Duration.Seconds, 8);
+        EXPECT_DOUBLE_EQ(list.Get(0).Properties[0].Start, 0.25);
+        // A second Start fits from the length already applied: no question, no second rescale.
+        Click(form.StartButton);
+        EXPECT_DOUBLE_EQ(list.Get(0).Properties[0].Start, 0.25);
+        Click(form.CancelButton);
+    });
+    EXPECT_TRUE(openAfterFailure);
+    EXPECT_EQ(films, 2);
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(settings.Duration.Seconds, 4);
+    EXPECT_DOUBLE_EQ(list.Get(0).Properties[0].Start, 0.5);
+}
+
+TEST_F(MakeFilmTest, FlashOffersOnlyTheJpegOption)
+{
+    choices.HasVideoOptions = choices.HasFileFormatChoice = choices.CanCompress = choices.CanWritePictures = false;
+    Run([&] {
+        EXPECT_FALSE(form.JPEGCheckBox->isHidden());
+        EXPECT_TRUE(form.QualityCheckBox->isHidden());
+        EXPECT_TRUE(form.QualityComboBox->isHidden());
+        EXPECT_TRUE(form.TempComboBox->isHidden());
+        EXPECT_TRUE(form.FileFrame->FormatBox->isHidden());
+        Click(form.JPEGCheckBox);
+        Click(form.StartButton);
+    });
+    EXPECT_TRUE(settings.FlashJpeg);
+}
+
+TEST_F(MakeFilmTest, TheOptimizeOptionFollowsTheFileFormat)
+{
+    Run([&] {
+        EXPECT_FALSE(form.TempComboBox->isHidden());
+        form.FileFrame->FormatBox->setCurrentIndex(1);
+        emit form.FileFrame->FormatBox->activated(1);
+        EXPECT_TRUE(form.TempComboBox->isHidden());
+        EXPECT_FALSE(form.FileFrame->PictureFormatBox->isHidden());
+        Click(form.CancelButton);
+    });
+    EXPECT_EQ(settings.FileFormat, FileFormatAvi);
+}
+
+TEST_F(MakeFilmTest, CancelDuringTheFilmReachesTheLoop)
+{
+    bool seenCancel = false;
+    target.MakeFilm = [&](TMakeFilmProgressForm& progress) {
+        QTest::mouseClick(progress.CancelButton, Qt::LeftButton);
+        progress.ProcessMessages();
+        seenCancel = progress.Cancelled;
+        return false;
+    };
+    Run([&] {
+        Click(form.StartButton);
+        Click(form.CancelButton);
+    });
+    EXPECT_TRUE(seenCancel);
+}
+
+} // namespace

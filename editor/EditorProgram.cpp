@@ -1,6 +1,7 @@
 #include "editor/EditorProgram.h"
 
 #include "core/app/AppServices.h"
+#include "core/app/ExtractTemplatesForm.h"
 #include "core/app/CoreState.h"
 #include "core/app/GeoDataDialogs.h"
 #include "core/app/Help.h"
@@ -68,6 +69,11 @@ TEditorProgram::TEditorProgram(const std::string& programFile)
         mainForm_->ExtractBorderDialog = [](TMapSettingsHolder& settings) {
             LocalizeForm(&MapBorderForm());
             return MapBorderForm().Execute(settings);
+        };
+        auto* templates = new TKartenausschnittForm(mainForm_.get());   // goes with the main window
+        mainForm_->ExtractTemplateDialog = [templates](TMapSettingsHolder& settings) {
+            LocalizeForm(templates);
+            return templates->Choose(settings);
         };
         mainForm_->MapTypeDialog = [] {
             LocalizeForm(&KartentypFenster());

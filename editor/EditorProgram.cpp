@@ -11,6 +11,7 @@
 #include "core/app/ProgramStart.h"
 #include "core/settings/LocalizeForm.h"
 #include "editor/EditorIni.h"
+#include "editor/FileCommands.h"
 #include "editor/MainForm.h"
 #include "editor/MapBorderForm.h"
 #include "editor/MapProjectionForm.h"
@@ -29,7 +30,7 @@
 #include "platform/QtProgressDisplay.h"
 #include "platform/QtTranslations.h"
 
-TEditorProgram::TEditorProgram(const std::string& programFile)
+TEditorProgram::TEditorProgram(const std::string& programFile, const std::vector<std::string>& commandLine)
 {
     // The process state exists before the first window; the main window comes
     // first of the windows, so it is the application's main window.
@@ -79,9 +80,11 @@ TEditorProgram::TEditorProgram(const std::string& programFile)
             LocalizeForm(&KartentypFenster());
             return KartentypFenster().Execute();
         };
-        hooks.FinishEditorStart = [this] {
+        hooks.FinishEditorStart = [this, &commandLine] {
             mainForm_->UpdateMainCaption();
             ReadIniSettings(*mainForm_);
+            if (!commandLine.empty())
+                OpenCommandLineMap(*mainForm_, commandLine.front());
             CloseSplashScreen();
         };
         StartProgram(hooks);

@@ -1,6 +1,7 @@
 #include "editor/EditorProgram.h"
 
 #include "core/app/AppServices.h"
+#include "core/app/ExtractTemplatesForm.h"
 #include "core/app/CoreState.h"
 #include "core/app/GeoDataDialogs.h"
 #include "core/app/Help.h"
@@ -10,6 +11,7 @@
 #include "core/app/ProgramStart.h"
 #include "core/settings/LocalizeForm.h"
 #include "editor/EditorIni.h"
+#include "editor/FileCommands.h"
 #include "editor/MainForm.h"
 #include "editor/MapBorderForm.h"
 #include "editor/MapProjectionForm.h"
@@ -28,7 +30,7 @@
 #include "platform/QtProgressDisplay.h"
 #include "platform/QtTranslations.h"
 
-TEditorProgram::TEditorProgram(const std::string& programFile)
+TEditorProgram::TEditorProgram(const std::string& programFile, const std::vector<std::string>& commandLine)
 {
     // The process state exists before the first window; the main window comes
     // first of the windows, so it is the application's main window.
@@ -69,13 +71,20 @@ TEditorProgram::TEditorProgram(const std::string& programFile)
             LocalizeForm(&MapBorderForm());
             return MapBorderForm().Execute(settings);
         };
+        auto* templates = new TKartenausschnittForm(mainForm_.get());   // goes with the main window
+        mainForm_->ExtractTemplateDialog = [templates](TMapSettingsHolder& settings) {
+            LocalizeForm(templates);
+            return templates->Choose(settings);
+        };
         mainForm_->MapTypeDialog = [] {
             LocalizeForm(&KartentypFenster());
             return KartentypFenster().Execute();
         };
-        hooks.FinishEditorStart = [this] {
+        hooks.FinishEditorStart = [this, &commandLine] {
             mainForm_->UpdateMainCaption();
             ReadIniSettings(*mainForm_);
+            if (!commandLine.empty())
+                OpenCommandLineMap(*mainForm_, commandLine.front());
             CloseSplashScreen();
         };
         StartProgram(hooks);

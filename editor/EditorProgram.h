@@ -4,6 +4,7 @@
 // reverse order when the message loop has ended.
 #include <memory>
 #include <string>
+#include <vector>
 
 class TOrmelindMainForm;
 namespace platform {
@@ -14,7 +15,9 @@ class TEditorProgram {
 public:
     // programFile: the program file whose folder is the program folder; empty
     // for the running executable. A failing start-up step raises its error.
-    explicit TEditorProgram(const std::string& programFile = {});
+    // commandLine: the program's arguments; the first names a map picture
+    // (or its document) that is opened and drawn at start-up.
+    explicit TEditorProgram(const std::string& programFile = {}, const std::vector<std::string>& commandLine = {});
     ~TEditorProgram();
     TEditorProgram(const TEditorProgram&) = delete;
     TEditorProgram& operator=(const TEditorProgram&) = delete;

@@ -29,6 +29,8 @@
 #include "editor/CitySearch.h"
 #include "editor/EditingSeam.h"
 #include "editor/EditorIni.h"
+#include "editor/FileCommands.h"
+#include "core/document/MapDocumentFlows.h"
 #include "editor/MainFormStandardBar.h"
 #include "editor/MainFormStatusBar.h"
 #include "editor/MainFormToolBar.h"
@@ -122,10 +124,12 @@ TOrmelindMainForm::TOrmelindMainForm(QWidget* parent) : QMainWindow(parent)
         connect(clipboard, &QClipboard::dataChanged, this, [] { editing::ClipboardChanged(); });
     LayoutWindow();
     setFocusProxy(mapImageWidget_);
+    InstallFileCommands(*this);
 }
 
 TOrmelindMainForm::~TOrmelindMainForm()
 {
+    RemoveFileCommands();
     if (ProcessManager) {
         ProcessManager->SetRefreshHandler(nullptr);
         ProcessManager->SetActionsHandler(nullptr);
@@ -677,7 +681,8 @@ bool TOrmelindMainForm::eventFilter(QObject* watched, QEvent* event)
 
 void TOrmelindMainForm::UpdateMainCaption()
 {
-    setWindowTitle(ProductTitle);
+    setWindowTitle(MapFileName.empty() ? QString(ProductTitle)
+                                       : QString("%1 - %2").arg(ProductTitle, QString::fromStdString(MapFileName)));
     if (qApp)
         qApp->setApplicationDisplayName(ProductTitle);
 }
@@ -714,7 +719,8 @@ bool TOrmelindMainForm::CloseRefused() const { return ProcessManager && ProcessM
 
 void TOrmelindMainForm::closeEvent(QCloseEvent* event)
 {
-    if (CloseRefused()) {
+    // A cancelled question whether to save keeps the window open.
+    if (CloseRefused() || !ConfirmExit()) {
         event->ignore();
         return;
     }

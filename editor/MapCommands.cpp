@@ -8,6 +8,7 @@
 #include "core/settings/Localization.h"
 #include "platform/MessageBoxes.h"
 
+#include "core/document/MapDocumentFlows.h"
 #include "core/document/ObjectCommands.h"
 #include "core/graphics/MapView.h"
 #include "core/mapdraw/MapCreation.h"
@@ -299,10 +300,8 @@ void TOrmelindMainForm::MapTypeCommand()
 
 void TOrmelindMainForm::NewMapCommand()
 {
-    // Until the map can be saved from here, unsaved work is only given up on a Yes.
-    if (ProcessManager && ProcessManager->ModifiedForAsking &&
-        AppServices().MessageBoxes().Ask(TMessageKind::Question, MessageBoxCaption, Translate("steDiscardMapChanges_q"),
-                                         TMessageButtons::YesNo) != TMessageAnswer::Yes)
+    // Unsaved work is given up only once saved or on No (Cancel stops here).
+    if (!SaveMapSetting() || !AskSaveCurrentMap())
         return;
     TMapSettingsHolder fresh;
     InitMapSettings(fresh);
@@ -317,6 +316,7 @@ void TOrmelindMainForm::NewMapCommand()
         DoneMapSettings(fresh);
         return;
     }
+    MakeNewMapName(MapFileName);
     AssignMapSettings(CurrentMapSettings(), fresh);
     DoneMapSettings(fresh);
     TMapSettingsRec& s = CurrentMapSettings().Rec;
@@ -332,4 +332,5 @@ void TOrmelindMainForm::NewMapCommand()
     EditedPathId = -1;
     if (DrawMap(true) && ProcessManager)
         ProcessManager->NewDocument();
+    UpdateMainCaption();
 }

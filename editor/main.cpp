@@ -4,6 +4,8 @@
 
 #include <exception>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "core/app/Messages.h"
 #include "editor/EditorProgram.h"
@@ -14,7 +16,10 @@ int main(int argc, char** argv)
     platform::EnsureRuntimeFolder();
     QApplication app(argc, argv);
     try {
-        TEditorProgram program;
+        std::vector<std::string> commandLine;
+        for (int i = 1; i < argc; ++i)
+            commandLine.emplace_back(QString::fromLocal8Bit(argv[i]).toStdString());
+        TEditorProgram program({}, commandLine);
         return app.exec();
     } catch (const std::exception& e) {
         // A start-up step that failed (a missing or damaged data file) ends the program.

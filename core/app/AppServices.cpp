@@ -22,6 +22,12 @@ TAppServices::TAppServices(std::unique_ptr<TMessageBoxes> messageBoxes,
 }
 
 // The window logic goes before the display it drives.
+void TAppServices::ReplaceMessageBoxes(std::unique_ptr<TMessageBoxes> messageBoxes)
+{
+    if (messageBoxes)
+        messageBoxes_ = std::move(messageBoxes);
+}
+
 TAppServices::~TAppServices()
 {
     progressWindow_.reset();

@@ -20,6 +20,9 @@ public:
     ~TAppServices();
 
     TMessageBoxes& MessageBoxes() { return *messageBoxes_; }
+    // Puts other boxes in place (tests that drive a whole program answer its
+    // questions themselves); the old ones go.
+    void ReplaceMessageBoxes(std::unique_ptr<TMessageBoxes> messageBoxes);
     TProgressDisplay& ProgressDisplay() { return *progressDisplay_; }
     THelp& Help() { return *help_; }
     TKartenZeichnenInfoFenster& ProgressWindow() { return *progressWindow_; }

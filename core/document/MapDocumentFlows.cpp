@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <array>
 #include <exception>
@@ -17,6 +18,7 @@
 #include "core/settings/Folders.h"
 #include "core/settings/Localization.h"
 #include "core/settings/MapSettings.h"
+#include "platform/SaveTarget.h"
 
 std::string MapFileName;
 std::string MapImageExt = ".TIF";
@@ -66,6 +68,33 @@ void SaveFailed(const char* key, const std::string& detail, std::string& documen
     documentPath.clear();
 }
 
+// Writes the document and the picture beside it so that a failure leaves
+// both old files: both targets are checked and both new files written out
+// completely before either replaces its old file.
+void SaveBothFiles(const QString& documentPath, const QByteArray& document, const QString& picturePath,
+                   const QByteArray& picture)
+{
+    for (const QString& path : {documentPath, picturePath})
+        if (const std::string refused = platform::RefusedSaveReason(path); !refused.empty())
+            throw std::runtime_error("cannot create \"" + path.toStdString() + "\": " + refused);
+    QSaveFile documentFile(documentPath), pictureFile(picturePath);
+    for (auto [file, bytes] : {std::pair{&documentFile, &document}, std::pair{&pictureFile, &picture}}) {
+        if (!file->open(QIODevice::WriteOnly))
+            throw std::runtime_error("cannot create \"" + file->fileName().toStdString() +
+                                     "\": " + file->errorString().toStdString());
+        if (file->write(*bytes) != bytes->size() || !file->flush())
+            throw std::runtime_error("cannot write \"" + file->fileName().toStdString() +
+                                     "\": " + file->errorString().toStdString());
+    }
+    // The picture first: a document always has its picture.
+    if (!pictureFile.commit())
+        throw std::runtime_error("cannot write \"" + picturePath.toStdString() + "\": " +
+                                 pictureFile.errorString().toStdString());
+    if (!documentFile.commit())
+        throw std::runtime_error("cannot write \"" + documentPath.toStdString() + "\": " +
+                                 documentFile.errorString().toStdString());
+}
+
 } // namespace
 
 std::string MapImageExtOfFilter(int32_t filterIndex)
@@ -111,8 +140,7 @@ bool SaveMapAndImage(const std::string& folder, const std::string& name, const s
                 throw std::runtime_error("there is no map picture to save");
             const TPictureFormat format = PictureFormatOfFile(Q(picturePath));
             const QByteArray picture = EncodePicture(view->Bitmap(), format, view->SaveParams);
-            document.SaveToFile(Q(documentPath));
-            BinaryStream(picture, Q(picturePath)).SaveToFile(Q(picturePath));
+            SaveBothFiles(Q(documentPath), document.Data(), Q(picturePath), picture);
             if (ProcessManager)
                 ProcessManager->DocumentSaved();
             ok = true;

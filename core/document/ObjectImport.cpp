@@ -212,7 +212,9 @@ bool TObjectImporter::ReadTextList(const std::string& path)
         // A text list is text: NUL bytes mark a binary file (a workbook, an object file).
         if (all.contains('\0'))
             throw std::runtime_error("not a text list");
-        const QList<QByteArray> lines = all.split('\n');
+        QList<QByteArray> lines = all.split('\n');
+        if (!lines.isEmpty() && lines.back().isEmpty())
+            lines.pop_back();   // the break that ends the last line starts none
         const int64_t total = lines.size();
         int64_t done = 0;
         const bool utf8 = QString::fromUtf8(all).toUtf8() == all;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 
@@ -128,4 +129,35 @@ TEST(NormalBounds, AMaximisedWindowDoesNotChangeThem)
     form.TrackNormalBounds();
     EXPECT_EQ(NormalBounds.Width, 300);
     EXPECT_EQ(NormalBounds.Left, 10);
+}
+
+TEST_F(EditorIniTest, TheExitWritesExactlyTheKeysOfTheFileAndTheNextStartRestoresThem)
+{
+    {
+        TEditorProgram program(folder.ProgramFile());
+        TOrmelindMainForm& form = program.MainForm();
+        form.Action("ViewToolAction")->setChecked(false);
+        form.Action("ViewFineAdjustmentAction")->setChecked(false);
+        ShutDownProgram(form);
+    }
+    const platform::IniFile ini(folder.Root() + "/Ormelind.INI");
+    const std::vector<std::string> sections{"MainWindow", "Path", "Preferences", "Dialogs"};
+    EXPECT_EQ(ini.ReadSections(), sections);
+    EXPECT_EQ(ini.ReadSection("MainWindow"), (std::vector<std::string>{"Maximized", "Left", "Top", "Width", "Height"}));
+    EXPECT_EQ(ini.ReadSection("Path"), (std::vector<std::string>{"Maps", "PicturesSymbol", "PicturesPhoto", "Settings",
+                                                                 "Text", "Symbols", "Import", "Export"}));
+    EXPECT_EQ(ini.ReadSection("Preferences"),
+              (std::vector<std::string>{"Standardbar", "Toolbar", "Statusbar", "ObjectProperties", "ObjectPropertiesX",
+                                        "ObjectPropertiesY", "PanControls"}));
+    EXPECT_EQ(ini.ReadSection("Dialogs"), (std::vector<std::string>{"GeoData", "NoGeoData"}));
+    EXPECT_EQ(ini.ReadString("Preferences", "Toolbar", ""), "0");
+    EXPECT_EQ(ini.ReadString("Preferences", "Standardbar", ""), "1");
+    EXPECT_EQ(ini.ReadString("Preferences", "ObjectPropertiesX", ""), "-123456");
+    EXPECT_EQ(ini.ReadString("Preferences", "PanControls", ""), "0");
+
+    TEditorProgram again(folder.ProgramFile());
+    EXPECT_FALSE(again.MainForm().ToolBarVisible());
+    EXPECT_FALSE(again.MainForm().FineAdjustmentVisible());
+    EXPECT_TRUE(again.MainForm().StandardBarVisible());
+    EXPECT_TRUE(again.MainForm().isMaximized());
 }

@@ -711,3 +711,26 @@ TEST_F(MainWindowTest, ThePropertyWindowRollsUpAndItsCloseButtonSwitchesTheDispl
     EXPECT_FALSE(props.isVisible());
     EXPECT_FALSE(form->ObjectPropertiesVisible());
 }
+
+TEST_F(MainWindowTest, AChosenExtractTemplateIsDrawnAndUndoneAsOneStep)
+{
+    ProcessManager->ClearHistory();
+    const TGeoBoundsRec world = CurrentMapSettings().Rec.Extract;
+    form->ExtractTemplateDialog = [](TMapSettingsHolder& chosen) {
+        chosen.Rec.Extract = {-10, 30, -60, -35};
+        chosen.Rec.RotationLon = 0;
+        chosen.Rec.RotationLat = 0;
+        return true;
+    };
+    form->Action("MapExtractTemplateAction")->trigger();
+    const TGeoBoundsRec europe = CurrentMapSettings().Rec.Extract;
+    EXPECT_LT(europe.LonMax - europe.LonMin, world.LonMax - world.LonMin);
+    EXPECT_EQ(WorkList->Count(), 1);
+    form->Action("EditUndoAction")->trigger();
+    EXPECT_EQ(std::memcmp(&world, &CurrentMapSettings().Rec.Extract, sizeof world), 0);
+    // A cancelled choice changes nothing and records nothing.
+    form->ExtractTemplateDialog = [](TMapSettingsHolder&) { return false; };
+    form->Action("MapExtractTemplateAction")->trigger();
+    EXPECT_EQ(std::memcmp(&world, &CurrentMapSettings().Rec.Extract, sizeof world), 0);
+    EXPECT_EQ(WorkList->Count(), 1);
+}

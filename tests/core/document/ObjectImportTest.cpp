@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QPushButton>
 
 #include <cmath>
 
+#include "core/app/ImportObjectsForm.h"
 #include "core/document/ObjectImport.h"
 #include "core/geodata/GeoData.h"
 #include "core/geodata/WinkelTables.h"
@@ -199,6 +201,45 @@ TEST_F(ObjectImportTest, MissingFileIsReported)
 {
     EXPECT_EQ(ImportObjects(Folder + "none.txt", view), 0);
     ASSERT_EQ(messages->Shown.size(), 1u);
+}
+
+TEST_F(ObjectImportTest, ImportWindowShowsProgressAndItsCancelDiscards)
+{
+    std::string lines;
+    for (int i = 0; i < 40; ++i)
+        lines += std::to_string(i) + ";10;0;P" + std::to_string(i) + "\n";
+    const std::string list = Write("window.txt", lines.c_str());
+    TImportObjectsForm form;
+    form.ChooseFile = [&](std::string& path) {
+        path = list;
+        return true;
+    };
+    int last = -1;
+    form.OnProgress = [&](int percent) { last = percent; };
+    EXPECT_EQ(form.ImportObjects(view), 40);
+    EXPECT_EQ(last, 100);
+    EXPECT_FALSE(form.isVisible());
+    form.OnProgress = [&](int percent) {
+        if (percent >= 50)
+            form.CancelButton->click();
+    };
+    EXPECT_EQ(form.ImportObjects(view), 0);
+    EXPECT_EQ(MapObjects->Count(), 40);
+    EXPECT_EQ(WorkList->Count(), 1);
+    form.ChooseFile = [](std::string&) { return false; };
+    EXPECT_EQ(form.ImportObjects(view), 0);
+}
+
+TEST_F(ObjectImportTest, ExportWindowWritesTheUserObjects)
+{
+    MapObjects->AddCopy(*samples::Text("mine"));
+    TExportObjectsForm form;
+    form.ChooseFile = [&](std::string& path) {
+        path = Folder + "out.OOJ";
+        return true;
+    };
+    ASSERT_TRUE(form.ExportObjects());
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(Folder + "out.OOJ")));
 }
 
 } // namespace

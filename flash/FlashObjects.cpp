@@ -679,7 +679,8 @@ void TFlashShape::BuildDashedRecords(TSWFShapeRecords& out, TSWFLineStyles& tagL
 {
     uint16_t gapStyle = 0;
     if (!GapAsMove) {
-        auto gap = std::make_unique<TSWFLineStyle>();
+        std::unique_ptr<TSWFLineStyle> gap =
+            UseLineStyle2 ? std::make_unique<TSWFLineStyle2>() : std::make_unique<TSWFLineStyle>();
         gap->Width = tagLineStyles.front()->Width;
         gap->Color.Assign(GetGapColor());
         tagLineStyles.push_back(std::move(gap));
@@ -730,9 +731,17 @@ void TFlashShape::WriteToStream(TBitsEngine& engine)
         widest = std::max(widest, l->Width);
     // The tag writes the shape's own styles and records; they are lent to it
     // for the write and taken back afterwards, so the shape can be written again.
-    TSWFDefineShape3 tag;
-    tag.TagID = HasAlpha ? 32 : 22;
-    tag.HasAlpha = HasAlpha;
+    std::unique_ptr<TSWFDefineShape> tagOwner;
+    if (UseLineStyle2) {
+        auto four = std::make_unique<TSWFDefineShape4>();
+        four->EdgeBounds = Bounds;
+        tagOwner = std::move(four);
+    } else {
+        tagOwner = std::make_unique<TSWFDefineShape3>();
+        tagOwner->TagID = HasAlpha ? 32 : 22;
+    }
+    TSWFDefineShape& tag = *tagOwner;
+    tag.HasAlpha = HasAlpha || UseLineStyle2;
     tag.ShapeId = GetCharacterId();
     const int32_t half = widest / 2;
     tag.ShapeBounds.XMin = Checked32(int64_t(Bounds.XMin) - half);
@@ -749,22 +758,39 @@ void TFlashShape::WriteToStream(TBitsEngine& engine)
     const bool filled = !FillStyles.empty();
     tag.FillStyles.swap(FillStyles);
     tag.LineStyles.swap(LineStyles);
+    TSWFLineStyles plainStyles;
+    if (UseLineStyle2) {
+        // Each line style as a LINESTYLE2 of the same width and colour, for this write.
+        plainStyles.swap(tag.LineStyles);
+        for (const auto& l : plainStyles) {
+            auto two = std::make_unique<TSWFLineStyle2>();
+            two->Width = l->Width;
+            two->Color.Assign(l->Color);
+            two->Color.SetHasAlpha(true);
+            two->Color.SetA(l->Color.A);
+            tag.LineStyles.push_back(std::move(two));
+        }
+    }
     if (!dashed)
         tag.ShapeRecords.swap(Records);
     struct Restore {
         TFlashShape& s;
-        TSWFDefineShape3& t;
+        TSWFDefineShape& t;
+        TSWFLineStyles& plain;
+        bool two;
         bool dashed;
         size_t lineStyles;
         ~Restore()
         {
             s.FillStyles.swap(t.FillStyles);
+            if (two)
+                t.LineStyles.swap(plain);
             t.LineStyles.resize(lineStyles); // the gap style belongs to this write only
             s.LineStyles.swap(t.LineStyles);
             if (!dashed)
                 s.Records.swap(t.ShapeRecords);
         }
-    } restore{*this, tag, dashed, lineStyles};
+    } restore{*this, tag, plainStyles, UseLineStyle2, dashed, lineStyles};
     if (dashed)
         BuildDashedRecords(tag.ShapeRecords, tag.LineStyles, filled);
     tag.WriteToStream(engine);

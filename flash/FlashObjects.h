@@ -166,6 +166,8 @@ public:
     bool GapAsMove = true;
     // Set by GetExtLineStyle: the dash pattern is applied when the shape is written.
     bool UseDash = false;
+    // Written as DefineShape4 with LINESTYLE2 line styles (nothing in the program sets it).
+    bool UseLineStyle2 = false;
 
     void SetBounds(int32_t xMin, int32_t yMin, int32_t xMax, int32_t yMax);
     void AddFillStyle(std::unique_ptr<TSWFFillStyle> fill);
@@ -188,7 +190,7 @@ public:
     int32_t GetHeight(bool inUnits = false) const;
 
     void Assign(const TBasedSWFObject& source) override;
-    uint8_t MinVersion() const override { return HasAlpha ? 3 : 2; }
+    uint8_t MinVersion() const override { return UseLineStyle2 ? 8 : HasAlpha ? 3 : 2; }
     void OwnerChanged() override { Edges.Movie = Owner; }
     // The DefineShape tag; bounds widened by half the widest line. The shape keeps
     // its records and can be written again.

@@ -421,3 +421,23 @@ TEST(FlashShapeStyles, TwoHundredFiftyFiveStylesAreCountedWithTheWordForm)
     EXPECT_EQ(body[8], 0xFF);
     EXPECT_EQ(body[9], 0x00);
 }
+
+TEST(FlashShapeStyles, LineStyle2ShapesAreDefineShape4)
+{
+    TFlashMovie m(0, 0, 2000, 2000, 12);
+    TFlashShape& s = DashedLine(m, {{0, 0}, {1000, 0}}, {5, 5});
+    s.GetGapColor().SetRGB({255, 0, 0});
+    s.UseLineStyle2 = true;
+    EXPECT_EQ(s.MinVersion(), 8);
+    const Bytes once = Written([&](TBitsEngine& e) { s.WriteToStream(e); });
+    EXPECT_EQ(once, Written([&](TBitsEngine& e) { s.WriteToStream(e); }));
+    EXPECT_EQ((once[0] | (once[1] << 8)) >> 6, 83);
+    auto tags = SavedTags(m);
+    auto& four = dynamic_cast<TSWFDefineShape4&>(ShapeTag(tags));
+    ASSERT_EQ(four.LineStyles.size(), 2u);
+    EXPECT_NE(dynamic_cast<TSWFLineStyle2*>(four.LineStyles[1].get()), nullptr);
+    EXPECT_EQ(four.LineStyles[0]->Width, 20);
+    EXPECT_EQ(four.EdgeBounds.XMax, 1000);
+    EXPECT_EQ(m.Version, 8);
+    EXPECT_EQ(s.LineStyles.size(), 1u);
+}

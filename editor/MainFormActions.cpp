@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "core/app/Help.h"
+#include "core/app/Web.h"
 #include "core/document/ObjectCommands.h"
 #include "core/graphics/MapView.h"
 #include "core/graphics/RasterQImage.h"
@@ -141,7 +142,7 @@ void TOrmelindMainForm::CreateActions()
     AddAction("ExtrasStudioAction", "&Ormelind Studio...", {},
               [] { platform::RaiseOrStart(platform::ProgramLink(), platform::TProgramId::Studio); });
     AddAction("HelpOrmelindAction", "steOrmelind&Help_ppp", QKeySequence(Qt::Key_F1), [] { ShowHelpContents(); });
-    AddAction("HelpHomepageAction", "steQuarvo&Homepage_ppp", {}, [] { ShowHelpContents(); });
+    AddAction("HelpHomepageAction", "steQuarvo&Homepage_ppp", {}, [] { Web().OpenHomePage(); });
     AddAction("HelpContactAction", "ste&Contact_ppp", {}, [] { ShowHelpContext(150); });
     AddAction("HelpInfoAction", "ste&InfoAboutOrmelind_ppp", {}, [] { ShowAbout(); });
     // Tool modes: one of them is checked.

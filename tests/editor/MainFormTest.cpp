@@ -2,6 +2,8 @@
 // then the window itself on a drawn map, driven by real clicks and keys.
 #include <gtest/gtest.h>
 
+#include "core/app/Web.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -269,6 +271,17 @@ TEST_F(MainWindowTest, ThePointerShowsItsPositionAndLeavingResetsThePastePoint)
     EXPECT_EQ(form->PastePoint(), QPoint(NoPastePoint, NoPastePoint));
     EXPECT_EQ(form->StatusFrame->MapSizePanel->text().toStdString(),
               std::to_string(s.MapWidth + s.MarginX) + " x " + std::to_string(s.MapHeight + s.MarginY));
+}
+
+TEST_F(MainWindowTest, TheHomePageCommandOpensTheMakersPageInTheInterfaceLanguage)
+{
+    const auto browser = Web().OpenURL;
+    std::string opened;
+    Web().OpenURL = [&](const std::string& url) { opened = url; };
+    form->Action("HelpHomepageAction")->trigger();
+    Web().OpenURL = browser;
+    EXPECT_EQ(opened, Web().GetHomePageURL());
+    EXPECT_NE(opened.find("/index.html"), std::string::npos);
 }
 
 TEST_F(MainWindowTest, ZoomBoxStepsAndKeys)

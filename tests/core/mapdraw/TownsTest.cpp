@@ -271,6 +271,19 @@ TEST_F(TownsTest, TheUsersInsertedAndDeletedTownsAndCapitals)
     EXPECT_TRUE(MarkedTownPlacements(MarkedIndex(1))[0].Placed) << "its box still blocks other names";
     EXPECT_FALSE(Has("S6"));
 
+    // A name the user inserted keeps the text the document's object holds.
+    edits.Clear();
+    TTextArtRec edited = Rec().TownClasses[5].LabelStyle;
+    edited.Text.set("Renamed");
+    MapObjects->AddText(edited, MakeObjectInitRec(100, 100, GenKindTown, 30, -10, "T5", true, false));
+    edits.AddInsertKey(GenKindTown, "T5");
+    ASSERT_TRUE(Draw());
+    const TObjectList& layerObjects = CityLayer().ObjectsOf(MainSlot);
+    ASSERT_EQ(layerObjects.Count(), 3) << "S1, T1 and T5";
+    EXPECT_EQ(layerObjects.GetGeneratedText("T5"), "Renamed");
+    EXPECT_FALSE(layerObjects.HasGenerated(GenKindTown, "S5")) << "inserted through its name only";
+    ClearObjectList();
+
     // Capitals below the limit, with their names underlined.
     edits.Clear();
     Rec().CapitalsAlwaysVisible = 1;
@@ -283,8 +296,8 @@ TEST_F(TownsTest, TheUsersInsertedAndDeletedTownsAndCapitals)
 
 TEST_F(TownsTest, AgglomerationsCountForTheirCentreAndSwallowTheTownsAround)
 {
-    AddTown(1, "Centre", 10, 50, 1000000, 0, 4000000);  // radius 0.2 degrees
-    AddTown(2, "OnTheRadius", 10.2, 50, 3500000);
+    AddTown(1, "Centre", 10, 50, 1000000, 0, 6250000);  // radius 0.25 degrees, exactly
+    AddTown(2, "OnTheRadius", 10.25, 50, 3500000);
     AddTown(3, "Beyond", 10.3, 50, 3500000);
     Rec().TownLimit = 3000000;
     ASSERT_TRUE(Draw());
@@ -294,7 +307,7 @@ TEST_F(TownsTest, AgglomerationsCountForTheirCentreAndSwallowTheTownsAround)
     ASSERT_TRUE(Draw());
     EXPECT_TRUE(Has("S1"));
     EXPECT_EQ(dynamic_cast<const TSymbolObject*>(Objects("S1")[0])->CurrentStyle.Rec.Size,
-              Rec().TownClasses[1].Symbol.Size);
+              Rec().TownClasses[0].Symbol.Size);
     EXPECT_FALSE(Has("S2"));
     EXPECT_FALSE(Has("T2"));
     EXPECT_TRUE(Has("S3"));

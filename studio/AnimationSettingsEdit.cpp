@@ -47,9 +47,9 @@ bool TAnimationSettingsForm::Execute(const TFilmTarget& target, bool withoutAski
 {
     TAnimationSettings& settings = *target.Settings;
     const TAnimationSettings saved = settings;
-    FormatFrame->Fill(settings, *target.Choices, newDocument);
+    FormatFrame->Fill(settings, *target.Output, newDocument);
     VideoTimeFrame->SetTimeUnlimited(settings.Duration);
-    FileFrame->Fill(settings, *target.Choices);
+    FileFrame->Fill(settings, *target.Output);
     adjustSize();
 
     if (exec() == QDialog::Accepted) {

@@ -77,7 +77,7 @@ TMakeFilmForm::TMakeFilmForm(QWidget* parent) : QDialog(parent)
 
 void TMakeFilmForm::UpdateQualityRows()
 {
-    const bool video = target_.Choices && target_.Choices->HasVideoOptions;
+    const bool video = target_.Output && target_.Output->HasVideoOptions();
     QualityCheckBox->setVisible(video);
     QualityComboBox->setVisible(video && QualityCheckBox->isChecked());
     TempComboBox->setVisible(video && FileFrame->IsAVI());
@@ -94,8 +94,8 @@ bool TMakeFilmForm::Execute(const TFilmTarget& target)
     savedList_.Assign(*target.List);
     fittedDuration_.Assign(settings.Duration);
     VideoTimeFrame->SetTimeUnlimited(settings.Duration);
-    FormatFrame->Fill(settings, *target.Choices, false);
-    FileFrame->Fill(settings, *target.Choices);
+    FormatFrame->Fill(settings, *target.Output, false);
+    FileFrame->Fill(settings, *target.Output);
     QualityCheckBox->setChecked(settings.Preview);
     QualityComboBox->setCurrentIndex(std::clamp(settings.PreviewRate, 0, TAnimationSettings::PreviewChoiceCount - 1));
     TempComboBox->setChecked(settings.Optimize);

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "studio/AnimationAction.h"
 #include "studio/FilmTarget.h"
 
 TMakeFilmProgressForm::TMakeFilmProgressForm(QWidget* parent)
@@ -26,33 +27,50 @@ TMakeFilmProgressForm::TMakeFilmProgressForm(QWidget* parent)
     layout->addWidget(ProgressBar);
     layout->addWidget(TaskLabel);
     layout->addWidget(CancelButton, 0, Qt::AlignHCenter);
-    connect(CancelButton, &QPushButton::clicked, this, [this] { Cancelled = true; });
+    connect(CancelButton, &QPushButton::clicked, this, [this] {
+        if (action_)
+            action_->Cancelled = true;
+    });
     resize(360, sizeHint().height());
 }
 
 bool TMakeFilmProgressForm::Run(const TFilmTarget& target)
 {
-    Cancelled = false;
+    if (!target.Action || !target.MakeFilm)
+        return false;
+    action_ = target.Action;
+    action_->Reset();
+    action_->ShowProgress = [this](int percent, const std::string& text) { ShowProgress(percent, text); };
+    action_->ProcessMessages = [] { QApplication::processEvents(); };
     ProgressBar->setValue(0);
     TaskLabel->clear();
     if (parentWidget())
         move(parentWidget()->window()->geometry().center() - rect().center());
     show();
-    const bool made = target.MakeFilm ? target.MakeFilm(*this) : false;
+    // The run stops reporting here however the loop ends.
+    struct TDetach {
+        TMakeFilmProgressForm& form;
+        ~TDetach()
+        {
+            form.action_->ShowProgress = nullptr;
+            form.action_->ProcessMessages = nullptr;
+            form.action_ = nullptr;
+            form.hide();
+        }
+    } detach{*this};
+    const bool made = target.MakeFilm();
     QApplication::processEvents();
-    hide();
     return made;
 }
 
 void TMakeFilmProgressForm::ShowTask(const std::string& text)
 {
-    TaskLabel->setText(QString::fromStdString(TaskText + " " + text));
+    const std::string task = action_ ? action_->TaskText : std::string();
+    TaskLabel->setText(QString::fromStdString(task.empty() ? text : task + " " + text));
 }
 
 void TMakeFilmProgressForm::ShowProgress(int percent, const std::string& text)
 {
     ProgressBar->setValue(percent);
-    ShowTask(text);
+    TaskLabel->setText(QString::fromStdString(text));
 }
-
-void TMakeFilmProgressForm::ProcessMessages() { QApplication::processEvents(); }

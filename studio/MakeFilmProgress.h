@@ -8,6 +8,7 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class TAnimationAction;
 struct TFilmTarget;
 
 class TMakeFilmProgressForm : public QDialog {
@@ -15,20 +16,18 @@ class TMakeFilmProgressForm : public QDialog {
 public:
     explicit TMakeFilmProgressForm(QWidget* parent = nullptr);
 
-    // Shows the window (not modal), runs the target's film loop and hides the
-    // window again; the loop's result.
+    // Clears the run's flags, shows the window (not modal) with the run's
+    // progress, runs the target's film loop and hides the window again; the
+    // loop's result. Cancel sets the run's Cancelled (the loop asks first).
     bool Run(const TFilmTarget& target);
-    // The film's task (set by the loop) and the current step's text.
+    // The film's task and a step's text (the map drawing's progress).
     void ShowTask(const std::string& text);
     void ShowProgress(int percent, const std::string& text);
-    // Lets the window take its clicks while the loop runs.
-    void ProcessMessages();
-
-    std::string TaskText;
-    // Cancel was pressed since the loop last looked; the loop clears it.
-    bool Cancelled = false;
 
     QProgressBar* ProgressBar;
     QLabel* TaskLabel;
     QPushButton* CancelButton;
+
+private:
+    TAnimationAction* action_ = nullptr;
 };

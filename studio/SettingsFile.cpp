@@ -14,7 +14,7 @@
 
 #include "core/settings/Localization.h"
 #include "studio/AnimationSettings.h"
-#include "studio/FilmChoices.h"
+#include "studio/AnimationOutput.h"
 
 namespace {
 
@@ -99,17 +99,17 @@ TSettingsFileFrame::TSettingsFileFrame(QWidget* parent) : QFrame(parent)
     };
 }
 
-void TSettingsFileFrame::Fill(TAnimationSettings& settings, const TFilmChoices& choices)
+void TSettingsFileFrame::Fill(TAnimationSettings& settings, const TAnimationOutput& output)
 {
     settings_ = &settings;
-    choices_ = &choices;
+    output_ = &output;
     FormatBox->setCurrentIndex(settings.FileFormat == FileFormatPictures ? 1 : 0);
     CodecEdit->setText(QString::fromStdString(Translate(settings.Codec.GetName())));
     CompressedBox->setChecked(settings.Compressed);
     PictureFormatBox->setCurrentIndex(std::clamp<int32_t>(settings.PictureType, 0, PictureTypePng));
     PathEdit->setText(QString::fromStdString(settings.Path));
-    FormatLabel->setVisible(choices.HasFileFormatChoice);
-    FormatBox->setVisible(choices.HasFileFormatChoice);
+    FormatLabel->setVisible(output.HasFileFormatChoice());
+    FormatBox->setVisible(output.HasFileFormatChoice());
     UpdateVisibility();
 }
 
@@ -130,10 +130,10 @@ bool TSettingsFileFrame::IsCompressed() const { return CompressedBox->isChecked(
 
 void TSettingsFileFrame::UpdateVisibility()
 {
-    if (!choices_)
+    if (!output_)
         return;
-    const bool compress = choices_->CanCompress && IsAVI();
-    const bool pictures = choices_->CanWritePictures && IsPictures();
+    const bool compress = output_->CanCompress() && IsAVI();
+    const bool pictures = output_->CanWritePictures() && IsPictures();
     CompressedLabel->setVisible(compress);
     CompressedBox->setVisible(compress);
     CodecLabel->setVisible(compress && IsCompressed());
@@ -166,8 +166,8 @@ void TSettingsFileFrame::PathEditButtonClick()
     if (!FileNameChooser)
         return;
     std::string filter;
-    if (choices_ && choices_->FileFilter)
-        filter = choices_->FileFilter(IsAVI() ? FileFormatAvi : FileFormatPictures, PictureFormatBox->currentIndex());
+    if (output_)
+        filter = output_->GetFileFilter(IsAVI() ? FileFormatAvi : FileFormatPictures, PictureFormatBox->currentIndex());
     const std::string chosen =
         FileNameChooser(Translate("steChooseFilename"), FilmsFolder, PathEdit->text().toStdString(), filter);
     if (!chosen.empty())

@@ -14,14 +14,14 @@ class QLineEdit;
 class QToolButton;
 class TAVICodec;
 class TAnimationSettings;
-struct TFilmChoices;
+class TAnimationOutput;
 
 class TSettingsFileFrame : public QFrame {
     Q_OBJECT
 public:
     explicit TSettingsFileFrame(QWidget* parent = nullptr);
 
-    void Fill(TAnimationSettings& settings, const TFilmChoices& choices);
+    void Fill(TAnimationSettings& settings, const TAnimationOutput& output);
     void Store(TAnimationSettings& settings);
     bool IsAVI() const;
     bool IsPictures() const { return !IsAVI(); }
@@ -64,5 +64,5 @@ signals:
 
 private:
     TAnimationSettings* settings_ = nullptr;
-    const TFilmChoices* choices_ = nullptr;
+    const TAnimationOutput* output_ = nullptr;
 };

@@ -12,7 +12,7 @@
 #include <cmath>
 
 #include "studio/AnimationSettings.h"
-#include "studio/FilmChoices.h"
+#include "studio/AnimationOutput.h"
 
 namespace {
 
@@ -81,29 +81,29 @@ bool TSettingsFormatFrame::eventFilter(QObject* watched, QEvent* event)
     return QFrame::eventFilter(watched, event);
 }
 
-void TSettingsFormatFrame::Fill(TAnimationSettings& settings, const TFilmChoices& choices, bool adoptFormatRate)
+void TSettingsFormatFrame::Fill(TAnimationSettings& settings, const TAnimationOutput& output, bool adoptFormatRate)
 {
     settings_ = &settings;
-    choices_ = &choices;
+    output_ = &output;
     SetSize(settings.Width, settings.Height);
 
     QStringList formats;
-    choices.Formats.ListFormats(formats);
+    output.ListFormats(formats);
     SizeBox->clear();
     SizeBox->addItem("steAdjusted");
     SizeBox->addItems(formats);
     double rate = settings.Duration.FrameRate;
-    SizeBox->setCurrentIndex(choices.Formats.FindFormat(settings.Width, settings.Height, adoptFormatRate, rate));
+    SizeBox->setCurrentIndex(output.FindFormat(settings.Width, settings.Height, adoptFormatRate, rate));
     if (adoptFormatRate)
         settings.Duration.FrameRate = rate;
     SetFrameRate(rate);
 
     QStringList rates;
-    choices.Formats.ListFrameRates(rates);
+    output.ListFrameRates(rates);
     FrameRateBox->clear();
     FrameRateBox->addItem("steAdjusted");
     FrameRateBox->addItems(rates);
-    FrameRateBox->setCurrentIndex(choices.Formats.FindFrameRate(rate));
+    FrameRateBox->setCurrentIndex(output.FindFrameRate(rate));
     UpdateRateEdit();
 }
 
@@ -168,14 +168,14 @@ void TSettingsFormatFrame::SizeEdited()
 
 void TSettingsFormatFrame::SizeBoxSelect(int index)
 {
-    if (index > 0 && choices_) {
+    if (index > 0 && output_) {
         int32_t width = 0, height = 0;
         double rate = 0;
-        choices_->Formats.GetFormat(index - 1, width, height, rate);
+        output_->GetFormat(index - 1, width, height, rate);
         SetSize(width, height);
         if (rate != 0) {
             SetFrameRate(rate);
-            FrameRateBox->setCurrentIndex(choices_->Formats.FindFrameRate(rate));
+            FrameRateBox->setCurrentIndex(output_->FindFrameRate(rate));
             emit FrameRateChanged(rate);
         }
     }
@@ -184,8 +184,8 @@ void TSettingsFormatFrame::SizeBoxSelect(int index)
 
 void TSettingsFormatFrame::FrameRateBoxSelect(int index)
 {
-    if (index > 0 && choices_)
-        SetFrameRate(choices_->Formats.GetFrameRate(index - 1));
+    if (index > 0 && output_)
+        SetFrameRate(output_->GetFrameRate(index - 1));
     UpdateRateEdit();
     if (settings_)
         settings_->Duration.FrameRate = GetFrameRate();

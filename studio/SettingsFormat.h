@@ -10,7 +10,7 @@ class QComboBox;
 class QLineEdit;
 class QSpinBox;
 class TAnimationSettings;
-struct TFilmChoices;
+class TAnimationOutput;
 
 class TSettingsFormatFrame : public QFrame {
     Q_OBJECT
@@ -22,7 +22,7 @@ public:
 
     // Shows the settings' size and rate; with adoptFormatRate the rate of the
     // standard size found for the size replaces the settings' rate.
-    void Fill(TAnimationSettings& settings, const TFilmChoices& choices, bool adoptFormatRate);
+    void Fill(TAnimationSettings& settings, const TAnimationOutput& output, bool adoptFormatRate);
     // At least 20 x 10.
     void GetSize(int32_t& width, int32_t& height) const;
     void SetSize(int32_t width, int32_t height);
@@ -53,6 +53,6 @@ protected:
 private:
     void SizeEdited();
     TAnimationSettings* settings_ = nullptr;
-    const TFilmChoices* choices_ = nullptr;
+    const TAnimationOutput* output_ = nullptr;
     bool writingSize_ = false;
 };

@@ -3,7 +3,10 @@
 // print to PDF, rendered back by Ghostscript and measured.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QFile>
 #include <QImage>
 #include <QPrinter>
 #include <QProcess>
@@ -121,4 +124,48 @@ TEST(PrintToPdf, A3000PixelMapIsPrintedAtItsSizeInTheMiddleOfThePage)
         EXPECT_NEAR(ink.left(), page.width() - 1 - ink.right(), 4);
         EXPECT_NEAR(ink.top(), page.height() - 1 - ink.bottom(), 4);
     }
+}
+
+TEST(PrintCommand, CancelInThePrintDialogShowsNoOptionsAndOkPrintsWithTheChosenOptions)
+{
+    QTemporaryDir dir;
+    TRG raster;
+    raster.Allocate(3000, 1000, rgkRGB);
+    TRGImage map;
+    map.ShowRG(raster);
+    bool optionsShown = false;
+    PrintHooks().PrintDialog = [](QPrinter&) { return false; };
+    PrintHooks().OptionsDialog = [&](TDruckFenster&) { return optionsShown = true; };
+    EXPECT_FALSE(PrintMap(map, nullptr));
+    EXPECT_FALSE(optionsShown);
+
+    const QString pdf = dir.filePath("map.pdf");
+    PrintHooks().PrintDialog = [&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        return true;
+    };
+    QImage preview;
+    PrintHooks().OptionsDialog = [&](TDruckFenster& window) {
+        optionsShown = true;
+        EXPECT_FALSE(window.Options().OriginalSize);   // fit, portrait, centred at first
+        EXPECT_FALSE(window.Options().Landscape);
+        EXPECT_TRUE(window.Options().Centered);
+        window.AusrichtungGroup->button(1)->click();
+        preview = window.PreviewImage();
+        return true;
+    };
+    EXPECT_TRUE(PrintMap(map, nullptr));
+    EXPECT_TRUE(optionsShown);
+    EXPECT_TRUE(QFile::exists(pdf));
+    // The landscape paper is wider than high, with the black map on it.
+    ASSERT_FALSE(preview.isNull());
+    EXPECT_EQ(preview.size(), QSize(TDruckFenster::PreviewSize - 4, TDruckFenster::PreviewSize - 4));
+    // Paper 214 x 151 from y 33, the map 214 x 71 across its middle.
+    EXPECT_EQ(preview.pixelColor(preview.width() / 2, 38), QColor(Qt::white));
+    EXPECT_EQ(preview.pixelColor(2, preview.height() / 2), QColor(Qt::black));
+    EXPECT_EQ(preview.pixelColor(preview.width() / 2, preview.height() / 2), QColor(Qt::black));
+    EXPECT_EQ(preview.pixelColor(preview.width() / 2, 2), QColor(Qt::black));   // outside the paper
+    PrintHooks() = {};
 }

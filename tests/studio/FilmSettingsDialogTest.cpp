@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "AnimationFixtures.h"
+#include "TestOutput.h"
 #include "studio/AnimationSettingsEdit.h"
 #include "studio/DurationChange.h"
 #include "studio/SettingsFile.h"
@@ -28,25 +29,23 @@
 
 namespace {
 
-TFilmChoices VideoChoices()
+TTestOutput VideoOutput()
 {
-    TFilmChoices c;
+    TTestOutput c;
     c.Formats.AddFormat(720, 576, 25, "PAL");
     c.Formats.AddFormat(720, 480, 29.97, "NTSC");
     c.Formats.AddSize(640, 480);
     c.Formats.AddRate(25);
     c.Formats.AddRate(29.97);
     c.Formats.AddRate(50);
-    c.FileFilter = [](int32_t format, int32_t) { return format == 0 ? "AVI (*.AVI)" : "*.*"; };
     return c;
 }
 
-TFilmChoices FlashChoices()
+TTestOutput FlashOutput()
 {
-    TFilmChoices c;
+    TTestOutput c(/*video=*/false);
     c.Formats.AddSize(550, 400);
     c.Formats.AddRate(12);
-    c.HasFileFormatChoice = c.CanCompress = c.CanWritePictures = c.HasVideoOptions = false;
     return c;
 }
 
@@ -78,7 +77,7 @@ struct FormatFrameTest : ::testing::Test {
     QWidget window;
     TSettingsFormatFrame* frame = new TSettingsFormatFrame(&window);
     QLineEdit* elsewhere = new QLineEdit(&window);
-    TFilmChoices choices = VideoChoices();
+    TTestOutput choices = VideoOutput();
     TAnimationSettings settings;
 
     void SetUp() override
@@ -152,7 +151,7 @@ TEST_F(FormatFrameTest, AStandardSizeWithItsOwnRateChangesTheRateToo)
 TEST(SettingsFileFrame, FlashHidesTheFileFormatAndVideoRows)
 {
     TAnimationSettings settings;
-    TFilmChoices flash = FlashChoices();
+    TTestOutput flash = FlashOutput();
     TSettingsFileFrame frame;
     frame.show();
     frame.Fill(settings, flash);
@@ -169,7 +168,7 @@ TEST(SettingsFileFrame, ACancelledCodecChoiceUnchecksCompression)
 {
     TAnimationSettings settings;
     settings.Codec.Name.clear();
-    TFilmChoices video = VideoChoices();
+    TTestOutput video = VideoOutput();
     TSettingsFileFrame frame;
     frame.show();
     frame.Fill(settings, video);
@@ -206,7 +205,7 @@ TEST(SettingsFileFrame, ACancelledCodecChoiceUnchecksCompression)
 
 // A film of 10 s at 25 fps whose one entry starts halfway.
 struct SettingsDialogTest : ::testing::Test {
-    TFilmChoices choices = VideoChoices();
+    TTestOutput choices = VideoOutput();
     TAnimationSettings settings;
     TAnimationList list;
     TVideoTime position;
@@ -226,7 +225,7 @@ struct SettingsDialogTest : ::testing::Test {
         target.Settings = &settings;
         target.List = &list;
         target.Position = &position;
-        target.Choices = &choices;
+        target.Output = &choices;
     }
     // Runs the dialog; `act` works in it while it is shown, then OK or Cancel is clicked.
     bool Run(const std::function<void()>& act, bool ok, bool withoutAsking = false)

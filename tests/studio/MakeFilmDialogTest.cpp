@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "AnimationFixtures.h"
+#include "TestOutput.h"
 #include "studio/DurationChange.h"
 #include "studio/MakeFilm.h"
 #include "studio/MakeFilmProgress.h"
@@ -38,7 +39,8 @@ void WhenShown(QWidget* dialog, std::function<void()> act)
 
 struct MakeFilmTest : CoreFixture {
     QTemporaryDir folder;
-    TFilmChoices choices;
+    TTestOutput choices;
+    TAnimationAction action;
     TAnimationSettings settings;
     TAnimationList list;
     TMakeFilmForm form;
@@ -63,14 +65,15 @@ struct MakeFilmTest : CoreFixture {
         list.Get(0).Properties[0].Start = 0.5;
         target.Settings = &settings;
         target.List = &list;
-        target.Choices = &choices;
+        target.Output = &choices;
+        target.Action = &action;
         target.FilmFileName = [this] { return settings.Path + ".AVI"; };
-        target.MakeFilm = [this](TMakeFilmProgressForm& progress) {
+        target.MakeFilm = [this] {
             ++films;
-            EXPECT_TRUE(progress.isVisible());
-            progress.TaskText = "Film";
-            progress.ShowProgress(50, "frame 50");
-            progressTexts.push_back(progress.TaskLabel->text().toStdString());
+            EXPECT_TRUE(form.Progress->isVisible());
+            action.ReportProgress(50, "Frame 50");
+            progressTexts.push_back(form.Progress->TaskLabel->text().toStdString());
+            EXPECT_EQ(form.Progress->ProgressBar->value(), 50);
             return filmResult;
         };
     }
@@ -97,7 +100,7 @@ TEST_F(MakeFilmTest, StartMakesTheFilmAndCloses)
     EXPECT_FALSE(form.isVisible());
     EXPECT_FALSE(form.Progress->isVisible());
     ASSERT_EQ(progressTexts.size(), 1u);
-    EXPECT_EQ(progressTexts[0], "Film frame 50");
+    EXPECT_EQ(progressTexts[0], "Frame 50");
 }
 
 TEST_F(MakeFilmTest, AnExistingFilmFileIsAskedAboutAndNoKeepsTheDialogOpen)
@@ -153,7 +156,7 @@ TEST_F(MakeFilmTest, AFailedFilmKeepsTheDialogAndCancelRestoresTheEntryState)
 
 TEST_F(MakeFilmTest, FlashOffersOnlyTheJpegOption)
 {
-    choices.HasVideoOptions = choices.HasFileFormatChoice = choices.CanCompress = choices.CanWritePictures = false;
+    choices.VideoOptions = choices.FileFormatChoice = choices.Compress = choices.Pictures = false;
     Run([&] {
         EXPECT_FALSE(form.JPEGCheckBox->isHidden());
         EXPECT_TRUE(form.QualityCheckBox->isHidden());
@@ -179,20 +182,28 @@ TEST_F(MakeFilmTest, TheOptimizeOptionFollowsTheFileFormat)
     EXPECT_EQ(settings.FileFormat, FileFormatAvi);
 }
 
-TEST_F(MakeFilmTest, CancelDuringTheFilmReachesTheLoop)
+TEST_F(MakeFilmTest, CancelDuringTheFilmIsAskedAndReachesTheLoop)
 {
-    bool seenCancel = false;
-    target.MakeFilm = [&](TMakeFilmProgressForm& progress) {
-        QTest::mouseClick(progress.CancelButton, Qt::LeftButton);
-        progress.ProcessMessages();
-        seenCancel = progress.Cancelled;
-        return false;
+    std::vector<bool> cancelled;
+    target.MakeFilm = [&] {
+        for (int frame = 0; frame < 3 && !action.Cancelled; ++frame) {
+            if (frame == 1)
+                QTest::mouseClick(form.Progress->CancelButton, Qt::LeftButton);
+            action.ReportProgress(frame * 30, "Frame");
+            cancelled.push_back(action.Cancelled);
+        }
+        return !action.Cancelled;
     };
+    // The question "stop the film?" is answered Yes.
+    messages->Answers = {TMessageAnswer::Yes};
     Run([&] {
         Click(form.StartButton);
+        EXPECT_TRUE(form.isVisible());
         Click(form.CancelButton);
     });
-    EXPECT_TRUE(seenCancel);
+    EXPECT_EQ(cancelled, (std::vector<bool>{false, true}));
+    EXPECT_EQ(messages->Shown.size(), 1u);
+    EXPECT_FALSE(form.Progress->isVisible());
 }
 
 } // namespace

@@ -143,7 +143,13 @@ TEST_F(MakeFilmTest, AFailedFilmKeepsTheDialogAndCancelRestoresTheEntryState)
         EXPECT_EQ(settings.Duration.Seconds, 8);
         EXPECT_DOUBLE_EQ(list.Get(0).Properties[0].Start, 0.25);
         // A second Start fits from the length already applied: no question, no second rescale.
+        bool askedAgain = false;
+        WhenShown(form.DurationChange, [&] {
+            askedAgain = true;
+            Click(form.DurationChange->OKButton);
+        });
         Click(form.StartButton);
+        EXPECT_FALSE(askedAgain);
         EXPECT_DOUBLE_EQ(list.Get(0).Properties[0].Start, 0.25);
         Click(form.CancelButton);
     });

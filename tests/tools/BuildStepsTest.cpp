@@ -77,7 +77,11 @@ TEST(BuildTowns, LargestFirstWithCapitalsAgglomerationsNamesAndCountries)
                   City(1, "Tie", "DE", 1000, 11.5, 48.1), City(4, "Munich", "DE", 3000, 11.58, 48.14)};
     src.EnglishCountryNames = {{"DE", {"Germany", "Germany"}}, {"FR", {"France", "French Republic"}}};
     src.GermanCountryNames = {{"DE", {"Deutschland", "Deutschland"}}};
-    src.PopulatedPlaces = {{{"geonameid", 4}, {"pop_max", 5500}}, {{"geonameid", 2}, {"pop_max", 10}}};
+    // Munich's place lies on Munich; the one naming "Tie" lies an ocean away (a
+    // place that names a namesake's id).
+    src.PopulatedPlaces = {{{"geonameid", 4}, {"pop_max", 5500}, {"latitude", 48.15}, {"longitude", 11.6}},
+                           {{"geonameid", 2}, {"pop_max", 10}},
+                           {{"geonameid", 1}, {"pop_max", 9000}, {"latitude", 43.2}, {"longitude", -80.4}}};
     src.GermanNames = {{"4", "München"}, {"1", "Tie"}, {"3", "Ꙁ"}};
     src.NativeNames["fr"] = {{"2", "Capitale"}};
     TGeoDataSet data;
@@ -98,6 +102,7 @@ TEST(BuildTowns, LargestFirstWithCapitalsAgglomerationsNamesAndCountries)
     // The metropolitan population counts only where it is larger.
     EXPECT_EQ(data.Cities[1].AgglomerationPopulation, 5500);
     EXPECT_EQ(data.Cities[0].AgglomerationPopulation, 0);
+    EXPECT_EQ(data.Cities[2].AgglomerationPopulation, 0) << "a place far from its town";
 
     // Countries in the order of their codes; a German name falls back to the English one.
     ASSERT_EQ(data.Countries.size(), 2u);

@@ -40,7 +40,7 @@ TTownSources ReadTownSources(const TSourcePaths& src)
     t.Cities = ReadCities(src.Cities);
     t.EnglishCountryNames = ReadCountryNames(src.CountryNames + "/en.json");
     t.GermanCountryNames = ReadCountryNames(src.CountryNames + "/de.json");
-    t.PopulatedPlaces = ReadShapeNumbers(src.PopulatedPlaces, {"geonameid", "pop_max"});
+    t.PopulatedPlaces = ReadShapeNumbers(src.PopulatedPlaces, {"geonameid", "pop_max", "latitude", "longitude"});
     const auto catalogue = [&](const std::string& lang) {
         return ReadMoCatalogue(src.GeoNamesLocale + "/" + lang + "/LC_MESSAGES/geonames.mo");
     };

@@ -75,7 +75,7 @@ void BuildBorders(TGeoDataSet& data, const std::vector<TShapeLine>& lines);
 struct TTownSources {
     std::vector<TCity> Cities;
     TCountryNames EnglishCountryNames, GermanCountryNames;
-    std::vector<std::map<std::string, double>> PopulatedPlaces;  // "geonameid" and "pop_max" of each place
+    std::vector<std::map<std::string, double>> PopulatedPlaces;  // "geonameid", "pop_max", "latitude", "longitude"
     TMoCatalogue GermanNames;                                    // GeoNames id -> German name
     std::map<std::string, TMoCatalogue> NativeNames;             // language -> (GeoNames id -> name)
 };

@@ -69,10 +69,29 @@ void BuildTowns(TGeoDataSet& data, const TTownSources& src)
         index = static_cast<int32_t>(data.Countries.size());
     }
 
-    std::map<int64_t, int64_t> metro;
+    // A place's metropolitan population, by the GeoNames id it names. Some places
+    // name the id of a namesake elsewhere (Paris names Paris, Ontario): a place
+    // further than kMetroDistance degrees from its town gives it nothing.
+    struct TMetro {
+        int64_t Population;
+        double Lat, Lon;
+        bool Located;
+    };
+    std::map<int64_t, TMetro> metro;
     for (const auto& place : src.PopulatedPlaces)
-        if (place.count("geonameid") && place.count("pop_max") && place.at("geonameid") > 0)
-            metro[checked::Round64(place.at("geonameid"))] = checked::Round64(place.at("pop_max"));
+        if (place.count("geonameid") && place.count("pop_max") && place.at("geonameid") > 0) {
+            const bool located = place.count("latitude") && place.count("longitude");
+            metro[checked::Round64(place.at("geonameid"))] = {checked::Round64(place.at("pop_max")),
+                                                              located ? place.at("latitude") : 0,
+                                                              located ? place.at("longitude") : 0, located};
+        }
+    constexpr double kMetroDistance = 1.0;
+    const auto near = [](const TMetro& m, const TCity& c) {
+        if (!m.Located)
+            return true;
+        const double dLon = std::fabs(std::remainder(m.Lon - c.Lon, 360.0));
+        return std::fabs(m.Lat - c.Lat) <= kMetroDistance && dLon <= kMetroDistance;
+    };
 
     const TMoCatalogue& german = src.GermanNames;
     const TMoCatalogue noNames;
@@ -88,8 +107,8 @@ void BuildTowns(TGeoDataSet& data, const TTownSources& src)
         rec.Longitude100 = checked::Round(c.Lon * 100);
         rec.CountryIndex = countryIndex.at(c.Country);
         rec.IsCapital = c.FeatureCode == "PPLC" ? 1 : 0;
-        if (auto it = metro.find(c.Id); it != metro.end() && it->second > c.Population)
-            rec.AgglomerationPopulation = checked::Store<int32_t>(it->second);
+        if (auto it = metro.find(c.Id); it != metro.end() && it->second.Population > c.Population && near(it->second, c))
+            rec.AgglomerationPopulation = checked::Store<int32_t>(it->second.Population);
 
         if (data.NativeNames.size() < size_t(kNativeNameRecords)) {
             const std::string id = std::to_string(c.Id);

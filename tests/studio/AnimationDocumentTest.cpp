@@ -75,7 +75,7 @@ TEST_F(AnimationDocumentTest, HostileDocumentsAreRefusedWithoutHarm)
     auto patched = [&](int64_t at, int32_t value) {
         QByteArray b = good;
         for (int i = 0; i < 4; ++i)
-            b[at + i] = char(uint32_t(value) >> (8 * i));
+            b.data()[at + i] = char(uint32_t(value) >> (8 * i));
         return b;
     };
     struct Case {

@@ -6,23 +6,52 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "core/app/AppServices.h"
 #include "core/app/HostedInStudio.h"
+#include "core/geodata/GeoData.h"
 #include "core/geodata/WinkelTables.h"
 #include "core/mapdraw/MapDrawModule.h"
 #include "core/mapdraw/TerrainLayerPainter.h"
 #include "core/mapdraw/VectorLayers.h"
 #include "core/objects/ObjectModule.h"
 #include "core/objects/ProcessManager.h"
+#include "core/settings/Folders.h"
 #include "core/settings/Localization.h"
 #include "core/settings/MapProjection.h"
 #include "core/settings/MapSettings.h"
 #include "platform/HeadlessProgressDisplay.h"
 #include "platform/MessageBoxes.h"
+
+// Whether a data folder holds what a map with terrain, waters and borders reads.
+inline bool HasVectorMapData(const std::string& folder)
+{
+    return std::filesystem::exists(folder + "Topo/TopoArr.bin") && std::filesystem::exists(folder + "Vec/See.BIN") &&
+           std::filesystem::exists(folder + "Vec/States.BIN");
+}
+
+// Makes the folder the data folder and loads its grids, tables and vector
+// indexes, unless loadedFolder says they are loaded already.
+inline void LoadVectorMapData(const std::string& folder, std::string& loadedFolder)
+{
+    DataFolder = folder;
+    if (loadedFolder == folder)
+        return;
+    ClearGlobalGeoData();
+    LoadTopoGrid(folder);
+    LoadVegGrid(folder);
+    LoadWinkelInverseTable(folder);
+    LoadWinkelOutlineTable(folder);
+    LoadLakeIndex(folder);
+    LoadRiverIndex(folder);
+    LoadRiverSystemIndex(folder);
+    LoadStateBorderIndex(folder);
+    loadedFolder = folder;
+}
 
 // Presses Cancel as soon as a segment text starts with the one it waits for.
 class TCancellingDisplay : public THeadlessProgressDisplay {

@@ -45,28 +45,6 @@ namespace {
 
 std::string LoadedFolder;
 
-bool HasVectorData(const std::string& folder)
-{
-    return std::filesystem::exists(folder + "Topo/TopoArr.bin") && std::filesystem::exists(folder + "Vec/See.BIN") &&
-           std::filesystem::exists(folder + "Vec/States.BIN");
-}
-
-void LoadData(const std::string& folder)
-{
-    DataFolder = folder;
-    if (LoadedFolder == folder)
-        return;
-    ClearGlobalGeoData();
-    LoadTopoGrid(folder);
-    LoadVegGrid(folder);
-    LoadWinkelInverseTable(folder);
-    LoadWinkelOutlineTable(folder);
-    LoadLakeIndex(folder);
-    LoadRiverIndex(folder);
-    LoadRiverSystemIndex(folder);
-    LoadStateBorderIndex(folder);
-    LoadedFolder = folder;
-}
 
 const TRGBRec kLakeBlue{0, 0, 200};
 const TRGBRec kRiverBlue{0, 90, 255};
@@ -134,18 +112,18 @@ protected:
 
     void UseFixture()
     {
-        ASSERT_TRUE(HasVectorData(FixtureDataFolder())) << "the build writes the fixture into " << FixtureDataFolder();
-        LoadData(FixtureDataFolder());
+        ASSERT_TRUE(HasVectorMapData(FixtureDataFolder())) << "the build writes the fixture into " << FixtureDataFolder();
+        LoadVectorMapData(FixtureDataFolder(), LoadedFolder);
     }
 
     // The real geodata, when it has been built (always in CI).
     bool UseRealData()
     {
-        if (!HasVectorData(ProgramDataFolder())) {
+        if (!HasVectorMapData(ProgramDataFolder())) {
             EXPECT_FALSE(RunningInCI()) << "CI builds the real geodata into " << ProgramDataFolder();
             return false;
         }
-        LoadData(ProgramDataFolder());
+        LoadVectorMapData(ProgramDataFolder(), LoadedFolder);
         return true;
     }
 
@@ -455,9 +433,9 @@ TEST_F(VectorLayersTest, RealInlandSeasAreWaterWithoutTheLakesLayer)
 
 TEST_F(VectorLayersTest, EveryCoreDrawsTheSameLayersAsOne)
 {
-    const bool real = HasVectorData(ProgramDataFolder());
+    const bool real = HasVectorMapData(ProgramDataFolder());
     if (real)
-        LoadData(ProgramDataFolder());
+        LoadVectorMapData(ProgramDataFolder(), LoadedFolder);
     else
         UseFixture();
     Rec().MapWidth = 1440;

@@ -32,28 +32,6 @@ namespace {
 
 std::string LoadedFolder;
 
-bool HasMapData(const std::string& folder)
-{
-    return std::filesystem::exists(folder + "Topo/TopoArr.bin") && std::filesystem::exists(folder + "Vec/See.BIN") &&
-           std::filesystem::exists(folder + "Vec/States.BIN");
-}
-
-void LoadData(const std::string& folder)
-{
-    DataFolder = folder;
-    if (LoadedFolder == folder)
-        return;
-    ClearGlobalGeoData();
-    LoadTopoGrid(folder);
-    LoadVegGrid(folder);
-    LoadWinkelInverseTable(folder);
-    LoadWinkelOutlineTable(folder);
-    LoadLakeIndex(folder);
-    LoadRiverIndex(folder);
-    LoadRiverSystemIndex(folder);
-    LoadStateBorderIndex(folder);
-    LoadedFolder = folder;
-}
 
 class ObjectsOnDrawnMap : public MapRunFixture {
 protected:
@@ -68,13 +46,13 @@ protected:
     void SetUp() override
     {
         MapRunFixture::SetUp();
-        if (!HasMapData(ProgramDataFolder())) {
+        if (!HasVectorMapData(ProgramDataFolder())) {
             if (RunningInCI())
                 FAIL() << "the real geodata is missing in " << ProgramDataFolder();
             GTEST_SKIP() << "the real geodata is not built (tools/geodata_builder/make_data.sh); skipped";
         }
         ASSERT_TRUE(LoadLiberationFonts());
-        LoadData(ProgramDataFolder());
+        LoadVectorMapData(ProgramDataFolder(), LoadedFolder);
         SetGeneratedObjectFactory(&factory);
         SetExtract(TGeoBoundsRec{0, 30, -58, -40});   // 40 N .. 58 N
         Rec().MapWidth = 720;

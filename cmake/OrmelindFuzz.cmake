@@ -15,6 +15,11 @@ if(ORMELIND_SANITIZE)
   # No recovery: the first report ends the program, so a test or a fuzz run fails.
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+  # Line tables are all a sanitizer report needs for its stack; full debug information
+  # made this second build several times larger on disk.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options(-gline-tables-only)
+  endif()
 endif()
 if(ORMELIND_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")

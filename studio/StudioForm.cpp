@@ -202,7 +202,7 @@ void TOrmelindStudioForm::CreateActions()
     AddAction("FileExitAction", "ste&Exit", QKeySequence("Alt+F4"), [this] { FileExitActionExecute(); });
     AddAction("FilmMakeAction", "ste&Build_ppp", {}, [this] { FilmMakeActionExecute(); }, false);
     AddAction("FilmSettingsAction", "ste&Settings_ppp", {}, [this] { FilmSettingsActionExecute(); }, false);
-    AddAction("FilmConvertAction", "ste&ConvertToVideo", {}, [this] { FilmConvertActionExecute(); });
+    AddAction("FilmConvertAction", "ste&ConvertToFlash", {}, [this] { FilmConvertActionExecute(); });
     AddAction("EditUndoAction", "ste&Undo", QKeySequence("Ctrl+Z"), [this] { EditUndoActionExecute(); }, false);
     AddAction("EditRedoAction", "ste&Redo", QKeySequence("Ctrl+Y"), [this] { EditRedoActionExecute(); }, false);
     AddAction("EditRefreshAction", "ste&RefreshMap", QKeySequence("F5"), [this] { EditRefreshActionExecute(); }, false);

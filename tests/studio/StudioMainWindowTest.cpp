@@ -97,7 +97,8 @@ class StudioMainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::SetChannelNamespace("studio-main-window-test");
+        // A channel of this process alone: the tests run side by side.
+        platform::SetChannelNamespace("studio-main-window-" + std::to_string(QCoreApplication::applicationPid()));
         program = std::make_unique<TStudioProgram>(folder.ProgramFile("OrmelindStudio"));
         auto boxes = std::make_unique<THeadlessMessageBoxes>();
         messages = boxes.get();
@@ -282,6 +283,7 @@ TEST_F(StudioMainWindowTest, TheEditorsSaveMessageEnablesRefreshOnlyWhenTheMapCh
     TAnimation* doc = Form().Animation();
     ASSERT_NE(doc, nullptr);
     Form().Flow().Modified = false;
+    ASSERT_NE(program->Channel(), nullptr);
     platform::TLocalProgramLink link(folder.Root());
     const auto waitFor = [](const std::function<bool()>& done) {
         for (int i = 0; i < 250 && !done(); ++i)

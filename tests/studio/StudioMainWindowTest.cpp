@@ -333,10 +333,11 @@ TEST_F(StudioMainWindowTest, LeavingUnsavedWorkAsksAndOnlyASuccessfulSaveGoesOn)
     NewMapVideo();
     ASSERT_NE(Form().Animation(), nullptr);
     ASSERT_TRUE(Form().Flow().Modified);
-    const std::string opened = (root + "/Other.OLA").toStdString();
-    chosen->Open = opened;
+    const std::string other = (root + "/Other.OLA").toStdString();
+    ASSERT_TRUE(Form().Animation()->SaveToFile(other));
+    chosen->Open = other;
 
-    // Cancel: nothing happens (the open dialog is not even asked).
+    // Cancel: nothing happens.
     messages->Answers = {TMessageAnswer::Cancel};
     Click(Form().StandardFrame->OpenButton);
     EXPECT_EQ(Form().Animation()->Name, "World");
@@ -355,17 +356,21 @@ TEST_F(StudioMainWindowTest, LeavingUnsavedWorkAsksAndOnlyASuccessfulSaveGoesOn)
     EXPECT_FALSE(Form().close());
     EXPECT_TRUE(Form().isVisible());
 
-    // Yes with a name: saved, then the (missing) document is refused and reported.
+    // Yes with a name: saved there, then the other document opens.
     messages->Answers = {TMessageAnswer::Yes};
     chosen->SaveAs = (root + "/Saved").toStdString();
-    const size_t before = messages->Shown.size();
     Form().FileOpenActionExecute();
     EXPECT_TRUE(QFileInfo::exists(root + "/Saved.OLA"));
+    EXPECT_EQ(Form().Animation()->Name, "Other");
     EXPECT_FALSE(Form().Flow().Modified);
-    EXPECT_EQ(Form().Animation()->Name, "Saved");
-    EXPECT_EQ(Form().windowTitle().toStdString(), "Ormelind 2.0 Studio - Saved");
-    ASSERT_EQ(messages->Shown.size(), before + 2);
-    EXPECT_NE(messages->Shown.back().Text.find("Other.OLA"), std::string::npos);
+    EXPECT_EQ(Form().windowTitle().toStdString(), "Ormelind 2.0 Studio - Other");
+
+    // A missing document is reported by name and changes nothing.
+    const size_t before = messages->Shown.size();
+    EXPECT_FALSE(Form().OpenAnimation((root + "/Gone.OLA").toStdString(), true));
+    ASSERT_EQ(messages->Shown.size(), before + 1);
+    EXPECT_NE(messages->Shown.back().Text.find("Gone.OLA"), std::string::npos);
+    EXPECT_EQ(Form().Animation()->Name, "Other");
 }
 
 TEST_F(StudioMainWindowTest, RecentFilesAndDropOpenDocumentsOfAKnownKindOnly)

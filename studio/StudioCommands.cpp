@@ -254,7 +254,9 @@ void TOrmelindStudioForm::FileNewActionExecute()
     if (!NewAnimationForm->NewAnimation(*this))
         return;
     documentFile_.clear();
-    SettingsForm->Execute(FilmTarget(), /*withoutAsking=*/true, /*newDocument=*/true);
+    // A kind whose films this program does not make has no settings to offer.
+    if (animation_->Output)
+        SettingsForm->Execute(FilmTarget(), /*withoutAsking=*/true, /*newDocument=*/true);
     UpdateCaption();
     workFlow_->DocumentCreated();
     workFlow_->SetMapChanged(MapFileChanged());

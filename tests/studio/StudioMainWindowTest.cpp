@@ -42,6 +42,7 @@
 #include "studio/MakeFilm.h"
 #include "studio/MakeFilmProgress.h"
 #include "studio/NewAnimation.h"
+#include "studio/ProgramInfo.h"
 #include "studio/SettingsFormat.h"
 #include "studio/StandardBar.h"
 #include "studio/StudioFileChoices.h"
@@ -274,7 +275,8 @@ TEST_F(StudioMainWindowTest, ANewMapVideoIsSetUpUndoneSavedReopenedAndFilmed)
     });
     Click(Form().StandardFrame->FilmButton);
     EXPECT_TRUE(messages->Answers.empty());  // the stop question was asked
-    EXPECT_TRUE(QDir(root).entryList({"Stopped*"}, QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(root).entryList({"Stopped*"}, QDir::Files).isEmpty())
+        << QDir(root).entryList({"Stopped*"}, QDir::Files).join(",").toStdString();
 }
 
 TEST_F(StudioMainWindowTest, TheEditorsSaveMessageEnablesRefreshOnlyWhenTheMapChanged)
@@ -454,6 +456,78 @@ TEST_F(StudioMainWindowTest, BarsAndFoldersAreKeptInTheIniFileAndPanesMaximize)
     EXPECT_FALSE(Form().StandardFrame->isVisible());
     EXPECT_TRUE(Form().Action("ViewSelectionCaptionAction")->isChecked());
     EXPECT_FALSE(Form().PreviewFrame->CaptionFrame->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StudioMainWindowTest, KindsOfNewDocumentsAndConversionKeepMapSettingsAndTimings)
+{
+    // The globe button: a turning-globe document named after the map.
+    TNewAnimationForm* dialog = Form().NewAnimationForm;
+    WhenShown(dialog, [this, dialog] {
+        Click(dialog->GlobeButton);
+        if (CreateAnimation(AnimationKindGlobe)->Output)
+            WhenShown(Form().SettingsForm, [this] { Click(Form().SettingsForm->OKButton); });
+        Click(dialog->OKButton);
+    });
+    Click(Form().StandardFrame->NewButton);
+    ASSERT_NE(Form().Animation(), nullptr);
+    EXPECT_EQ(Form().Animation()->Kind, AnimationKindGlobe);
+    EXPECT_EQ(Form().Animation()->Name, "World");
+    EXPECT_EQ(Form().Animation()->List.Count(), 3);
+    EXPECT_FALSE(Form().FilmConvertMenu->isVisible());  // a globe does not convert
+    // The dialog keeps the last choice.
+    EXPECT_TRUE(dialog->GlobeButton->isChecked());
+
+    // A map video with a timing of its own, converted to Flash and back.
+    Form().Flow().Modified = false;
+    Click(dialog->VideoButton);
+    NewMapVideo();
+    TAnimation* video = Form().Animation();
+    ASSERT_EQ(video->Kind, AnimationKindMapVideo);
+    video->List.Get(0).Properties[0].Start = 0.3;
+    video->Settings.Width = 72;
+    const std::string map = video->Map.FileName;
+    ASSERT_TRUE(Form().FilmConvertMenu->isVisible());
+    Form().FilmConvertMenu->trigger();
+    TAnimation* flash = Form().Animation();
+    ASSERT_EQ(flash->Kind, AnimationKindMapFlash);
+    EXPECT_EQ(flash->Name, "World");
+    EXPECT_EQ(flash->Map.FileName, map);
+    EXPECT_EQ(flash->Map.Objects.Count(), 3);
+    EXPECT_EQ(flash->Settings.Width, 72);
+    EXPECT_DOUBLE_EQ(flash->List.Get(0).Properties[0].Start, 0.3);
+    EXPECT_TRUE(Form().Flow().Modified);
+    ASSERT_TRUE(Form().NewAnimationForm->ConvertAnimation(Form()));
+    TAnimation* back = Form().Animation();
+    EXPECT_EQ(back->Kind, AnimationKindMapVideo);
+    EXPECT_EQ(back->Map.FileName, map);
+    EXPECT_EQ(back->Settings.Width, 72);
+    EXPECT_DOUBLE_EQ(back->List.Get(0).Properties[0].Start, 0.3);
+    EXPECT_EQ(back->Map.Raster.Width(), 96);
+}
+
+TEST_F(StudioMainWindowTest, TheAboutBoxIsOneWindowThatEscapeCloses)
+{
+    TProgramInfoForm* first = nullptr;
+    QTimer::singleShot(200, [&] {
+        first = ProgramInfoForm();
+        ASSERT_NE(first, nullptr);
+        EXPECT_TRUE(first->OKButton->isVisible());
+        QTest::keyClick(first, Qt::Key_Escape);
+    });
+    Form().HelpInfoActionExecute();
+    TProgramInfoForm* second = nullptr;
+    QTimer::singleShot(200, [&] {
+        second = ProgramInfoForm();
+        if (second)
+            Click(second->OKButton);
+    });
+    Form().HelpInfoActionExecute();
+    EXPECT_EQ(first, second);
+    EXPECT_FALSE(second->isVisible());
 }
 
 } // namespace

@@ -17,9 +17,8 @@ TEST_F(FilmCancelTest, AStopConfirmedAtAnyReportIsAskedOnceAndLeavesNoFile)
 {
     FillMap();
     const QString folder = QString::fromStdString(Folder);
-    int reports = 0;
-    for (int at = 1;; ++at) {
-        SCOPED_TRACE(at);
+    // Runs the film, Cancel pressed at report `at` (never when 0); the reports made.
+    const auto run = [&](int at, bool& made) {
         TAnimationMapVideo doc;
         AssignMapSettings(doc.Map.Setting, CurrentMapSettings());
         doc.Map.Objects.CopyFrom(*MapObjects);
@@ -36,22 +35,27 @@ TEST_F(FilmCancelTest, AStopConfirmedAtAnyReportIsAskedOnceAndLeavesNoFile)
             if (++n == at)
                 doc.Action.Cancelled = true;
         };
+        made = doc.MakeFilm();
+        return n;
+    };
+    bool made = false;
+    const int reports = run(0, made);
+    ASSERT_TRUE(made);
+    ASSERT_EQ(QDir(folder).entryList({"Stopped*"}, QDir::Files), QStringList{"Stopped.AVI"});
+    ASSERT_TRUE(QFile::remove(folder + "Stopped.AVI"));
+    // The frames' reports and the copy's.
+    EXPECT_GT(reports, 26);
+    for (int at = 1; at <= reports; ++at) {
+        SCOPED_TRACE(at);
         messages->Shown.clear();
         messages->Answers = {TMessageAnswer::Yes};
-        const bool made = doc.MakeFilm();
-        const QStringList left = QDir(folder).entryList({"Stopped*"}, QDir::Files);
-        if (made) {
-            // Past the last report: the film is whole.
-            EXPECT_EQ(left, QStringList{"Stopped.AVI"});
-            reports = n;
-            break;
-        }
-        EXPECT_TRUE(left.isEmpty()) << left.join(",").toStdString();
+        run(at, made);
+        EXPECT_FALSE(made);
+        EXPECT_TRUE(QDir(folder).entryList({"Stopped*"}, QDir::Files).isEmpty());
         EXPECT_EQ(messages->Shown.size(), 1u);
-        ASSERT_LT(at, 200);
+        for (const QString& f : QDir(folder).entryList({"Stopped*"}, QDir::Files))
+            QFile::remove(folder + f);
     }
-    // Every report of the run was tried: the frames' and the copy's.
-    EXPECT_GT(reports, 26);
 }
 
 } // namespace

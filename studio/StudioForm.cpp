@@ -23,6 +23,9 @@
 #include "studio/MainFrame.h"
 #include "studio/MakeFilm.h"
 #include "studio/NewAnimation.h"
+#include "studio/ObjectSelection.h"
+#include "studio/Preview.h"
+#include "studio/QSStudioForm.h"
 #include "studio/StandardBar.h"
 #include "studio/StudioFileChoices.h"
 #include "studio/StudioPanes.h"
@@ -38,6 +41,37 @@ TBaseFrame* MakePlaceholder(QWidget* parent, const char* name, const char* capti
     frame->CaptionFrame->GradientLabel->setText(caption);
     return frame;
 }
+// The selection and preview panes as the main window calls them.
+class TSelectionPaneOf : public TSelectionPane {
+public:
+    explicit TSelectionPaneOf(TSelectionFrame& frame) : frame_(frame) {}
+    void SetAnimation(TAnimation* animation) override { frame_.SetAnimation(animation); }
+    void UpdateControls() override { frame_.UpdateControls(); }
+    void ShowCaptionBar(bool visible) override { frame_.ShowCaptionBar(visible); }
+    void ShowToolBar(bool visible) override { frame_.ShowToolBar(visible); }
+    void CollectSelection(TObjectList& target) override { frame_.CollectSelection(target); }
+    void ResetZoom() override { frame_.ResetZoom(); }
+
+private:
+    TSelectionFrame& frame_;
+};
+
+class TPreviewPaneOf : public TPreviewPane {
+public:
+    explicit TPreviewPaneOf(TPreviewFrame& frame) : frame_(frame) {}
+    void SetAnimation(TAnimation* animation) override { frame_.SetAnimation(animation); }
+    void UpdateControls() override { frame_.UpdateControls(); }
+    void ShowCaptionBar(bool visible) override { frame_.ShowCaptionBar(visible); }
+    void ShowToolBar(bool visible) override { frame_.ShowToolBar(visible); }
+    void ShowNavigationBar(bool visible) override { frame_.ShowNavigationBar(visible); }
+    void Refresh() override { frame_.Refresh(); }
+    void ResetZoom() override { frame_.ResetZoom(); }
+    void PlaybackStep() override { frame_.PlaybackStep(); }
+
+private:
+    TPreviewFrame& frame_;
+};
+
 } // namespace
 
 TOrmelindStudioForm* StudioMainForm() { return mainFormInstance; }
@@ -91,6 +125,8 @@ TOrmelindStudioForm::TOrmelindStudioForm(QWidget* parent, TWorkFlowManager* work
     CreateActions();
     CreateMenus();
     BindStandardBar();
+    QSStudioForm = new TQSStudioForm(*this, *workFlow_, this);
+    AddQSShortcut(*this, *QSStudioForm);
     connect(this, &TOrmelindStudioForm::MapSaveNotified, this, &TOrmelindStudioForm::MapSaveNotification);
     workFlow_->SetViews(this);
     workFlow_->UpdateActions();
@@ -119,6 +155,17 @@ void TOrmelindStudioForm::CreatePanes()
     SelectionFrame->installEventFilter(this);
     SelectionFrame->setAcceptDrops(true);
     PaneOthers();
+
+    auto* selection = new TSelectionFrame(*workFlow_);
+    selection->setObjectName("SelectionFrame");
+    auto selectionPane = std::make_unique<TSelectionPaneOf>(*selection);
+    InstallSelectionPane(selection, selectionPane.get());
+    ownSelection_ = std::move(selectionPane);
+    auto* preview = new TPreviewFrame(*workFlow_);
+    preview->setObjectName("PreviewFrame");
+    auto previewPane = std::make_unique<TPreviewPaneOf>(*preview);
+    InstallPreviewPane(preview, previewPane.get());
+    ownPreview_ = std::move(previewPane);
 }
 
 // Which controls a maximised pane hides: the property pane hides the whole
@@ -140,6 +187,7 @@ void TOrmelindStudioForm::ReplacePane(TBaseFrame*& slot, TBaseFrame* frame)
     TBaseFrame* old = slot;
     splitter->replaceWidget(index, frame);
     splitter->setSizes(sizes);
+    old->hide();
     old->deleteLater();
     slot = frame;
     PaneOthers();

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "studio/QSStudioForm.h"
 #include "studio/WorkFlow.h"
 
 class QAction;
@@ -36,7 +37,7 @@ struct TFilmTarget;
 
 inline constexpr const char* StudioProductTitle = "Ormelind 2.0 Studio";
 
-class TOrmelindStudioForm : public QMainWindow, public TWorkFlowViews {
+class TOrmelindStudioForm : public QMainWindow, public TWorkFlowViews, public TQSStudioHost {
     Q_OBJECT
 public:
     // workFlow: the manager whose views this window is (the studio's own by default).
@@ -104,6 +105,11 @@ public:
     void StopPlaybackTimer();
     void PlaybackTick();
 
+    // The developer test window's operations.
+    void LoadTestAnimation(int32_t n) override;
+    void MakeFilmSilently() override;
+    void RefreshFromTest() override;
+
     void ReadPaths();
     void ReadPreferences();
     void LocalizeForms();
@@ -143,6 +149,7 @@ public:
     TNewAnimationForm* NewAnimationForm;
     TAnimationSettingsForm* SettingsForm;
     TMakeFilmForm* MakeFilmForm;
+    TQSStudioForm* QSStudioForm;
     // The file choices of Open, Save As and the new document's map (tests put theirs).
     std::unique_ptr<TStudioFileChoices> FileChoices;
     QTimer* PlaybackTimer;

@@ -42,6 +42,8 @@
 #include "studio/MakeFilm.h"
 #include "studio/MakeFilmProgress.h"
 #include "studio/NewAnimation.h"
+#include "studio/ObjectSelection.h"
+#include "studio/Preview.h"
 #include "studio/ProgramInfo.h"
 #include "studio/SettingsFormat.h"
 #include "studio/StandardBar.h"
@@ -207,6 +209,12 @@ TEST_F(StudioMainWindowTest, ANewMapVideoIsSetUpUndoneSavedReopenedAndFilmed)
     EXPECT_FALSE(Enabled("EditUndoAction"));
     EXPECT_FALSE(Enabled("EditRefreshAction"));
     EXPECT_TRUE(Form().FilmConvertMenu->isVisible());
+    // The panes show the new document.
+    auto* selection = qobject_cast<TSelectionFrame*>(Form().SelectionFrame);
+    auto* preview = qobject_cast<TPreviewFrame*>(Form().PreviewFrame);
+    ASSERT_TRUE(selection && preview);
+    EXPECT_EQ(selection->Animation(), doc);
+    EXPECT_EQ(preview->Animation(), doc);
 
     // The length halved in the settings dialog, then undone and redone.
     const int32_t seconds = doc->Settings.Duration.Seconds;
@@ -243,6 +251,7 @@ TEST_F(StudioMainWindowTest, ANewMapVideoIsSetUpUndoneSavedReopenedAndFilmed)
     Click(Form().StandardFrame->OpenButton);
     doc = Form().Animation();
     ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(selection->Animation(), doc);
     EXPECT_EQ(doc->Settings.Duration.Seconds, 1);
     EXPECT_EQ(doc->Settings.Width, 64);
     EXPECT_EQ(doc->List.Count(), 3);

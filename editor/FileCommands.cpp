@@ -149,8 +149,12 @@ void InstallFileCommands(TOrmelindMainForm& form)
     form.MapImageWidget()->viewport()->setAcceptDrops(true);
     form.MapImageWidget()->viewport()->installEventFilter(drop);
 
-    if (!IniFileName.empty())
-        RecentFiles().Load(IniFileName);
+    UpdateRecentFilesMenu(form);
+}
+
+void LoadRecentFiles(TOrmelindMainForm& form)
+{
+    RecentFiles().Load(IniFileName);
     UpdateRecentFilesMenu(form);
 }
 

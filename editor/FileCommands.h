@@ -37,5 +37,8 @@ void PrintMapCommand(TOrmelindMainForm& form);
 // False only when the user cancels the question whether to save the map.
 bool ConfirmExit();
 void ExitCommand(TOrmelindMainForm& form);
+// Reads the recent files from the INI file (known once the start-up has found
+// the program's places) and lists them in the File menu.
+void LoadRecentFiles(TOrmelindMainForm& form);
 // Rebuilds the recent-files entries of the File menu from the list.
 void UpdateRecentFilesMenu(TOrmelindMainForm& form);

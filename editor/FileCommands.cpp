@@ -1,6 +1,7 @@
 #include "editor/FileCommands.h"
 
 #include <QAction>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -44,8 +45,9 @@ QStringList DialogFilters(const char* filter)
 }
 
 bool ChooseSavePictureDialog(QWidget* parent, const std::string& title, const std::string& fileName,
-                             const std::string&, int32_t& filterIndex, std::string& chosen)
+                             const std::string& folder, int32_t& filterIndex, std::string& chosen)
 {
+    PrepareMapsFolder(folder);
     const QStringList filters = DialogFilters(MapImageFilter);
     QString selected = filters.value(std::clamp(filterIndex, 1, static_cast<int32_t>(filters.size())) - 1);
     const QString name = QFileDialog::getSaveFileName(parent, Q(title), Q(fileName), filters.join(";;"), &selected,
@@ -122,6 +124,11 @@ QMenu* FileMenu(TOrmelindMainForm& form)
 bool MapWasDrawn() { return ProcessManager && ProcessManager->MapWasDrawn; }
 
 } // namespace
+
+bool PrepareMapsFolder(const std::string& folder)
+{
+    return !folder.empty() && QDir().mkpath(Q(folder));
+}
 
 void InstallFileCommands(TOrmelindMainForm& form)
 {

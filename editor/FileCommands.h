@@ -20,6 +20,11 @@ void ClearMapCopy(TOrmelindMainForm& form);
 // percent with its name in the caption (added to the recent files when asked).
 bool ShowLoadedMap(TOrmelindMainForm& form, const std::string& fileName, bool addToRecent);
 
+// Makes the maps folder where the save dialog starts when it is missing (a fresh
+// program folder has none), so a first map goes there and not to whatever
+// folder the program was started in. False when it cannot be made.
+bool PrepareMapsFolder(const std::string& folder);
+
 void OpenMapCommand(TOrmelindMainForm& form);
 // The map named on the command line at start-up, drawn without Cancel.
 bool OpenCommandLineMap(TOrmelindMainForm& form, const std::string& path);

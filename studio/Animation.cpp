@@ -11,6 +11,8 @@
 #include "core/document/MapDocument.h"
 #include "core/settings/BinaryStream.h"
 #include "core/settings/Localization.h"
+#include "core/settings/Folders.h"
+#include "studio/AnimationGlobe.h"
 #include "studio/AnimationOutputVideo.h"
 
 TAnimation::TAnimation(int32_t kind) : Kind(kind) { Position.FrameRate = 50.0; }
@@ -78,6 +80,35 @@ bool TAnimation::SaveToFile(const std::string& fileName)
         LastError = e.what();
         return false;
     }
+}
+
+bool TAnimation::LoadMapFile(const std::string& name)
+{
+    BeginBusy();
+    const bool loaded = Map.LoadMap(name);
+    EndBusy();
+    if (loaded)
+        Action.WorkObjects.CopyFrom(Map.Objects);
+    return loaded;
+}
+
+bool TAnimation::ReloadMap(bool& objectsChanged)
+{
+    objectsChanged = false;
+    BeginBusy();
+    const bool filmOfMapSize = SizeEqualsMap();
+    const bool loaded = Map.ReloadMap();
+    EndBusy();
+    if (!loaded)
+        return false;
+    if (filmOfMapSize) {
+        Settings.Width = Map.TotalWidth();
+        Settings.Height = Map.TotalHeight();
+    }
+    objectsChanged = List.SyncWithObjects(Map.Objects);
+    Action.WorkObjects.CopyFrom(Map.Objects);
+    CameraTable = TCameraMovement();
+    return true;
 }
 
 void TAnimation::SetDefaults(const std::string& filmsFolder)
@@ -223,15 +254,6 @@ void TAnimationMapVideo::ApplyAt(double x)
     RenderFrame(Action.RenderView, false, x);
 }
 
-double FileDateTime(const std::string& fileName)
-{
-    const QFileInfo info(QString::fromStdString(fileName));
-    if (!info.exists())
-        return 0;
-    const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0), info.lastModified().timeZone());
-    return double(epoch.msecsTo(info.lastModified())) / 86400000.0;
-}
-
 bool NewAnimationFromMapDocument(TAnimation& animation, const std::string& mapDocument,
                                  const std::string& filmsFolder, bool draw)
 {
@@ -260,8 +282,10 @@ std::unique_ptr<TAnimation> CreateAnimation(int32_t kind)
 {
     if (kind == AnimationKindMapVideo)
         return std::make_unique<TAnimationMapVideo>();
-    // Globe and Flash documents are read and written; their films are not made yet.
-    if (kind == AnimationKindGlobe || kind == AnimationKindMapFlash)
+    if (kind == AnimationKindGlobe)
+        return std::make_unique<TAnimationGlobeRotVideo>();
+    // Flash documents are read and written; their films are not made yet.
+    if (kind == AnimationKindMapFlash)
         return std::make_unique<TAnimation>(kind);
     return nullptr;
 }

@@ -49,8 +49,18 @@ public:
     // The file forms: false on any failure, with LastError naming the file and
     // the fault. Loading with draw renders the map (a map the core cannot draw
     // fails the load); saving replaces the file only when it was written whole.
-    bool LoadFromFile(const std::string& fileName, bool draw = true);
-    bool SaveToFile(const std::string& fileName);
+    virtual bool LoadFromFile(const std::string& fileName, bool draw = true);
+    virtual bool SaveToFile(const std::string& fileName);
+
+    // The map of a map picture or document the user chose (TMap::LoadMap);
+    // on success the working objects become the map's.
+    virtual bool LoadMapFile(const std::string& name);
+    // The map document read again (after the editor saved it): a film of the
+    // map's size follows the new size, the animation list gains and loses the
+    // entries of added and removed objects (objectsChanged), the working
+    // objects become the map's. False, with nothing changed, when the map
+    // cannot be read or drawn.
+    virtual bool ReloadMap(bool& objectsChanged);
     std::string LastError;
 
     // A new document for the map just loaded: 10 s at the output's rate, the
@@ -114,9 +124,6 @@ public:
 // reason in LastError when the map document cannot be read or drawn.
 bool NewAnimationFromMapDocument(TAnimation& animation, const std::string& mapDocument,
                                  const std::string& filmsFolder, bool draw);
-// The last-write time of the file as days since 30 December 1899 (the time of
-// day as the fraction); 0 when the file does not exist.
-double FileDateTime(const std::string& fileName);
 
 // A document of the kind (one without an output for the kinds whose films
 // this program does not make yet); nullptr for an unknown kind.

@@ -8,6 +8,7 @@
 #include "core/app/HelpTopics.h"
 #include "core/app/HostedInStudio.h"
 #include "core/app/ProgramStart.h"
+#include "studio/StudioFiles.h"
 #include "core/settings/LocalizeForm.h"
 #include "core/settings/Folders.h"
 #include "core/settings/Localization.h"
@@ -66,6 +67,7 @@ void TStudioProgram::Stop()
     channel_.reset();
     InstallGeoDataPrompts(nullptr);
     mainForm_.reset();
+    studio::DeleteLayerTempFiles();
     StopAppServices();
     StopCoreState();
 }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <cstring>
 
@@ -340,10 +341,14 @@ TEST_F(MapServiceTest, OnlyThisProgramsLayerFilesAreDeleted)
     EXPECT_LT(std::stoll(number), 1000000000LL);
     EXPECT_EQ(QFileInfo(QString::fromStdString(ours)).fileName().toStdString(), "Temp" + number + "2.LAY");
 
-    // Another running program's temporary folder, and the Data folder of a
-    // program folder both share, hold layer files of their own.
-    QTemporaryDir other;
+    // Another running program's temporary folder, the system's temporary
+    // folder that holds them all, and the program folder hold layer files too.
+    QTemporaryDir other(QDir::tempPath() + "/ormelind-1-XXXXXX");
     const QString theirs = other.filePath("Temp12342.LAY");
+    QTemporaryFile loose(QDir::tempPath() + "/TempXXXXXX.LAY");
+    ASSERT_TRUE(loose.open());
+    const QString looseName = loose.fileName();  // the name makes the file appear in its folder
+    loose.close();
     const QString shared = dir.filePath("Temp99.lay");
     WriteFile(ours, "x");
     WriteFile(studio::LayerTempFileName(1), "y");
@@ -354,6 +359,7 @@ TEST_F(MapServiceTest, OnlyThisProgramsLayerFilesAreDeleted)
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(studio::LayerTempFileName(1))));
     EXPECT_TRUE(QFileInfo::exists(theirs));
     EXPECT_TRUE(QFileInfo::exists(shared));
+    EXPECT_TRUE(QFileInfo::exists(looseName));
 }
 
 TEST_F(MapServiceTest, FileNamesAndTexts)

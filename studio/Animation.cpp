@@ -84,22 +84,19 @@ bool TAnimation::SaveToFile(const std::string& fileName)
 
 bool TAnimation::LoadMapFile(const std::string& name)
 {
-    BeginBusy();
-    const bool loaded = Map.LoadMap(name);
-    EndBusy();
-    if (loaded)
-        Action.WorkObjects.CopyFrom(Map.Objects);
-    return loaded;
+    TBusyScope busy;
+    if (!Map.LoadMap(name))
+        return false;
+    Action.WorkObjects.CopyFrom(Map.Objects);
+    return true;
 }
 
 bool TAnimation::ReloadMap(bool& objectsChanged)
 {
     objectsChanged = false;
-    BeginBusy();
+    TBusyScope busy;
     const bool filmOfMapSize = SizeEqualsMap();
-    const bool loaded = Map.ReloadMap();
-    EndBusy();
-    if (!loaded)
+    if (!Map.ReloadMap())
         return false;
     if (filmOfMapSize) {
         Settings.Width = Map.TotalWidth();

@@ -1,23 +1,10 @@
 #include "studio/AnimationGlobe.h"
 
-#include "core/app/Messages.h"
 #include "core/settings/Folders.h"
 #include "studio/AnimationOutputVideo.h"
 #include "studio/FileOperations.h"
 #include "studio/StudioFiles.h"
 #include "studio/WorkFlow.h"
-
-namespace {
-
-class TBusy {
-public:
-    TBusy() { BeginBusy(); }
-    ~TBusy() { EndBusy(); }
-    TBusy(const TBusy&) = delete;
-    TBusy& operator=(const TBusy&) = delete;
-};
-
-} // namespace
 
 TAnimationGlobeRotVideo::TAnimationGlobeRotVideo() : TAnimationGlobeRot(AnimationKindGlobe)
 {
@@ -83,25 +70,25 @@ void TAnimationGlobeRotVideo::ApplyAt(double x)
 
 bool TAnimationGlobeRotVideo::KeepUnrotatedLayers()
 {
-    TBusy busy;
+    TBusyScope busy;
     UnrotatedLayers.clear();
     return Map.SaveLayersToMemory(UnrotatedLayers);
 }
 
 bool TAnimationGlobeRotVideo::RestoreUnrotatedLayers()
 {
-    TBusy busy;
+    TBusyScope busy;
     return Map.LoadLayersFromMemory(UnrotatedLayers);
 }
 
 bool TAnimationGlobeRotVideo::LoadLayersFromFile(const std::string& fileName)
 {
-    TBusy busy;
+    TBusyScope busy;
     return Map.LoadLayersFromFile(fileName);
 }
 
 bool TAnimationGlobeRotVideo::SaveLayersToFile(const std::string& fileName)
 {
-    TBusy busy;
+    TBusyScope busy;
     return Map.SaveLayersToFile(fileName);
 }

@@ -73,6 +73,14 @@ void CheckMapsFolder();
 // to 0 or below shows the default cursor. While disabled both do nothing.
 void BeginBusy();
 void EndBusy();
+// BeginBusy for the scope's life.
+class TBusyScope {
+public:
+    TBusyScope() { BeginBusy(); }
+    ~TBusyScope() { EndBusy(); }
+    TBusyScope(const TBusyScope&) = delete;
+    TBusyScope& operator=(const TBusyScope&) = delete;
+};
 void DisableBusyCursor();
 void EnableBusyCursor();
 

@@ -331,6 +331,44 @@ TEST_F(MapServiceTest, GlobeFilmEndsWhereItBeganAndSavesTheLoadedLayers)
     EXPECT_EQ(sums.removeDuplicates(), 1);
 }
 
+TEST_F(MapServiceTest, ReloadedMapBringsItsSizeAndObjects)
+{
+    const std::string world = WriteWorld();
+    TAnimationGlobeRotVideo doc;
+    ASSERT_TRUE(doc.LoadMapFile(world));
+    doc.SetDefaults(Folder);
+    doc.List.BuildFromObjects(doc.Map.Objects);
+    ASSERT_TRUE(doc.KeepUnrotatedLayers());
+    const QByteArray loaded = doc.UnrotatedLayers;
+    const int32_t entries = doc.List.Count();
+    ASSERT_TRUE(doc.SizeEqualsMap());
+
+    // The editor saves the map larger and with one more object.
+    MapObjects->AddCopy(*samples::Text("Alps"));
+    Rec().MapWidth = 140;
+    TRGImage view;
+    ASSERT_TRUE(CreateMap(view, TMapRun{.ShowProgress = false, .AllowCancel = false}));
+    ASSERT_TRUE(SaveCurrentMapDocument(world, true));
+    bool changed = false;
+    ASSERT_TRUE(doc.ReloadMap(changed));
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(doc.List.Count(), entries + 1);
+    EXPECT_EQ(doc.Settings.Width, 140);
+    EXPECT_EQ(doc.Action.WorkObjects.Count(), doc.Map.Objects.Count());
+    EXPECT_NE(doc.UnrotatedLayers, loaded);
+
+    // A film of its own size keeps it; a map that cannot be read changes nothing.
+    doc.Settings.Width = 50;
+    WriteFile(world, "broken");
+    EXPECT_FALSE(doc.ReloadMap(changed));
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(doc.Map.Raster.Width(), 140);
+    ASSERT_TRUE(SaveCurrentMapDocument(world, true));
+    ASSERT_TRUE(doc.ReloadMap(changed));
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(doc.Settings.Width, 50);
+}
+
 TEST_F(MapServiceTest, OnlyThisProgramsLayerFilesAreDeleted)
 {
     const std::string ours = studio::LayerTempFileName(2);

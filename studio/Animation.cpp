@@ -19,6 +19,29 @@ TAnimation::TAnimation(int32_t kind) : Kind(kind) { Position.FrameRate = 50.0; }
 
 TAnimation::~TAnimation() = default;
 
+std::unique_ptr<TAnimation> TAnimation::Clone() const
+{
+    std::unique_ptr<TAnimation> copy = CreateAnimation(Kind);
+    if (copy)
+        copy->Assign(*this);
+    return copy;
+}
+
+void TAnimation::Assign(const TAnimation& other)
+{
+    if (&other == this)
+        return;
+    Version = other.Version;
+    Name = other.Name;
+    Map.Assign(other.Map);
+    Settings.Assign(other.Settings);
+    List.Assign(other.List);
+    Position.Assign(other.Position);
+    Action.Assign(other.Action);
+    Camera.Assign(other.Camera);
+    CameraTable = TCameraMovement();
+}
+
 void TAnimation::SaveToStream(BinaryStream& stream)
 {
     stream.WriteInt32(Kind);

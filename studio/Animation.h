@@ -38,6 +38,12 @@ public:
 
     int32_t GetKind() const { return Kind; }
 
+    // A new document of this kind that is a copy of this one.
+    virtual std::unique_ptr<TAnimation> Clone() const;
+    // Version, name, map, settings, list, position, action and camera of the
+    // other document (of this or the other map kind); the kind stays.
+    virtual void Assign(const TAnimation& other);
+
     // The whole document. Reading takes kind, version, map block, settings and
     // list before anything changes; a damaged or truncated document (an
     // unknown or different kind, a map block or settings cut short, lengths

@@ -11,6 +11,13 @@ TAnimationGlobeRotVideo::TAnimationGlobeRotVideo() : TAnimationGlobeRot(Animatio
     Output = std::make_unique<TAnimationOutputVideo>();
 }
 
+void TAnimationGlobeRotVideo::Assign(const TAnimation& other)
+{
+    TAnimation::Assign(other);
+    if (const auto* globe = dynamic_cast<const TAnimationGlobeRotVideo*>(&other))
+        UnrotatedLayers = globe->UnrotatedLayers;
+}
+
 bool TAnimationGlobeRotVideo::LoadFromFile(const std::string& fileName, bool draw)
 {
     if (!TAnimation::LoadFromFile(fileName, draw))

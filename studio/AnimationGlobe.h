@@ -25,6 +25,8 @@ class TAnimationGlobeRotVideo : public TAnimationGlobeRot {
 public:
     TAnimationGlobeRotVideo();
 
+    // The base copy and the other globe's unrotated layers.
+    void Assign(const TAnimation& other) override;
     bool LoadFromFile(const std::string& fileName, bool draw = true) override;
     // The document is written with the layer caches of the map as loaded; the
     // caches present (of a turned frame, perhaps) are put back afterwards.

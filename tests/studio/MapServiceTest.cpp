@@ -369,6 +369,36 @@ TEST_F(MapServiceTest, ReloadedMapBringsItsSizeAndObjects)
     EXPECT_EQ(doc.Settings.Width, 50);
 }
 
+TEST_F(MapServiceTest, CopiesOfDocumentsKeepTheirKind)
+{
+    const std::string world = WriteWorld();
+    TAnimationMapVideo video;
+    ASSERT_TRUE(NewAnimationFromMapDocument(video, world, Folder, true)) << video.LastError;
+    video.Settings.Width = 40;
+    video.Position.Seconds = 3;
+    video.Camera.Left = 7;
+    video.Camera.Width = 40;
+    std::unique_ptr<TAnimation> flash = CreateAnimation(AnimationKindMapFlash);
+    flash->Assign(video);
+    EXPECT_EQ(flash->GetKind(), AnimationKindMapFlash);
+    EXPECT_EQ(flash->Name, "World");
+    EXPECT_EQ(flash->Map.FileName, world);
+    EXPECT_EQ(RasterBytes(flash->Map.Raster), RasterBytes(video.Map.Raster));
+    EXPECT_EQ(flash->List.Count(), video.List.Count());
+    EXPECT_EQ(flash->Settings.Width, 40);
+    EXPECT_EQ(flash->Position.Seconds, 3);
+    EXPECT_EQ(flash->Camera.Left, 7);
+    EXPECT_EQ(flash->Action.WorkObjects.Count(), video.Action.WorkObjects.Count());
+
+    TAnimationGlobeRotVideo globe;
+    globe.Assign(video);
+    ASSERT_TRUE(globe.KeepUnrotatedLayers());
+    std::unique_ptr<TAnimation> copy = globe.Clone();
+    ASSERT_NE(dynamic_cast<TAnimationGlobeRotVideo*>(copy.get()), nullptr);
+    EXPECT_EQ(static_cast<TAnimationGlobeRotVideo&>(*copy).UnrotatedLayers, globe.UnrotatedLayers);
+    EXPECT_EQ(copy->GetKind(), AnimationKindGlobe);
+}
+
 TEST_F(MapServiceTest, OnlyThisProgramsLayerFilesAreDeleted)
 {
     const std::string ours = studio::LayerTempFileName(2);

@@ -159,6 +159,21 @@ bool TAnimation::SizeEqualsMap() const
 
 void TAnimation::PrepareCamera() { CameraTable.Prepare(List, Map.Objects, Settings.Duration); }
 
+void TAnimation::SaveState()
+{
+    SavedList.Assign(List);
+    SavedPosition.Assign(Position);
+    SavedWidth = Settings.Width;
+    SavedHeight = Settings.Height;
+    SavedCamera.Assign(Camera);
+}
+
+bool TAnimation::IsUnchanged() const
+{
+    return List.SameLastValues(SavedList) && Camera.Equals(SavedCamera) && Settings.Width == SavedWidth &&
+           Settings.Height == SavedHeight;
+}
+
 void TAnimation::UpdateCamera(double x)
 {
     (void)x;

@@ -86,6 +86,13 @@ public:
     // the output always run. True when the film was written whole.
     bool MakeFilm();
 
+    // What the last preview was rendered from: the list, the position, the
+    // film size and the camera. IsUnchanged: nothing that the preview shows
+    // differs from it (the position counts for the globe only, where every
+    // frame is drawn anew).
+    void SaveState();
+    virtual bool IsUnchanged() const;
+
     virtual void UpdateCamera(double x);
     virtual void RenderFrame(TRG& frame, bool forFilm, double x);
     virtual void ApplyAt(double x);
@@ -102,6 +109,11 @@ public:
     TAnimationAction Action;
     TCamera Camera;
     TCameraMovement CameraTable;
+    TAnimationList SavedList;
+    TVideoTime SavedPosition;
+    int32_t SavedWidth = 0;
+    int32_t SavedHeight = 0;
+    TCamera SavedCamera;
 };
 
 // A map film: the camera follows the tips of the paths being drawn.

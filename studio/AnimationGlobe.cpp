@@ -75,6 +75,11 @@ void TAnimationGlobeRotVideo::ApplyAt(double x)
     RenderFrame(Action.RenderView, true, x);
 }
 
+bool TAnimationGlobeRotVideo::IsUnchanged() const
+{
+    return TAnimation::IsUnchanged() && Position.SameTime(SavedPosition);
+}
+
 bool TAnimationGlobeRotVideo::KeepUnrotatedLayers()
 {
     TBusyScope busy;

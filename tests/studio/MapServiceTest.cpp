@@ -397,6 +397,20 @@ TEST_F(MapServiceTest, CopiesOfDocumentsKeepTheirKind)
     ASSERT_NE(dynamic_cast<TAnimationGlobeRotVideo*>(copy.get()), nullptr);
     EXPECT_EQ(static_cast<TAnimationGlobeRotVideo&>(*copy).UnrotatedLayers, globe.UnrotatedLayers);
     EXPECT_EQ(copy->GetKind(), AnimationKindGlobe);
+
+    // What the preview was rendered from: the position counts for the globe only.
+    for (TAnimation* doc : {static_cast<TAnimation*>(&video), static_cast<TAnimation*>(&globe)}) {
+        doc->SaveState();
+        EXPECT_TRUE(doc->IsUnchanged());
+        doc->Position.Seconds += 1;
+        EXPECT_EQ(doc->IsUnchanged(), doc == &video);
+        doc->SaveState();
+        doc->Camera.Left += 1;
+        EXPECT_FALSE(doc->IsUnchanged());
+        doc->SaveState();
+        doc->Settings.Height += 1;
+        EXPECT_FALSE(doc->IsUnchanged());
+    }
 }
 
 TEST_F(MapServiceTest, OnlyThisProgramsLayerFilesAreDeleted)

@@ -2,6 +2,7 @@
 
 #include "core/app/AppServices.h"
 #include "core/app/Messages.h"
+#include "studio/StudioMessages.h"
 
 void TAnimationAction::Assign(const TAnimationAction& other)
 {
@@ -26,11 +27,11 @@ void TAnimationAction::ReportProgress(int percent, const std::string& text)
         ShowProgress(percent, text);
     if (ProcessMessages)
         ProcessMessages();
-    if (Cancelled && AskQuestion("steStopMakeFilm", TMessageButtons::YesNo) != TMessageAnswer::Yes)
+    if (Cancelled && !studio::AskYesNo("steStopMakeFilm"))
         Cancelled = false;
 }
 
 void TAnimationAction::ReportError(std::string_view key, const std::string& detail)
 {
-    AppServices().MessageBoxes().Show(TMessageKind::Error, MessageBoxCaption, TranslateWithDetail(key, detail));
+    AppServices().MessageBoxes().Show(TMessageKind::Error, studio::MessageCaption, TranslateWithDetail(key, detail));
 }

@@ -159,21 +159,6 @@ bool TAnimation::SizeEqualsMap() const
 
 void TAnimation::PrepareCamera() { CameraTable.Prepare(List, Map.Objects, Settings.Duration); }
 
-void TAnimation::SaveState()
-{
-    SavedList.Assign(List);
-    SavedPosition.Assign(Position);
-    SavedWidth = Settings.Width;
-    SavedHeight = Settings.Height;
-    SavedCamera.Assign(Camera);
-}
-
-bool TAnimation::IsUnchanged() const
-{
-    return List.SameLastValues(SavedList) && Camera.Equals(SavedCamera) && Settings.Width == SavedWidth &&
-           Settings.Height == SavedHeight;
-}
-
 void TAnimation::UpdateCamera(double x)
 {
     (void)x;
@@ -185,6 +170,27 @@ void TAnimation::RenderFrame(TRG& frame, bool forFilm, double x)
     (void)frame;
     (void)forFilm;
     UpdateCamera(x);
+}
+
+double TAnimation::PositionFraction() const
+{
+    const int32_t total = Settings.Duration.GetTotalFrames();
+    return total == 0 ? 0.0 : double(Position.GetTotalFrames()) / double(total);
+}
+
+void TAnimation::SaveState()
+{
+    SavedList.Assign(List);
+    SavedPosition.Assign(Position);
+    SavedWidth = Settings.Width;
+    SavedHeight = Settings.Height;
+    SavedCamera = Camera;
+}
+
+bool TAnimation::IsUnchanged() const
+{
+    return List.SameLastValues(SavedList) && Camera.Equals(SavedCamera) && Settings.Width == SavedWidth &&
+           Settings.Height == SavedHeight;
 }
 
 void TAnimation::ApplyAt(double x) { List.ApplyAt(Map.Objects, Action.WorkObjects, x); }

@@ -86,17 +86,20 @@ public:
     // the output always run. True when the film was written whole.
     bool MakeFilm();
 
-    // What the last preview was rendered from: the list, the position, the
-    // film size and the camera. IsUnchanged: nothing that the preview shows
-    // differs from it (the position counts for the globe only, where every
-    // frame is drawn anew).
-    void SaveState();
-    virtual bool IsUnchanged() const;
-
     virtual void UpdateCamera(double x);
     virtual void RenderFrame(TRG& frame, bool forFilm, double x);
     virtual void ApplyAt(double x);
     virtual bool CanConvert() const { return false; }
+
+    // The position's total frames / the duration's total frames; 0 when the
+    // duration has no frames.
+    double PositionFraction() const;
+    // What the preview last rendered: the list's property values, the
+    // position, the film size and the camera. IsUnchanged is true while the
+    // values, the camera and the film size are those saved (and for the
+    // globe, whose every frame is drawn anew, the position).
+    void SaveState();
+    virtual bool IsUnchanged() const;
 
     int32_t Kind;
     int32_t Version = CurrentVersion;
@@ -111,9 +114,9 @@ public:
     TCameraMovement CameraTable;
     TAnimationList SavedList;
     TVideoTime SavedPosition;
+    TCamera SavedCamera;
     int32_t SavedWidth = 0;
     int32_t SavedHeight = 0;
-    TCamera SavedCamera;
 };
 
 // A map film: the camera follows the tips of the paths being drawn.

@@ -73,13 +73,24 @@ void CheckMapsFolder();
 // to 0 or below shows the default cursor. While disabled both do nothing.
 void BeginBusy();
 void EndBusy();
-// BeginBusy for the scope's life.
+// BeginBusy for the scope's life (when on).
 class TBusyScope {
 public:
-    TBusyScope() { BeginBusy(); }
-    ~TBusyScope() { EndBusy(); }
+    explicit TBusyScope(bool on = true) : on_(on)
+    {
+        if (on_)
+            BeginBusy();
+    }
+    ~TBusyScope()
+    {
+        if (on_)
+            EndBusy();
+    }
     TBusyScope(const TBusyScope&) = delete;
     TBusyScope& operator=(const TBusyScope&) = delete;
+
+private:
+    bool on_;
 };
 void DisableBusyCursor();
 void EnableBusyCursor();

@@ -316,6 +316,10 @@ bool NewAnimationFromMapDocument(TAnimation& animation, const std::string& mapDo
     animation.SetDefaults(filmsFolder);
     animation.List.BuildFromObjects(map.Objects);
     animation.Action.WorkObjects.CopyFrom(map.Objects);
+    if (!animation.MapTaken()) {
+        animation.LastError = mapDocument + ": the layers of the map cannot be kept";
+        return false;
+    }
     return true;
 }
 

@@ -67,6 +67,9 @@ public:
     // objects become the map's. False, with nothing changed, when the map
     // cannot be read or drawn.
     virtual bool ReloadMap(bool& objectsChanged);
+    // The document has its map (chosen, reloaded, loaded or new): what a kind
+    // keeps of it (the globe: the layers as loaded). False when that failed.
+    virtual bool MapTaken() { return true; }
     std::string LastError;
 
     // A new document for the map just loaded: 10 s at the output's rate, the

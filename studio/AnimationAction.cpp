@@ -14,7 +14,7 @@ void TAnimationAction::Assign(const TAnimationAction& other)
 
 void TAnimationAction::Reset()
 {
-    Cancelled = CreateError = WriteError = false;
+    Cancelled = CancelConfirmed = CreateError = WriteError = false;
     TaskText.clear();
     Percent = 0;
 }
@@ -27,8 +27,12 @@ void TAnimationAction::ReportProgress(int percent, const std::string& text)
         ShowProgress(percent, text);
     if (ProcessMessages)
         ProcessMessages();
-    if (Cancelled && !studio::AskYesNo("steStopMakeFilm"))
-        Cancelled = false;
+    if (Cancelled && !CancelConfirmed) {
+        if (studio::AskYesNo("steStopMakeFilm"))
+            CancelConfirmed = true;
+        else
+            Cancelled = false;
+    }
 }
 
 void TAnimationAction::ReportError(std::string_view key, const std::string& detail)

@@ -22,7 +22,7 @@ bool TAnimationGlobeRotVideo::LoadFromFile(const std::string& fileName, bool dra
 {
     if (!TAnimation::LoadFromFile(fileName, draw))
         return false;
-    if (!KeepUnrotatedLayers()) {
+    if (!MapTaken()) {
         LastError = fileName + ": the layers of the map cannot be kept";
         return false;
     }
@@ -31,12 +31,12 @@ bool TAnimationGlobeRotVideo::LoadFromFile(const std::string& fileName, bool dra
 
 bool TAnimationGlobeRotVideo::LoadMapFile(const std::string& name)
 {
-    return TAnimation::LoadMapFile(name) && KeepUnrotatedLayers();
+    return TAnimation::LoadMapFile(name) && MapTaken();
 }
 
 bool TAnimationGlobeRotVideo::ReloadMap(bool& objectsChanged)
 {
-    return TAnimation::ReloadMap(objectsChanged) && KeepUnrotatedLayers();
+    return TAnimation::ReloadMap(objectsChanged) && MapTaken();
 }
 
 bool TAnimationGlobeRotVideo::SaveToFile(const std::string& fileName)

@@ -33,6 +33,7 @@ public:
     bool SaveToFile(const std::string& fileName) override;
     bool LoadMapFile(const std::string& name) override;
     bool ReloadMap(bool& objectsChanged) override;
+    bool MapTaken() override { return KeepUnrotatedLayers(); }
     // The globe turned by x x 360 degrees, drawn whole with the working objects.
     void RenderFrame(TRG& frame, bool forFilm, double x) override;
     void ApplyAt(double x) override;

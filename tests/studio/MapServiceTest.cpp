@@ -285,7 +285,7 @@ TEST_F(MapServiceTest, GlobeFilmEndsWhereItBeganAndSavesTheLoadedLayers)
     FreshCore();
     TAnimationGlobeRotVideo doc;
     ASSERT_TRUE(NewAnimationFromMapDocument(doc, world, Folder, true)) << doc.LastError;
-    ASSERT_TRUE(doc.KeepUnrotatedLayers());
+    EXPECT_FALSE(doc.UnrotatedLayers.isEmpty());
     doc.Settings.Width = 48;
     doc.Settings.Height = 40;
     doc.Settings.Duration.FrameRate = 25;

@@ -28,7 +28,6 @@
 #include "platform/MessageBoxes.h"
 #include "platform/RuntimeFolder.h"
 #include "studio/Animation.h"
-#include "studio/AnimationGlobe.h"
 #include "studio/StudioFiles.h"
 
 namespace {
@@ -117,10 +116,6 @@ int NewDocument(const char* program, const std::string& map, const std::string& 
         const std::string folder = QFileInfo(QString::fromStdString(document)).absolutePath().toStdString() + "/";
         if (!NewAnimationFromMapDocument(animation, map, folder, false)) {
             std::fprintf(stderr, "makefilm: %s\n", animation.LastError.c_str());
-            return 3;
-        }
-        if (globe && !static_cast<TAnimationGlobeRotVideo&>(animation).KeepUnrotatedLayers()) {
-            std::fprintf(stderr, "makefilm: %s: the map's layers cannot be kept\n", map.c_str());
             return 3;
         }
         TAnimationSettings& st = animation.Settings;

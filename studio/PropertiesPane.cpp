@@ -74,7 +74,7 @@ TPropertiesFrame::TPropertiesFrame(QWidget* parent) : TBaseFrame(parent), workfl
 
 TPropertiesFrame::~TPropertiesFrame() = default;
 
-void TPropertiesFrame::SetDocument(TAnimation* document)
+void TPropertiesFrame::SetAnimation(TAnimation* document)
 {
     document_ = document;
     DraggingPoint = false;

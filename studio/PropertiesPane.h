@@ -32,7 +32,7 @@ public:
 
     // The document the pane works on (null: none) and the manager that
     // records its changes (the studio's own unless set).
-    void SetDocument(TAnimation* document);
+    void SetAnimation(TAnimation* document);
     TAnimation* Document() const { return document_; }
     void SetWorkFlow(TWorkFlowManager& manager) { workflow_ = &manager; }
     // A document is shown: set and opened in the manager.
@@ -65,6 +65,8 @@ public:
     void ShowPositionMarker();
     // The zoom bar moved: re-lay the timeline, keeping the position in view.
     void TimelineZoomChanged();
+    // A playback step: the marker moves to the position.
+    void PlaybackPositionChanged() { ShowPositionMarker(); }
 
     // The property index shown (the property box's).
     int32_t ShownProperty() const;

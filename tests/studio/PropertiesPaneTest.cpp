@@ -72,7 +72,7 @@ struct PropertiesPaneTest : ::testing::Test {
         manager.SetViews(&views);
         views.pane = &pane;
         pane.SetWorkFlow(manager);
-        pane.SetDocument(&document);
+        pane.SetAnimation(&document);
         pane.resize(1000, 320);
         pane.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));

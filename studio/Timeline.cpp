@@ -39,7 +39,7 @@ void ForEachTick(double step, double from, double to, Each each)
 // minutes and seconds (and hours).
 QString TimeLabel(double seconds, double labelStep)
 {
-    const long long s = std::llround(seconds);
+    const long long s = std::llrint(seconds);
     if (labelStep < 60 && seconds < 100)
         return QString::number(s);
     const long long h = s / 3600;

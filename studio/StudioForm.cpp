@@ -25,6 +25,7 @@
 #include "studio/NewAnimation.h"
 #include "studio/ObjectSelection.h"
 #include "studio/Preview.h"
+#include "studio/PropertiesPane.h"
 #include "studio/QSStudioForm.h"
 #include "studio/StandardBar.h"
 #include "studio/StudioFileChoices.h"
@@ -70,6 +71,20 @@ public:
 
 private:
     TPreviewFrame& frame_;
+};
+
+class TPropertiesPaneOf : public TPropertiesPane {
+public:
+    explicit TPropertiesPaneOf(TPropertiesFrame& frame) : frame_(frame) {}
+    void SetAnimation(TAnimation* animation) override { frame_.SetAnimation(animation); }
+    void UpdateControls() override { frame_.UpdateControls(); }
+    void ShowCaptionBar(bool visible) override { frame_.ShowCaptionBar(visible); }
+    void ShowObjects(const TObjectList& objects) override { frame_.ShowObjects(objects); }
+    void TimelineZoomChanged() override { frame_.TimelineZoomChanged(); }
+    void PlaybackPositionChanged() override { frame_.PlaybackPositionChanged(); }
+
+private:
+    TPropertiesFrame& frame_;
 };
 
 } // namespace
@@ -166,6 +181,12 @@ void TOrmelindStudioForm::CreatePanes()
     auto previewPane = std::make_unique<TPreviewPaneOf>(*preview);
     InstallPreviewPane(preview, previewPane.get());
     ownPreview_ = std::move(previewPane);
+    auto* properties = new TPropertiesFrame;
+    properties->setObjectName("PropertiesFrame");
+    properties->SetWorkFlow(*workFlow_);
+    auto propertiesPane = std::make_unique<TPropertiesPaneOf>(*properties);
+    InstallPropertiesPane(properties, propertiesPane.get());
+    ownProperties_ = std::move(propertiesPane);
 }
 
 // Which controls a maximised pane hides: the property pane hides the whole

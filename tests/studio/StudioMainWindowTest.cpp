@@ -44,11 +44,13 @@
 #include "studio/NewAnimation.h"
 #include "studio/ObjectSelection.h"
 #include "studio/Preview.h"
+#include "studio/PropertiesPane.h"
 #include "studio/ProgramInfo.h"
 #include "studio/SettingsFormat.h"
 #include "studio/StandardBar.h"
 #include "studio/StudioFileChoices.h"
 #include "studio/StudioForm.h"
+#include "studio/StudioPanes.h"
 #include "studio/StudioProgram.h"
 #include "studio/VideoTimeEdit.h"
 #include "tests/core/objects/SampleObjects.h"
@@ -215,6 +217,23 @@ TEST_F(StudioMainWindowTest, ANewMapVideoIsSetUpUndoneSavedReopenedAndFilmed)
     ASSERT_TRUE(selection && preview);
     EXPECT_EQ(selection->Animation(), doc);
     EXPECT_EQ(preview->Animation(), doc);
+    // A pick reported by the selection pane reaches the property pane.
+    {
+        struct TPicked : TSelectionPane {
+            const TVectorObject* object = nullptr;
+            void CollectSelection(TObjectList& target) override { target.AddCopy(*object); }
+        } picked;
+        picked.object = &doc->Map.Objects.GetObject(1);
+        TSelectionPane* own = Form().SelectionPane;
+        Form().SelectionPane = &picked;
+        Form().Flow().NotifySelectionChanged();
+        Form().SelectionPane = own;
+        auto* properties = qobject_cast<TPropertiesFrame*>(Form().PropertiesFrame);
+        ASSERT_NE(properties, nullptr);
+        EXPECT_EQ(properties->Document(), doc);
+        ASSERT_EQ(properties->Objects.Count(), 1);
+        EXPECT_EQ(properties->Objects.GetObject(0).GetId(), picked.object->GetId());
+    }
 
     // The length halved in the settings dialog, then undone and redone.
     const int32_t seconds = doc->Settings.Duration.Seconds;

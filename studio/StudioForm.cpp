@@ -23,6 +23,7 @@
 #include "studio/MainFrame.h"
 #include "studio/MakeFilm.h"
 #include "studio/NewAnimation.h"
+#include "studio/PropertiesPane.h"
 #include "studio/StandardBar.h"
 #include "studio/StudioFileChoices.h"
 #include "studio/StudioPanes.h"
@@ -109,7 +110,10 @@ void TOrmelindStudioForm::CreatePanes()
 {
     SelectionFrame = MakePlaceholder(HorzSplitter, "SelectionFrame", "steObjectSelection", true);
     PreviewFrame = MakePlaceholder(HorzSplitter, "PreviewFrame", "stePreview", true);
-    PropertiesFrame = MakePlaceholder(VertSplitter, "PropertiesFrame", "steObjectAnimation", false);
+    auto* properties = new TPropertiesFrame(VertSplitter);
+    properties->SetWorkFlow(*workFlow_);
+    PropertiesFrame = properties;
+    PropertiesPane = properties;
     HorzSplitter->addWidget(SelectionFrame);
     HorzSplitter->addWidget(PreviewFrame);
     VertSplitter->addWidget(HorzSplitter);

@@ -26,6 +26,7 @@
 #include "studio/AnimationSettingsEdit.h"
 #include "studio/FilmTarget.h"
 #include "studio/MakeFilm.h"
+#include "studio/MakeFilmProgress.h"
 #include "studio/NewAnimation.h"
 #include "studio/ProgramInfo.h"
 #include "studio/StudioFileChoices.h"
@@ -396,11 +397,24 @@ void TOrmelindStudioForm::EditRefreshActionExecute()
         return;
     bool objectsChanged = false;
     std::string error;
-    if (ReloadDocumentMap(*animation_, objectsChanged, error))
+    if (ReloadDocumentMap(*animation_, objectsChanged, error)) {
+        // The selection pane's items show the objects of the map before.
+        SelectionPane->SetAnimation(animation_.get());
         workFlow_->MapReloaded(objectsChanged);
+    }
     else
         ReportError(error);
 }
+
+void TOrmelindStudioForm::LoadTestAnimation(int32_t n) { OpenAnimation(QSTestAnimationPath(n), true); }
+
+void TOrmelindStudioForm::MakeFilmSilently()
+{
+    if (animation_ && !workFlow_->Rendering)
+        MakeFilmForm->Progress->Run(FilmTarget());
+}
+
+void TOrmelindStudioForm::RefreshFromTest() { EditRefreshActionExecute(); }
 
 void TOrmelindStudioForm::MapSaveNotification()
 {

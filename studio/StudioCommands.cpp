@@ -346,17 +346,17 @@ void TOrmelindStudioForm::EditRefreshActionExecute()
     // A map that cannot be read or drawn has shown why; the document stays as it was.
     bool objectsChanged = false;
     if (animation_->ReloadMap(objectsChanged)) {
-        // The selection pane shows the new map and objects.
+        // The selection pane's items show the objects of the map before.
         SelectionPane->SetAnimation(animation_.get());
         workFlow_->MapReloaded(objectsChanged);
     }
 }
 
-void TOrmelindStudioForm::LoadTestAnimation(int32_t n) { OpenAnimation(QSTestAnimationPath(n), false); }
+void TOrmelindStudioForm::LoadTestAnimation(int32_t n) { OpenAnimation(QSTestAnimationPath(n), true); }
 
 void TOrmelindStudioForm::MakeFilmSilently()
 {
-    if (animation_ && animation_->Output)
+    if (animation_ && !workFlow_->Rendering)
         MakeFilmForm->Progress->Run(FilmTarget());
 }
 

@@ -42,51 +42,6 @@ TBaseFrame* MakePlaceholder(QWidget* parent, const char* name, const char* capti
     frame->CaptionFrame->GradientLabel->setText(caption);
     return frame;
 }
-// The selection and preview panes as the main window calls them.
-class TSelectionPaneOf : public TSelectionPane {
-public:
-    explicit TSelectionPaneOf(TSelectionFrame& frame) : frame_(frame) {}
-    void SetAnimation(TAnimation* animation) override { frame_.SetAnimation(animation); }
-    void UpdateControls() override { frame_.UpdateControls(); }
-    void ShowCaptionBar(bool visible) override { frame_.ShowCaptionBar(visible); }
-    void ShowToolBar(bool visible) override { frame_.ShowToolBar(visible); }
-    void CollectSelection(TObjectList& target) override { frame_.CollectSelection(target); }
-    void ResetZoom() override { frame_.ResetZoom(); }
-
-private:
-    TSelectionFrame& frame_;
-};
-
-class TPreviewPaneOf : public TPreviewPane {
-public:
-    explicit TPreviewPaneOf(TPreviewFrame& frame) : frame_(frame) {}
-    void SetAnimation(TAnimation* animation) override { frame_.SetAnimation(animation); }
-    void UpdateControls() override { frame_.UpdateControls(); }
-    void ShowCaptionBar(bool visible) override { frame_.ShowCaptionBar(visible); }
-    void ShowToolBar(bool visible) override { frame_.ShowToolBar(visible); }
-    void ShowNavigationBar(bool visible) override { frame_.ShowNavigationBar(visible); }
-    void Refresh() override { frame_.Refresh(); }
-    void ResetZoom() override { frame_.ResetZoom(); }
-    void PlaybackStep() override { frame_.PlaybackStep(); }
-
-private:
-    TPreviewFrame& frame_;
-};
-
-class TPropertiesPaneOf : public TPropertiesPane {
-public:
-    explicit TPropertiesPaneOf(TPropertiesFrame& frame) : frame_(frame) {}
-    void SetAnimation(TAnimation* animation) override { frame_.SetAnimation(animation); }
-    void UpdateControls() override { frame_.UpdateControls(); }
-    void ShowCaptionBar(bool visible) override { frame_.ShowCaptionBar(visible); }
-    void ShowObjects(const TObjectList& objects) override { frame_.ShowObjects(objects); }
-    void TimelineZoomChanged() override { frame_.TimelineZoomChanged(); }
-    void PlaybackPositionChanged() override { frame_.PlaybackPositionChanged(); }
-
-private:
-    TPropertiesFrame& frame_;
-};
-
 } // namespace
 
 TOrmelindStudioForm* StudioMainForm() { return mainFormInstance; }
@@ -127,6 +82,10 @@ TOrmelindStudioForm::TOrmelindStudioForm(QWidget* parent, TWorkFlowManager* work
     HorzSplitter->setOpaqueResize(true);
     setCentralWidget(central);
     CreatePanes();
+    auto* selection = new TSelectionFrame(*workFlow_);
+    InstallSelectionPane(selection, selection);
+    auto* preview = new TPreviewFrame(*workFlow_);
+    InstallPreviewPane(preview, preview);
 
     NewAnimationForm = new TNewAnimationForm(this);
     SettingsForm = new TAnimationSettingsForm(this);
@@ -137,11 +96,11 @@ TOrmelindStudioForm::TOrmelindStudioForm(QWidget* parent, TWorkFlowManager* work
     PlaybackTimer->setInterval(10);
     connect(PlaybackTimer, &QTimer::timeout, this, &TOrmelindStudioForm::PlaybackTick);
 
+    QSStudioForm = new TQSStudioForm(*this, *workFlow_, this);
     CreateActions();
     CreateMenus();
-    BindStandardBar();
-    QSStudioForm = new TQSStudioForm(*this, *workFlow_, this);
     AddQSShortcut(*this, *QSStudioForm);
+    BindStandardBar();
     connect(this, &TOrmelindStudioForm::MapSaveNotified, this, &TOrmelindStudioForm::MapSaveNotification);
     workFlow_->SetViews(this);
     workFlow_->UpdateActions();
@@ -160,7 +119,10 @@ void TOrmelindStudioForm::CreatePanes()
 {
     SelectionFrame = MakePlaceholder(HorzSplitter, "SelectionFrame", "steObjectSelection", true);
     PreviewFrame = MakePlaceholder(HorzSplitter, "PreviewFrame", "stePreview", true);
-    PropertiesFrame = MakePlaceholder(VertSplitter, "PropertiesFrame", "steObjectAnimation", false);
+    auto* properties = new TPropertiesFrame(VertSplitter);
+    properties->SetWorkFlow(*workFlow_);
+    PropertiesFrame = properties;
+    PropertiesPane = properties;
     HorzSplitter->addWidget(SelectionFrame);
     HorzSplitter->addWidget(PreviewFrame);
     VertSplitter->addWidget(HorzSplitter);
@@ -170,23 +132,6 @@ void TOrmelindStudioForm::CreatePanes()
     SelectionFrame->installEventFilter(this);
     SelectionFrame->setAcceptDrops(true);
     PaneOthers();
-
-    auto* selection = new TSelectionFrame(*workFlow_);
-    selection->setObjectName("SelectionFrame");
-    auto selectionPane = std::make_unique<TSelectionPaneOf>(*selection);
-    InstallSelectionPane(selection, selectionPane.get());
-    ownSelection_ = std::move(selectionPane);
-    auto* preview = new TPreviewFrame(*workFlow_);
-    preview->setObjectName("PreviewFrame");
-    auto previewPane = std::make_unique<TPreviewPaneOf>(*preview);
-    InstallPreviewPane(preview, previewPane.get());
-    ownPreview_ = std::move(previewPane);
-    auto* properties = new TPropertiesFrame;
-    properties->setObjectName("PropertiesFrame");
-    properties->SetWorkFlow(*workFlow_);
-    auto propertiesPane = std::make_unique<TPropertiesPaneOf>(*properties);
-    InstallPropertiesPane(properties, propertiesPane.get());
-    ownProperties_ = std::move(propertiesPane);
 }
 
 // Which controls a maximised pane hides: the property pane hides the whole
@@ -208,7 +153,6 @@ void TOrmelindStudioForm::ReplacePane(TBaseFrame*& slot, TBaseFrame* frame)
     TBaseFrame* old = slot;
     splitter->replaceWidget(index, frame);
     splitter->setSizes(sizes);
-    old->hide();
     old->deleteLater();
     slot = frame;
     PaneOthers();

@@ -92,6 +92,12 @@ public:
     void DropFiles(const QStringList& files);
     void RecentFileClick(const std::string& fileName);
 
+    // The developer test window's operations (TQSStudioHost). Loading refuses
+    // while a film frame renders, as opening does.
+    void LoadTestAnimation(int32_t n) override;
+    void MakeFilmSilently() override;
+    void RefreshFromTest() override;
+
     // TWorkFlowViews.
     void UpdateControls() override;
     void SelectionChanged() override;
@@ -104,11 +110,6 @@ public:
     void StartPlaybackTimer() override;
     void StopPlaybackTimer();
     void PlaybackTick();
-
-    // The developer test window's operations.
-    void LoadTestAnimation(int32_t n) override;
-    void MakeFilmSilently() override;
-    void RefreshFromTest() override;
 
     void ReadPaths();
     void ReadPreferences();
@@ -147,9 +148,9 @@ public:
     QAction* RecentSeparator;
 
     TNewAnimationForm* NewAnimationForm;
+    TQSStudioForm* QSStudioForm;
     TAnimationSettingsForm* SettingsForm;
     TMakeFilmForm* MakeFilmForm;
-    TQSStudioForm* QSStudioForm;
     // The file choices of Open, Save As and the new document's map (tests put theirs).
     std::unique_ptr<TStudioFileChoices> FileChoices;
     QTimer* PlaybackTimer;

@@ -7,6 +7,7 @@
 #include "core/app/HelpKey.h"
 #include "core/app/HelpTopics.h"
 #include "core/app/HostedInStudio.h"
+#include "core/app/LoadMapWindow.h"
 #include "core/app/ProgramStart.h"
 #include "core/settings/LocalizeForm.h"
 #include "core/settings/Folders.h"
@@ -28,6 +29,7 @@ TStudioProgram::TStudioProgram(const std::string& programFile)
         StartAppServices(std::make_unique<TQtMessageBoxes>(), std::make_unique<TQtProgressDisplay>(),
                          std::make_unique<TQtHelpViewer>());
         mainForm_ = std::make_unique<TOrmelindStudioForm>();
+        CreateDateiLadenFenster(mainForm_.get());
         InstallGeoDataPrompts(std::make_unique<TQtCheckBoxPrompts>(mainForm_.get()));
         mainForm_->UpdateCaption();
         // HostedInStudio stays set: the core's start-up runs without the editor's steps.
@@ -35,6 +37,7 @@ TStudioProgram::TStudioProgram(const std::string& programFile)
         AppServices().Help().SetHelpBook(StudioHelpBook(), HelpFolder);
         SetHelpContents(mainForm_.get());
         LocalizeForm(mainForm_.get());
+        LocalizeForm(DateiLadenFenster());
         mainForm_->showMaximized();
         ListenForEditor();
     } catch (...) {
@@ -65,6 +68,7 @@ void TStudioProgram::Stop()
 {
     channel_.reset();
     InstallGeoDataPrompts(nullptr);
+    FreeDateiLadenFenster();
     mainForm_.reset();
     StopAppServices();
     StopCoreState();

@@ -18,9 +18,10 @@
 #include "platform/QtHelpViewer.h"
 #include "platform/QtProgressDisplay.h"
 #include "platform/QtTranslations.h"
+#include "studio/ProgramInfo.h"
 #include "studio/StudioForm.h"
 
-TStudioProgram::TStudioProgram(const std::string& programFile)
+TStudioProgram::TStudioProgram(const std::string& programFile, const QStringList& arguments)
 {
     // Inside the studio the map core's own windows exist before the studio's.
     StartCoreState(programFile);
@@ -32,13 +33,15 @@ TStudioProgram::TStudioProgram(const std::string& programFile)
         CreateDateiLadenFenster(mainForm_.get());
         InstallGeoDataPrompts(std::make_unique<TQtCheckBoxPrompts>(mainForm_.get()));
         mainForm_->UpdateCaption();
+        ShowSplash();
         // HostedInStudio stays set: the core's start-up runs without the editor's steps.
         StartProgram();
         AppServices().Help().SetHelpBook(StudioHelpBook(), HelpFolder);
         SetHelpContents(mainForm_.get());
-        LocalizeForm(mainForm_.get());
+        mainForm_->StartUp(arguments);
         LocalizeForm(DateiLadenFenster());
-        mainForm_->showMaximized();
+        started_ = true;
+        HideSplash();
         ListenForEditor();
     } catch (...) {
         Stop();
@@ -67,6 +70,10 @@ void TStudioProgram::ListenForEditor()
 void TStudioProgram::Stop()
 {
     channel_.reset();
+    HideSplash();
+    if (mainForm_ && started_)
+        mainForm_->ShutDown();
+    started_ = false;
     InstallGeoDataPrompts(nullptr);
     FreeDateiLadenFenster();
     mainForm_.reset();

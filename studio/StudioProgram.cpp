@@ -19,6 +19,7 @@
 #include "platform/QtProgressDisplay.h"
 #include "platform/QtTranslations.h"
 #include "studio/ProgramInfo.h"
+#include "studio/StudioFiles.h"
 #include "studio/StudioForm.h"
 
 TStudioProgram::TStudioProgram(const std::string& programFile, const QStringList& arguments)
@@ -77,6 +78,7 @@ void TStudioProgram::Stop()
     InstallGeoDataPrompts(nullptr);
     FreeDateiLadenFenster();
     mainForm_.reset();
+    studio::DeleteLayerTempFiles();
     StopAppServices();
     StopCoreState();
 }

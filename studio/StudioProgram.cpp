@@ -8,6 +8,7 @@
 #include "core/app/HelpTopics.h"
 #include "core/app/HostedInStudio.h"
 #include "core/app/ProgramStart.h"
+#include "core/mapdraw/Rivers.h"
 #include "core/settings/Folders.h"
 #include "core/settings/Localization.h"
 #include "platform/CheckBoxPrompts.h"
@@ -24,6 +25,7 @@ TStudioProgram::TStudioProgram(const std::string& programFile, const QStringList
 {
     // Inside the studio the map core's own windows exist before the studio's.
     StartCoreState(programFile);
+    RiversKeepSea = true;
     try {
         InstallQtTranslations(Language);
         StartAppServices(std::make_unique<TQtMessageBoxes>(), std::make_unique<TQtProgressDisplay>(),
@@ -76,4 +78,5 @@ void TStudioProgram::Stop()
     studio::DeleteLayerTempFiles();
     StopAppServices();
     StopCoreState();
+    RiversKeepSea = false;
 }

@@ -11,11 +11,36 @@
 #include "core/document/MapDocument.h"
 #include "core/settings/BinaryStream.h"
 #include "core/settings/Localization.h"
+#include "core/settings/Folders.h"
+#include "studio/AnimationGlobe.h"
 #include "studio/AnimationOutputVideo.h"
 
 TAnimation::TAnimation(int32_t kind) : Kind(kind) { Position.FrameRate = 50.0; }
 
 TAnimation::~TAnimation() = default;
+
+std::unique_ptr<TAnimation> TAnimation::Clone() const
+{
+    std::unique_ptr<TAnimation> copy = CreateAnimation(Kind);
+    if (copy)
+        copy->Assign(*this);
+    return copy;
+}
+
+void TAnimation::Assign(const TAnimation& other)
+{
+    if (&other == this)
+        return;
+    Version = other.Version;
+    Name = other.Name;
+    Map.Assign(other.Map);
+    Settings.Assign(other.Settings);
+    List.Assign(other.List);
+    Position.Assign(other.Position);
+    Action.Assign(other.Action);
+    Camera.Assign(other.Camera);
+    CameraTable = TCameraMovement();
+}
 
 void TAnimation::SaveToStream(BinaryStream& stream)
 {
@@ -78,6 +103,32 @@ bool TAnimation::SaveToFile(const std::string& fileName)
         LastError = e.what();
         return false;
     }
+}
+
+bool TAnimation::LoadMapFile(const std::string& name)
+{
+    TBusyScope busy;
+    if (!Map.LoadMap(name))
+        return false;
+    Action.WorkObjects.CopyFrom(Map.Objects);
+    return true;
+}
+
+bool TAnimation::ReloadMap(bool& objectsChanged)
+{
+    objectsChanged = false;
+    TBusyScope busy;
+    const bool filmOfMapSize = SizeEqualsMap();
+    if (!Map.ReloadMap())
+        return false;
+    if (filmOfMapSize) {
+        Settings.Width = Map.TotalWidth();
+        Settings.Height = Map.TotalHeight();
+    }
+    objectsChanged = List.SyncWithObjects(Map.Objects);
+    Action.WorkObjects.CopyFrom(Map.Objects);
+    CameraTable = TCameraMovement();
+    return true;
 }
 
 void TAnimation::SetDefaults(const std::string& filmsFolder)
@@ -244,15 +295,6 @@ void TAnimationMapVideo::ApplyAt(double x)
     RenderFrame(Action.RenderView, false, x);
 }
 
-double FileDateTime(const std::string& fileName)
-{
-    const QFileInfo info(QString::fromStdString(fileName));
-    if (!info.exists())
-        return 0;
-    const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0), info.lastModified().timeZone());
-    return double(epoch.msecsTo(info.lastModified())) / 86400000.0;
-}
-
 bool NewAnimationFromMapDocument(TAnimation& animation, const std::string& mapDocument,
                                  const std::string& filmsFolder, bool draw)
 {
@@ -274,6 +316,10 @@ bool NewAnimationFromMapDocument(TAnimation& animation, const std::string& mapDo
     animation.SetDefaults(filmsFolder);
     animation.List.BuildFromObjects(map.Objects);
     animation.Action.WorkObjects.CopyFrom(map.Objects);
+    if (!animation.MapTaken()) {
+        animation.LastError = mapDocument + ": the layers of the map cannot be kept";
+        return false;
+    }
     return true;
 }
 
@@ -281,8 +327,10 @@ std::unique_ptr<TAnimation> CreateAnimation(int32_t kind)
 {
     if (kind == AnimationKindMapVideo)
         return std::make_unique<TAnimationMapVideo>();
-    // Globe and Flash documents are read and written; their films are not made yet.
-    if (kind == AnimationKindGlobe || kind == AnimationKindMapFlash)
+    if (kind == AnimationKindGlobe)
+        return std::make_unique<TAnimationGlobeRotVideo>();
+    // Flash documents are read and written; their films are not made yet.
+    if (kind == AnimationKindMapFlash)
         return std::make_unique<TAnimation>(kind);
     return nullptr;
 }

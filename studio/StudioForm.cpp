@@ -23,6 +23,9 @@
 #include "studio/MainFrame.h"
 #include "studio/MakeFilm.h"
 #include "studio/NewAnimation.h"
+#include "studio/ObjectSelection.h"
+#include "studio/Preview.h"
+#include "studio/QSStudioForm.h"
 #include "studio/StandardBar.h"
 #include "studio/StudioFileChoices.h"
 #include "studio/StudioPanes.h"
@@ -78,6 +81,10 @@ TOrmelindStudioForm::TOrmelindStudioForm(QWidget* parent, TWorkFlowManager* work
     HorzSplitter->setOpaqueResize(true);
     setCentralWidget(central);
     CreatePanes();
+    auto* selection = new TSelectionFrame(*workFlow_);
+    InstallSelectionPane(selection, selection);
+    auto* preview = new TPreviewFrame(*workFlow_);
+    InstallPreviewPane(preview, preview);
 
     NewAnimationForm = new TNewAnimationForm(this);
     SettingsForm = new TAnimationSettingsForm(this);
@@ -88,8 +95,10 @@ TOrmelindStudioForm::TOrmelindStudioForm(QWidget* parent, TWorkFlowManager* work
     PlaybackTimer->setInterval(10);
     connect(PlaybackTimer, &QTimer::timeout, this, &TOrmelindStudioForm::PlaybackTick);
 
+    QSStudioForm = new TQSStudioForm(*this, *workFlow_, this);
     CreateActions();
     CreateMenus();
+    AddQSShortcut(*this, *QSStudioForm);
     BindStandardBar();
     connect(this, &TOrmelindStudioForm::MapSaveNotified, this, &TOrmelindStudioForm::MapSaveNotification);
     workFlow_->SetViews(this);

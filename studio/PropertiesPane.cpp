@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/graphics/ResourceManager.h"
+#include "core/graphics/ResourcePictures.h"
 #include "core/objects/VectorObject.h"
 #include "core/settings/Localization.h"
 #include "studio/Animation.h"
@@ -79,6 +80,17 @@ void TPropertiesFrame::SetAnimation(TAnimation* document)
     document_ = document;
     DraggingPoint = false;
     SnapshotTaken = false;
+    Objects.Clear();
+    ShowObjects(Objects);
+}
+
+void TPropertiesFrame::LoadGlyphs()
+{
+    for (QToolButton* b : {PanelFrame->ZoomOutButton, PanelFrame->ZoomInButton}) {
+        const QImage picture = ResourceButtonPicture(b->objectName());
+        if (!picture.isNull())
+            b->setIcon(QIcon(QPixmap::fromImage(picture)));
+    }
 }
 
 bool TPropertiesFrame::DocumentOpen() const { return document_ && workflow_->DocumentOpen; }

@@ -16,6 +16,7 @@
 #include "core/objects/ObjectList.h"
 #include "studio/AnimationLists.h"
 #include "studio/MainFrame.h"
+#include "studio/StudioPanes.h"
 
 class TAnimation;
 class TAnimationObject;
@@ -24,15 +25,16 @@ class TTimelineFrame;
 class TVideoTime;
 class TWorkFlowManager;
 
-class TPropertiesFrame : public TBaseFrame {
+class TPropertiesFrame : public TBaseFrame, public TPropertiesPane {
     Q_OBJECT
 public:
     explicit TPropertiesFrame(QWidget* parent = nullptr);
     ~TPropertiesFrame() override;
 
-    // The document the pane works on (null: none) and the manager that
-    // records its changes (the studio's own unless set).
-    void SetAnimation(TAnimation* document);
+    // The document the pane works on (null: none; the picked objects are
+    // dropped) and the manager that records its changes (the studio's own
+    // unless set).
+    void SetAnimation(TAnimation* document) override;
     TAnimation* Document() const { return document_; }
     void SetWorkFlow(TWorkFlowManager& manager) { workflow_ = &manager; }
     // A document is shown: set and opened in the manager.
@@ -52,9 +54,10 @@ public:
     double ScrollFrom = 0, ScrollTo = 1;
 
     // The picked objects (copied) are shown.
-    void ShowObjects(const TObjectList& objects);
-    void UpdateControls();
-    void ShowCaptionBar(bool visible);
+    void ShowObjects(const TObjectList& objects) override;
+    void UpdateControls() override;
+    void LoadGlyphs() override;
+    void ShowCaptionBar(bool visible) override;
     void ShowCaption();
     void FillBoxes();
     void ShowTimeline();
@@ -64,9 +67,9 @@ public:
     void ScrollToPosition();
     void ShowPositionMarker();
     // The zoom bar moved: re-lay the timeline, keeping the position in view.
-    void TimelineZoomChanged();
+    void TimelineZoomChanged() override;
     // A playback step: the marker moves to the position.
-    void PlaybackPositionChanged() { ShowPositionMarker(); }
+    void PlaybackPositionChanged() override { ShowPositionMarker(); }
 
     // The property index shown (the property box's).
     int32_t ShownProperty() const;

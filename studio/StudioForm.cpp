@@ -25,6 +25,7 @@
 #include "studio/NewAnimation.h"
 #include "studio/ObjectSelection.h"
 #include "studio/Preview.h"
+#include "studio/PropertiesPane.h"
 #include "studio/QSStudioForm.h"
 #include "studio/StandardBar.h"
 #include "studio/StudioFileChoices.h"
@@ -118,7 +119,10 @@ void TOrmelindStudioForm::CreatePanes()
 {
     SelectionFrame = MakePlaceholder(HorzSplitter, "SelectionFrame", "steObjectSelection", true);
     PreviewFrame = MakePlaceholder(HorzSplitter, "PreviewFrame", "stePreview", true);
-    PropertiesFrame = MakePlaceholder(VertSplitter, "PropertiesFrame", "steObjectAnimation", false);
+    auto* properties = new TPropertiesFrame(VertSplitter);
+    properties->SetWorkFlow(*workFlow_);
+    PropertiesFrame = properties;
+    PropertiesPane = properties;
     HorzSplitter->addWidget(SelectionFrame);
     HorzSplitter->addWidget(PreviewFrame);
     VertSplitter->addWidget(HorzSplitter);

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QComboBox>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QSlider>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -53,6 +55,9 @@
 #include "studio/Preview.h"
 #include "studio/QSStudioForm.h"
 #include "studio/ProgramInfo.h"
+#include "studio/PropertiesPane.h"
+#include "studio/PropertiesPanel.h"
+#include "studio/Timeline.h"
 #include "studio/SettingsFormat.h"
 #include "studio/StandardBar.h"
 #include "studio/StudioFileChoices.h"
@@ -538,6 +543,44 @@ TEST_F(StudioMainWindowTest, TheAboutBoxIsOneWindowThatEscapeCloses)
     Form().HelpInfoActionExecute();
     EXPECT_EQ(first, second);
     EXPECT_FALSE(second->isVisible());
+}
+
+TEST_F(StudioMainWindowTest, ThePropertyPaneEditsTheOpenDocumentAndUndoRevertsIt)
+{
+    NewMapVideo([this] { SmallFilmSettings(); });
+    TAnimation* doc = Form().Animation();
+    ASSERT_NE(doc, nullptr);
+    auto* pane = qobject_cast<TPropertiesFrame*>(Form().PropertiesFrame);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(pane->TimelineFrame->isHidden());  // nothing picked yet
+
+    // The path picked (as the selection pane hands it over), its progress made to ease upward.
+    TObjectList picked;
+    picked.AddCopy(doc->Map.Objects.GetObject(0));
+    pane->ShowObjects(picked);
+    QApplication::processEvents();
+    ASSERT_FALSE(pane->TimelineFrame->isHidden());
+    const int32_t shown = pane->ShownProperty();
+    const int32_t before = doc->List.Get(0).Property(shown).ChronoType;
+    QComboBox* box = pane->PanelFrame->ChronoBox;
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(4, 0)).center());
+    QApplication::processEvents();
+    EXPECT_EQ(doc->List.Get(0).Property(shown).ChronoType, 4);
+    ASSERT_TRUE(Enabled("EditUndoAction"));
+    Click(Form().StandardFrame->UndoButton);
+    EXPECT_EQ(doc->List.Get(0).Property(shown).ChronoType, before);
+    EXPECT_FALSE(Enabled("EditUndoAction"));
+
+    // The zoom goes through the main window back to the pane's timeline.
+    pane->ShowObjects(picked);
+    QApplication::processEvents();
+    const int width = pane->TimelineFrame->TimelineGraph->width();
+    Click(pane->PanelFrame->ZoomInButton);
+    EXPECT_EQ(pane->PanelFrame->ZoomBar->value(), 40);
+    EXPECT_GT(pane->TimelineFrame->TimelineGraph->width(), width);
 }
 
 // The selection and preview panes in their places: the new document's map and

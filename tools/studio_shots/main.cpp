@@ -33,10 +33,10 @@
 #include "studio/PaneMapView.h"
 #include "studio/Preview.h"
 #include "core/graphics/RasterImage.h"
-#include "core/graphics/TextArt.h"
+#include "core/graphics/MapView.h"
+#include "core/mapdraw/MapCreation.h"
 #include "core/objects/ObjectList.h"
 #include "core/objects/PathObject.h"
-#include "core/objects/TextObject.h"
 #include "core/settings/BinaryStream.h"
 #include "core/settings/MapSettings.h"
 #include "studio/Animation.h"
@@ -84,6 +84,7 @@ std::unique_ptr<TRG> Look(int w, int h)
 std::string WriteMapDocument(const QString& folder)
 {
     TMapSettingsHolder& s = CurrentMapSettings();
+    ResetMapSettings(s);
     s.Rec.MapWidth = 480;
     s.Rec.MapHeight = 240;
     // Drawn first, so that the document carries the map's layers as the editor
@@ -139,7 +140,6 @@ int main(int argc, char** argv)
         files->Map = mapFile;
         form.FileChoices = std::move(files);
         QApplication::processEvents();
-
         ShowSplash();
         QTimer::singleShot(300, [&] {
             shots.Grab(ProgramInfoForm(), "splash");

@@ -11,11 +11,27 @@
 #include "core/document/MapDocument.h"
 #include "core/settings/BinaryStream.h"
 #include "core/settings/Localization.h"
+#include "studio/AnimationMapFlash.h"
 #include "studio/AnimationOutputVideo.h"
 
 TAnimation::TAnimation(int32_t kind) : Kind(kind) { Position.FrameRate = 50.0; }
 
 TAnimation::~TAnimation() = default;
+
+void TAnimation::Assign(const TAnimation& other)
+{
+    if (&other == this)
+        return;
+    Version = other.Version;
+    Name = other.Name;
+    Map.Assign(other.Map);
+    Settings = other.Settings;
+    List.Assign(other.List);
+    Position = other.Position;
+    Camera = other.Camera;
+    CameraTable = TCameraMovement();
+    Action.WorkObjects.CopyFrom(Map.Objects);
+}
 
 void TAnimation::SaveToStream(BinaryStream& stream)
 {
@@ -260,8 +276,10 @@ std::unique_ptr<TAnimation> CreateAnimation(int32_t kind)
 {
     if (kind == AnimationKindMapVideo)
         return std::make_unique<TAnimationMapVideo>();
-    // Globe and Flash documents are read and written; their films are not made yet.
-    if (kind == AnimationKindGlobe || kind == AnimationKindMapFlash)
+    if (kind == AnimationKindMapFlash)
+        return std::make_unique<TAnimationMapFlash>();
+    // Globe documents are read and written; their films are not made yet.
+    if (kind == AnimationKindGlobe)
         return std::make_unique<TAnimation>(kind);
     return nullptr;
 }

@@ -37,6 +37,10 @@ public:
     TAnimation& operator=(const TAnimation&) = delete;
 
     int32_t GetKind() const { return Kind; }
+    // Map, settings, animation list, position, camera and name of the other
+    // document; the kind and the output stay this document's (a map video
+    // becomes a map Flash film this way, and back).
+    virtual void Assign(const TAnimation& other);
 
     // The whole document. Reading takes kind, version, map block, settings and
     // list before anything changes; a damaged or truncated document (an

@@ -1,9 +1,12 @@
 // makefilm DOCUMENT.OLA [--output FILE] [--format avi|pictures|swf] [--codec NAME]
 // Loads an animation document, draws its map, writes its film with a progress
 // display on the console and prints the time of each phase.
-// makefilm --new MAP.OLR DOCUMENT.OLA [--size WxH] [--seconds S] [--rate R]
+// A map video written with --format swf becomes a map Flash film for the run
+// (and a Flash film written with --format avi or pictures a map video).
+// makefilm --new MAP.OLR DOCUMENT.OLA [--size WxH] [--seconds S] [--rate R] [--format swf]
 // makes a map film document of a map document: every object animated by its
-// default timing (paths grow over the film), the film of the given size.
+// default timing (paths grow over the film), the film of the given size; a map
+// Flash film with --format swf, else a map video.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +30,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/RuntimeFolder.h"
 #include "studio/Animation.h"
+#include "studio/AnimationMapFlash.h"
 
 namespace {
 
@@ -90,7 +94,7 @@ void PrintBoxes(const THeadlessMessageBoxes* boxes)
 }
 
 int NewDocument(const char* program, const std::string& map, const std::string& document, const std::string& size,
-                const std::string& seconds, const std::string& rate)
+                const std::string& seconds, const std::string& rate, bool flash)
 {
     int w = 0, h = 0;
     if (!size.empty() && (std::sscanf(size.c_str(), "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0 || w > 65535 || h > 65535))
@@ -104,7 +108,8 @@ int NewDocument(const char* program, const std::string& map, const std::string& 
         const QString programFile = QFileInfo(QString::fromLocal8Bit(program)).absoluteFilePath();
         TCore core(programFile.toStdString(), boxes);
         StartProgram();
-        TAnimationMapVideo animation;
+        std::unique_ptr<TAnimation> made = CreateAnimation(flash ? AnimationKindMapFlash : AnimationKindMapVideo);
+        TAnimation& animation = *made;
         const std::string folder = QFileInfo(QString::fromStdString(document)).absolutePath().toStdString() + "/";
         if (!NewAnimationFromMapDocument(animation, map, folder, false)) {
             std::fprintf(stderr, "makefilm: %s\n", animation.LastError.c_str());
@@ -183,7 +188,7 @@ int main(int argc, char** argv)
     if (document.empty())
         return Usage("no document given");
     if (!newMap.empty())
-        return NewDocument(argv[0], newMap, document, size, seconds, rate);
+        return NewDocument(argv[0], newMap, document, size, seconds, rate, format == "swf");
     int32_t kind = 0;
     if (!ReadAnimationKind(document, kind))
         return Usage(("cannot read \"" + document + "\"").c_str());
@@ -211,6 +216,15 @@ int main(int argc, char** argv)
         }
         phases.push_back({"document and map", SecondsSince(start)});
 
+        // The other map kind when the format asks for it.
+        const bool wantsFlash = format == "swf", wantsVideo = format == "avi" || format == "pictures";
+        if ((wantsFlash && kind == AnimationKindMapVideo) || (wantsVideo && kind == AnimationKindMapFlash)) {
+            std::unique_ptr<TAnimation> other = CreateAnimation(wantsFlash ? AnimationKindMapFlash : AnimationKindMapVideo);
+            other->Assign(*animation);
+            animation = std::move(other);
+        } else if (wantsFlash && kind != AnimationKindMapFlash) {
+            return Usage("this document kind writes video, not SWF");
+        }
         TAnimationSettings& s = animation->Settings;
         if (!output.empty())
             s.Path = StripFilmExtension(output);
@@ -218,8 +232,8 @@ int main(int argc, char** argv)
             s.FileFormat = FileFormatAvi;
         else if (format == "pictures")
             s.FileFormat = FileFormatPictures;
-        else if (format == "swf")
-            return Usage("this document kind writes video, not SWF");
+        if (!codec.empty() && animation->GetKind() == AnimationKindMapFlash)
+            return Usage("a Flash film has no codec");
         if (codec == "uncompressed") {
             s.Compressed = false;
         } else if (!codec.empty()) {

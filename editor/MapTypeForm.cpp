@@ -34,6 +34,7 @@
 #include "editor/ColorBarLayout.h"
 #include "editor/MapTemplateServices.h"
 #include "editor/MapTypeFrames.h"
+#include "editor/PlacedControls.h"
 #include "platform/ColorPickCombo.h"
 
 namespace {
@@ -51,38 +52,6 @@ const char* const LandSourceKeys[] = {"steUniColoured", "steTerrainHeights", "st
 const char* const SeaSourceKeys[] = {"steUniColoured", "steSeaDepth", "steSatellitePhoto"};
 
 QString Tr(const char* key) { return QString::fromStdString(Translate(key)); }
-
-QLabel* Label(QWidget* parent, const char* key, QRect where)
-{
-    auto* label = new QLabel(key, parent);
-    label->setGeometry(where);
-    return label;
-}
-
-QCheckBox* Check(QWidget* parent, const char* name, const char* key, QRect where)
-{
-    auto* box = new QCheckBox(key, parent);
-    box->setObjectName(name);
-    box->setGeometry(where);
-    return box;
-}
-
-QComboBox* List(QWidget* parent, const char* name, QRect where)
-{
-    auto* box = new QComboBox(parent);
-    box->setObjectName(name);
-    box->setGeometry(where);
-    return box;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const char* key, QRect where)
-{
-    auto* b = new QPushButton(key, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    b->setGeometry(where);
-    return b;
-}
 
 void FillLevels(QComboBox* box, void (*name)(int32_t, std::string&), int32_t last)
 {
@@ -135,27 +104,27 @@ TKartentypFenster::TKartentypFenster(QWidget* parent) : QDialog(parent)
     PageControl->addTab(GewaesserSheet, "steWaters");
     auto* lakes = new QGroupBox("steLakes", GewaesserSheet);
     lakes->setGeometry(8, 8, 284, 200);
-    SeenCheckBox = Check(lakes, "SeenCheckBox", "steVisible", {10, 22, 260, 20});
-    LakeColorLabel = Label(lakes, "steColor_dp", {10, 54, 90, 20});
+    SeenCheckBox = PlacedCheck(lakes, "SeenCheckBox", "steVisible", {10, 22, 260, 20});
+    LakeColorLabel = PlacedLabel(lakes, "steColor_dp", {10, 54, 90, 20});
     LakeColorPickCombo = ColorCombo(lakes, "LakeColorPickCombo");
     LakeColorPickCombo->setGeometry(100, 52, 170, 24);
-    LakesSeaColorButton = Button(lakes, "LakesSeaColorButton", "ste&SeaColor", {100, 82, 170, 25});
-    SeenAntiBox = Check(lakes, "SeenAntiBox", "steSmoothEdges", {10, 116, 260, 20});
-    LakeNumberLabel = Label(lakes, "steNumber_dp", {10, 148, 90, 20});
-    SeenDichteBox = List(lakes, "SeenDichteBox", {100, 146, 170, 24});
+    LakesSeaColorButton = PlacedButton(lakes, "LakesSeaColorButton", "ste&SeaColor", {100, 82, 170, 25});
+    SeenAntiBox = PlacedCheck(lakes, "SeenAntiBox", "steSmoothEdges", {10, 116, 260, 20});
+    LakeNumberLabel = PlacedLabel(lakes, "steNumber_dp", {10, 148, 90, 20});
+    SeenDichteBox = PlacedList(lakes, "SeenDichteBox", {100, 146, 170, 24});
     auto* rivers = new QGroupBox("steRivers", GewaesserSheet);
     rivers->setGeometry(300, 8, 290, 300);
-    FlussCheckBox = Check(rivers, "FlussCheckBox", "steVisible", {10, 22, 260, 20});
-    RiverColorLabel = Label(rivers, "steColor_dp", {10, 54, 90, 20});
+    FlussCheckBox = PlacedCheck(rivers, "FlussCheckBox", "steVisible", {10, 22, 260, 20});
+    RiverColorLabel = PlacedLabel(rivers, "steColor_dp", {10, 54, 90, 20});
     RiverColorPickCombo = ColorCombo(rivers, "RiverColorPickCombo");
     RiverColorPickCombo->setGeometry(100, 52, 176, 24);
-    RiversSeaColorButton = Button(rivers, "RiversSeaColorButton", "ste&SeaColor", {100, 82, 176, 25});
-    FlussAntiBox = Check(rivers, "FlussAntiBox", "steSmoothEdges", {10, 116, 260, 20});
-    RiverNumberLabel = Label(rivers, "steNumber_dp", {10, 148, 90, 20});
-    FlussDichteBox = List(rivers, "FlussDichteBox", {100, 146, 176, 24});
-    RiverWidthLabel = Label(rivers, "steWidth_dp", {10, 180, 90, 20});
-    FlussBreiteBox = List(rivers, "FlussBreiteBox", {100, 178, 176, 24});
-    FlussZunahmeBox = Check(rivers, "FlussZunahmeBox", "steIncreasingRiverWidth", {10, 212, 270, 20});
+    RiversSeaColorButton = PlacedButton(rivers, "RiversSeaColorButton", "ste&SeaColor", {100, 82, 176, 25});
+    FlussAntiBox = PlacedCheck(rivers, "FlussAntiBox", "steSmoothEdges", {10, 116, 260, 20});
+    RiverNumberLabel = PlacedLabel(rivers, "steNumber_dp", {10, 148, 90, 20});
+    FlussDichteBox = PlacedList(rivers, "FlussDichteBox", {100, 146, 176, 24});
+    RiverWidthLabel = PlacedLabel(rivers, "steWidth_dp", {10, 180, 90, 20});
+    FlussBreiteBox = PlacedList(rivers, "FlussBreiteBox", {100, 178, 176, 24});
+    FlussZunahmeBox = PlacedCheck(rivers, "FlussZunahmeBox", "steIncreasingRiverWidth", {10, 212, 270, 20});
     connect(SeenCheckBox, &QCheckBox::clicked, this, &TKartentypFenster::UpdateLakeControls);
     connect(FlussCheckBox, &QCheckBox::clicked, this, &TKartentypFenster::UpdateRiverControls);
     connect(LakesSeaColorButton, &QPushButton::clicked, this, &TKartentypFenster::LakesSeaColorButtonClick);
@@ -177,12 +146,12 @@ TKartentypFenster::TKartentypFenster(QWidget* parent) : QDialog(parent)
     KartentypBackgroundFrame = new TKartentypBackgroundFrame;
     page(KartentypBackgroundFrame, "BackgroundSheet", "steBackground");
 
-    LoadButton = Button(this, "LoadButton", "ste&Load_ppp", {8, 366, 90, 25});
-    SaveButton = Button(this, "SaveButton", "ste&Save_ppp", {104, 366, 90, 25});
-    OKButton = Button(this, "OKButton", "ste&OK", {386, 366, 72, 25});
+    LoadButton = PlacedButton(this, "LoadButton", "ste&Load_ppp", {8, 366, 90, 25});
+    SaveButton = PlacedButton(this, "SaveButton", "ste&Save_ppp", {104, 366, 90, 25});
+    OKButton = PlacedButton(this, "OKButton", "ste&OK", {386, 366, 72, 25});
     OKButton->setDefault(true);
-    CancelButton = Button(this, "CancelButton", "ste&Cancel", {464, 366, 72, 25});
-    HelpButton = Button(this, "HelpButton", "ste&Help", {542, 366, 72, 25});
+    CancelButton = PlacedButton(this, "CancelButton", "ste&Cancel", {464, 366, 72, 25});
+    HelpButton = PlacedButton(this, "HelpButton", "ste&Help", {542, 366, 72, 25});
     connect(LoadButton, &QPushButton::clicked, this, &TKartentypFenster::LoadButtonClick);
     connect(SaveButton, &QPushButton::clicked, this, &TKartentypFenster::SaveButtonClick);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
@@ -209,14 +178,14 @@ void TKartentypFenster::BuildGradientPage(TGradientPage& p, bool land)
     p.Page->setMouseTracking(true);
     p.Page->installEventFilter(this);
     PageControl->addTab(p.Page, land ? "steLand" : "steSea");
-    Label(p.Page, "steDataSource_dp", {BarLeft, 14, 120, 20});
-    p.SourceBox = List(p.Page, land ? "LandQuelleBox" : "WasserQuelleBox", {150, 12, 200, 24});
-    Label(p.Page, "steShading_dp", {BarLeft, 46, 120, 18});
-    auto* relief = Label(p.Page, "ste(Relief)", {BarLeft, 62, 120, 16});
+    PlacedLabel(p.Page, "steDataSource_dp", {BarLeft, 14, 120, 20});
+    p.SourceBox = PlacedList(p.Page, land ? "LandQuelleBox" : "WasserQuelleBox", {150, 12, 200, 24});
+    PlacedLabel(p.Page, "steShading_dp", {BarLeft, 46, 120, 18});
+    auto* relief = PlacedLabel(p.Page, "ste(Relief)", {BarLeft, 62, 120, 16});
     if (!land)
         relief->setObjectName("OzeanReliefLabel");
-    p.ShadingBox = List(p.Page, land ? "LandSchattierungBox" : "WasserSchattierungBox", {150, 46, 200, 24});
-    p.ColorLabel = Label(p.Page, "steColorInfo_dp", {BarLeft, 88, 300, 18});
+    p.ShadingBox = PlacedList(p.Page, land ? "LandSchattierungBox" : "WasserSchattierungBox", {150, 46, 200, 24});
+    p.ColorLabel = PlacedLabel(p.Page, "steColorInfo_dp", {BarLeft, 88, 300, 18});
     p.ColorLabel->setObjectName(land ? "LandFarbeLabel" : "WasserFarbeLabel");
     p.ColorBar = new QLabel(p.Page);
     p.ColorBar->setObjectName(land ? "LandFarbimage" : "WasserFarbImage");
@@ -233,7 +202,7 @@ void TKartentypFenster::BuildGradientPage(TGradientPage& p, bool land)
     p.ExplanationLabel->setObjectName(land ? "LandErklaerungLabel" : "WasserErklaerungLabel");
     p.ExplanationLabel->setAlignment(Qt::AlignCenter);
     p.ExplanationLabel->setGeometry(BarLeft, BarTop + BarHeight + 30, BarWidth, 18);
-    p.HintLabel = Label(p.Page, "steTipp_dp", {BarLeft, 250, BarWidth, 18});
+    p.HintLabel = PlacedLabel(p.Page, "steTipp_dp", {BarLeft, 250, BarWidth, 18});
     p.HintLabel->setObjectName(land ? "LandHinweisLabel" : "WasserHinweisLabel");
     if (land) {
         connect(p.SourceBox, &QComboBox::activated, this, &TKartentypFenster::LandQuelleBoxChange);

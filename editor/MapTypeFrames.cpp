@@ -27,6 +27,7 @@
 #include "core/settings/NumericHelpers.h"
 #include "core/settings/RangeError.h"
 #include "core/settings/TextFormatting.h"
+#include "editor/PlacedControls.h"
 #include "editor/WindowManagement.h"
 #include "platform/BMSpinEdit.h"
 #include "platform/BusyCursor.h"
@@ -35,36 +36,6 @@
 namespace {
 
 QString Tr(const char* key) { return QString::fromStdString(Translate(key)); }
-
-QLabel* Label(QWidget* parent, const char* key, QRect where)
-{
-    auto* label = new QLabel(key, parent);
-    label->setGeometry(where);
-    return label;
-}
-
-QCheckBox* Check(QWidget* parent, const char* name, const char* key, QRect where)
-{
-    auto* box = new QCheckBox(key, parent);
-    box->setObjectName(name);
-    box->setGeometry(where);
-    return box;
-}
-
-QGroupBox* Group(QWidget* parent, const char* name, const char* key, QRect where)
-{
-    auto* box = new QGroupBox(key, parent);
-    box->setObjectName(name);
-    box->setGeometry(where);
-    return box;
-}
-
-TColorPickCombo* Colour(QWidget* parent, const char* name, QRect where)
-{
-    TColorPickCombo* combo = ColorCombo(parent, name);
-    combo->setGeometry(where);
-    return combo;
-}
 
 QColor ToQ(const TRGBRec& c) { return ToQColor(RGBRecToColor(c)); }
 TRGBRec FromQ(const QColor& c) { return ColorToRGBRec(FromQColor(c)); }
@@ -136,9 +107,9 @@ TKartenTypCityFrame::TKartenTypCityFrame(QWidget* parent) : QFrame(parent)
     setObjectName("KartenTypCityFrame");
     setFixedSize(580, 300);
 
-    VisibilityGroupBox = Group(this, "VisibilityGroupBox", "steVisibility", {0, 0, 232, 170});
-    VisibleBox = Check(VisibilityGroupBox, "VisibleBox", "steVisible", {10, 22, 210, 20});
-    LowerLimitLabel = Label(VisibilityGroupBox, "steLowerLimit_dp_Inhabitants", {10, 48, 210, 18});
+    VisibilityGroupBox = PlacedGroup(this, "VisibilityGroupBox", "steVisibility", {0, 0, 232, 170});
+    VisibleBox = PlacedCheck(VisibilityGroupBox, "VisibleBox", "steVisible", {10, 22, 210, 20});
+    LowerLimitLabel = PlacedLabel(VisibilityGroupBox, "steLowerLimit_dp_Inhabitants", {10, 48, 210, 18});
     LimitComboBox = new QComboBox(VisibilityGroupBox);
     LimitComboBox->setObjectName("LimitComboBox");
     LimitComboBox->setEditable(true);
@@ -147,25 +118,25 @@ TKartenTypCityFrame::TKartenTypCityFrame(QWidget* parent) : QFrame(parent)
     LimitComboBox->addItem("steCalcAutomatic");
     for (const char* text : LimitTexts)
         LimitComboBox->addItem(text);
-    DensityLabel = Label(VisibilityGroupBox, "steDensity_dp", {10, 98, 210, 18});
-    MinLabel = Label(VisibilityGroupBox, "steMin_p", {10, 118, 34, 20});
+    DensityLabel = PlacedLabel(VisibilityGroupBox, "steDensity_dp", {10, 98, 210, 18});
+    MinLabel = PlacedLabel(VisibilityGroupBox, "steMin_p", {10, 118, 34, 20});
     TrackBar = new QSlider(Qt::Horizontal, VisibilityGroupBox);
     TrackBar->setObjectName("TrackBar");
     TrackBar->setRange(0, 24);
     TrackBar->setGeometry(46, 118, 136, 22);
-    MaxLabel = Label(VisibilityGroupBox, "steMax_p", {186, 118, 34, 20});
+    MaxLabel = PlacedLabel(VisibilityGroupBox, "steMax_p", {186, 118, 34, 20});
     LimitLabel = new QLabel("(1 000 000)", VisibilityGroupBox);
     LimitLabel->setObjectName("LimitLabel");
     LimitLabel->setAlignment(Qt::AlignCenter);
     LimitLabel->setGeometry(10, 142, 210, 18);
 
-    MiscGroupBox = Group(this, "MiscGroupBox", "steMiscSettings", {0, 176, 232, 120});
-    NativeCheckBox = Check(MiscGroupBox, "NativeCheckBox", "steNativeNames", {10, 22, 214, 20});
-    AggloCheckBox = Check(MiscGroupBox, "AggloCheckBox", "steAgglomeration", {10, 44, 214, 20});
-    CapitalUnderlineCheckBox = Check(MiscGroupBox, "CapitalUnderlineCheckBox", "steCapitalsUnderlined", {10, 66, 214, 20});
-    CapitalVisibleCheckBox = Check(MiscGroupBox, "CapitalVisibleCheckBox", "steCapitalsAlwaysVisible", {10, 88, 214, 20});
+    MiscGroupBox = PlacedGroup(this, "MiscGroupBox", "steMiscSettings", {0, 176, 232, 120});
+    NativeCheckBox = PlacedCheck(MiscGroupBox, "NativeCheckBox", "steNativeNames", {10, 22, 214, 20});
+    AggloCheckBox = PlacedCheck(MiscGroupBox, "AggloCheckBox", "steAgglomeration", {10, 44, 214, 20});
+    CapitalUnderlineCheckBox = PlacedCheck(MiscGroupBox, "CapitalUnderlineCheckBox", "steCapitalsUnderlined", {10, 66, 214, 20});
+    CapitalVisibleCheckBox = PlacedCheck(MiscGroupBox, "CapitalVisibleCheckBox", "steCapitalsAlwaysVisible", {10, 88, 214, 20});
 
-    SymbolGroupBox = Group(this, "SymbolGroupBox", "steSymbolsLabeling", {240, 0, 337, 296});
+    SymbolGroupBox = PlacedGroup(this, "SymbolGroupBox", "steSymbolsLabeling", {240, 0, 337, 296});
     HeaderControl = new QWidget(SymbolGroupBox);
     HeaderControl->setObjectName("HeaderControl");
     HeaderControl->setGeometry(8, 22, 329, 20);
@@ -386,31 +357,31 @@ TKartenTypBorderFrame::TKartenTypBorderFrame(QWidget* parent) : QFrame(parent)
 {
     setObjectName("KartentypBordersFrame");
     setFixedSize(580, 300);
-    StatesGroupBox = Group(this, "StatesGroupBox", "steStateBorders", {0, 0, 280, 120});
-    StatesVisibleCheckBox = Check(StatesGroupBox, "StatesVisibleCheckBox", "steVisible", {10, 22, 260, 20});
-    StatesColorLabel = Label(StatesGroupBox, "steColor_dp", {10, 52, 110, 20});
-    StatesColorPickCombo = Colour(StatesGroupBox, "StatesColorPickCombo", {124, 50, 146, 24});
-    StatesWidthLabel = Label(StatesGroupBox, "steWidthInPixel_dp", {10, 84, 110, 20});
+    StatesGroupBox = PlacedGroup(this, "StatesGroupBox", "steStateBorders", {0, 0, 280, 120});
+    StatesVisibleCheckBox = PlacedCheck(StatesGroupBox, "StatesVisibleCheckBox", "steVisible", {10, 22, 260, 20});
+    StatesColorLabel = PlacedLabel(StatesGroupBox, "steColor_dp", {10, 52, 110, 20});
+    StatesColorPickCombo = PlacedColour(StatesGroupBox, "StatesColorPickCombo", {124, 50, 146, 24});
+    StatesWidthLabel = PlacedLabel(StatesGroupBox, "steWidthInPixel_dp", {10, 84, 110, 20});
     StatesSpinEdit = new QSpinBox(StatesGroupBox);
     StatesSpinEdit->setObjectName("StatesSpinEdit");
     StatesSpinEdit->setRange(1, 99);
     StatesSpinEdit->setValue(1);
     StatesSpinEdit->setGeometry(124, 82, 60, 24);
 
-    InternalGroupBox = Group(this, "InternalGroupBox", "steInternalBorders", {290, 0, 280, 120});
-    InternalVisibleCheckBox = Check(InternalGroupBox, "InternalVisibleCheckBox", "steVisible", {10, 22, 260, 20});
-    InternalColorLabel = Label(InternalGroupBox, "steColor_dp", {10, 52, 110, 20});
-    InternalColorPickCombo = Colour(InternalGroupBox, "InternalColorPickCombo", {124, 50, 146, 24});
-    InternalWidthLabel = Label(InternalGroupBox, "steWidthInPixel_dp", {10, 84, 110, 20});
+    InternalGroupBox = PlacedGroup(this, "InternalGroupBox", "steInternalBorders", {290, 0, 280, 120});
+    InternalVisibleCheckBox = PlacedCheck(InternalGroupBox, "InternalVisibleCheckBox", "steVisible", {10, 22, 260, 20});
+    InternalColorLabel = PlacedLabel(InternalGroupBox, "steColor_dp", {10, 52, 110, 20});
+    InternalColorPickCombo = PlacedColour(InternalGroupBox, "InternalColorPickCombo", {124, 50, 146, 24});
+    InternalWidthLabel = PlacedLabel(InternalGroupBox, "steWidthInPixel_dp", {10, 84, 110, 20});
     InternalSpinEdit = new QSpinBox(InternalGroupBox);
     InternalSpinEdit->setObjectName("InternalSpinEdit");
     InternalSpinEdit->setRange(1, 99);
     InternalSpinEdit->setGeometry(124, 82, 60, 24);
     InternalGroupBox->setVisible(false);
 
-    AntiBox = Check(this, "AntiBox", "steSmoothEdges", {10, 130, 270, 20});
-    OzeanCheckBox = Check(this, "OzeanCheckBox", "steBorderOnOceanVisible", {10, 154, 270, 20});
-    OpacityLabel = Label(this, "steOpacity_dp", {10, 184, 110, 20});
+    AntiBox = PlacedCheck(this, "AntiBox", "steSmoothEdges", {10, 130, 270, 20});
+    OzeanCheckBox = PlacedCheck(this, "OzeanCheckBox", "steBorderOnOceanVisible", {10, 154, 270, 20});
+    OpacityLabel = PlacedLabel(this, "steOpacity_dp", {10, 184, 110, 20});
     OpacityBMSpinEdit = PercentSpin(this, "OpacityBMSpinEdit");
     OpacityBMSpinEdit->GuageBeginColor = Qt::white;
     OpacityBMSpinEdit->GuageEndColor = Qt::black;
@@ -471,23 +442,23 @@ TKartentypGridFrame::TKartentypGridFrame(QWidget* parent) : QFrame(parent)
 {
     setObjectName("KartentypGridFrame");
     setFixedSize(580, 300);
-    LinesGroupBox = Group(this, "LinesGroupBox", "steLines", {0, 0, 280, 150});
-    GradnetzCheckbox = Check(LinesGroupBox, "GradnetzCheckbox", "steVisible", {10, 22, 260, 20});
-    GradnetzAntiBox = Check(LinesGroupBox, "GradnetzAntiBox", "steSmoothEdges", {10, 46, 260, 20});
-    ColorLabel = Label(LinesGroupBox, "steColor_dp", {10, 78, 100, 20});
-    ColorPickCombo = Colour(LinesGroupBox, "ColorPickCombo", {114, 76, 156, 24});
-    DensityLabel = Label(LinesGroupBox, "steDensity_dp", {10, 110, 100, 20});
+    LinesGroupBox = PlacedGroup(this, "LinesGroupBox", "steLines", {0, 0, 280, 150});
+    GradnetzCheckbox = PlacedCheck(LinesGroupBox, "GradnetzCheckbox", "steVisible", {10, 22, 260, 20});
+    GradnetzAntiBox = PlacedCheck(LinesGroupBox, "GradnetzAntiBox", "steSmoothEdges", {10, 46, 260, 20});
+    ColorLabel = PlacedLabel(LinesGroupBox, "steColor_dp", {10, 78, 100, 20});
+    ColorPickCombo = PlacedColour(LinesGroupBox, "ColorPickCombo", {114, 76, 156, 24});
+    DensityLabel = PlacedLabel(LinesGroupBox, "steDensity_dp", {10, 110, 100, 20});
     GradnetzDichteBox = new QComboBox(LinesGroupBox);
     GradnetzDichteBox->setObjectName("GradnetzDichteBox");
     GradnetzDichteBox->setGeometry(114, 108, 156, 24);
 
-    LabelingGroupBox = Group(this, "LabelingGroupBox", "steLabeling", {290, 0, 285, 190});
-    GradTextCheckBox = Check(LabelingGroupBox, "GradTextCheckBox", "steVisible", {10, 22, 130, 20});
+    LabelingGroupBox = PlacedGroup(this, "LabelingGroupBox", "steLabeling", {290, 0, 285, 190});
+    GradTextCheckBox = PlacedCheck(LabelingGroupBox, "GradTextCheckBox", "steVisible", {10, 22, 130, 20});
     TypeFaceButton = new QPushButton("steChoose&TextType", LabelingGroupBox);
     TypeFaceButton->setObjectName("TypeFaceButton");
     TypeFaceButton->setAutoDefault(false);
     TypeFaceButton->setGeometry(140, 20, 135, 25);
-    PreviewLabel = Label(LabelingGroupBox, "stePreview_dp", {10, 54, 200, 18});
+    PreviewLabel = PlacedLabel(LabelingGroupBox, "stePreview_dp", {10, 54, 200, 18});
     PaintBox = new TStylePreviewBox(LabelingGroupBox, 265, 89);
     PaintBox->setObjectName("PaintBox");
     PaintBox->move(10, 74);
@@ -561,10 +532,10 @@ TKartentypBackgroundFrame::TKartentypBackgroundFrame(QWidget* parent) : QFrame(p
 {
     setObjectName("KartentypBackgroundFrame");
     setFixedSize(580, 300);
-    BackgroundGroupBox = Group(this, "BackgroundGroupBox", "steBackground", {0, 0, 280, 90});
-    TransparentCheckBox = Check(BackgroundGroupBox, "TransparentCheckBox", "steTransparent", {10, 22, 260, 20});
-    ColorLabel = Label(BackgroundGroupBox, "steColor_dp", {10, 54, 100, 20});
-    ColorPickCombo = Colour(BackgroundGroupBox, "ColorPickCombo", {114, 52, 156, 24});
+    BackgroundGroupBox = PlacedGroup(this, "BackgroundGroupBox", "steBackground", {0, 0, 280, 90});
+    TransparentCheckBox = PlacedCheck(BackgroundGroupBox, "TransparentCheckBox", "steTransparent", {10, 22, 260, 20});
+    ColorLabel = PlacedLabel(BackgroundGroupBox, "steColor_dp", {10, 54, 100, 20});
+    ColorPickCombo = PlacedColour(BackgroundGroupBox, "ColorPickCombo", {114, 52, 156, 24});
     connect(TransparentCheckBox, &QCheckBox::clicked, this, &TKartentypBackgroundFrame::TransparentCheckBoxClick);
 }
 

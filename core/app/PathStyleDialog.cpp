@@ -101,20 +101,13 @@ TPathAuswahlDialog::TPathAuswahlDialog(QWidget* parent) : QDialog(parent)
     top->addLayout(side);
     layout->addLayout(top);
 
-    PreviewGroupBox = new QGroupBox("stePreview", this);
-    PreviewGroupBox->setObjectName("PreviewGroupBox");
-    auto* previewLayout = new QVBoxLayout(PreviewGroupBox);
-    RGImage = new TStylePreviewBox(PreviewGroupBox, PreviewWidth, PreviewHeight);
-    RGImage->setObjectName("RGImage");
-    previewLayout->addWidget(RGImage, 0, Qt::AlignHCenter);
-    layout->addWidget(PreviewGroupBox);
-
-    TStyleDialogButtons row = AddStyleDialogButtons(this, layout, nullptr);
-    ActivityCheckBox = row.Activity;
-    OKButton = row.OK;
-    CancelButton = row.Cancel;
-    HelpButton = row.Help;
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    TStyleDialogBottom bottom = AddStyleDialogBottom(this, layout, "RGImage", PreviewWidth, PreviewHeight, nullptr);
+    PreviewGroupBox = bottom.PreviewGroup;
+    RGImage = bottom.Preview;
+    ActivityCheckBox = bottom.Buttons.Activity;
+    OKButton = bottom.Buttons.OK;
+    CancelButton = bottom.Buttons.Cancel;
+    HelpButton = bottom.Buttons.Help;
 
     for (QSpinBox* s : {WidthSpinEdit, BorderSizeSpinEdit, AltitudeSpinEdit})
         connect(s, &QSpinBox::valueChanged, this, [this] { UpdatePreview(); });

@@ -58,20 +58,13 @@ TBildAuswahlDialog::TBildAuswahlDialog(QWidget* parent) : QDialog(parent)
     grid->addWidget(LoadGraphicButton, 3, 3);
     layout->addWidget(PreferencesGroupBox);
 
-    PreviewGroupBox = new QGroupBox("stePreview", this);
-    PreviewGroupBox->setObjectName("PreviewGroupBox");
-    auto* previewLayout = new QVBoxLayout(PreviewGroupBox);
-    PreviewPaintBox = new TStylePreviewBox(PreviewGroupBox, PreviewWidth, PreviewHeight);
-    PreviewPaintBox->setObjectName("PreviewPaintBox");
-    previewLayout->addWidget(PreviewPaintBox, 0, Qt::AlignHCenter);
-    layout->addWidget(PreviewGroupBox);
-
-    TStyleDialogButtons row = AddStyleDialogButtons(this, layout, nullptr);
-    ActivityCheckBox = row.Activity;
-    OKButton = row.OK;
-    CancelButton = row.Cancel;
-    HelpButton = row.Help;
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    TStyleDialogBottom bottom = AddStyleDialogBottom(this, layout, "PreviewPaintBox", PreviewWidth, PreviewHeight, nullptr);
+    PreviewGroupBox = bottom.PreviewGroup;
+    PreviewPaintBox = bottom.Preview;
+    ActivityCheckBox = bottom.Buttons.Activity;
+    OKButton = bottom.Buttons.OK;
+    CancelButton = bottom.Buttons.Cancel;
+    HelpButton = bottom.Buttons.Help;
 
     for (QSpinBox* s : {FrameSizeSpinEdit, BorderSizeSpinEdit, AltitudeSpinEdit})
         connect(s, &QSpinBox::valueChanged, this, [this] { UpdatePreview(); });

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -142,4 +143,20 @@ TStyleDialogButtons AddStyleDialogButtons(QDialog* dialog, QBoxLayout* layout, c
     QObject::connect(buttons.Cancel, &QPushButton::clicked, dialog, [dialog] { dialog->done(2); });
     QObject::connect(buttons.Help, &QPushButton::clicked, dialog, [dialog] { ShowWindowHelp(dialog); });
     return buttons;
+}
+
+TStyleDialogBottom AddStyleDialogBottom(QDialog* dialog, QBoxLayout* layout, const char* previewName,
+                                        int previewWidth, int previewHeight, const char* loadName)
+{
+    TStyleDialogBottom bottom;
+    bottom.PreviewGroup = new QGroupBox("stePreview", dialog);
+    bottom.PreviewGroup->setObjectName("PreviewGroupBox");
+    auto* previewLayout = new QVBoxLayout(bottom.PreviewGroup);
+    bottom.Preview = new TStylePreviewBox(bottom.PreviewGroup, previewWidth, previewHeight);
+    bottom.Preview->setObjectName(previewName);
+    previewLayout->addWidget(bottom.Preview, 0, Qt::AlignHCenter);
+    layout->addWidget(bottom.PreviewGroup);
+    bottom.Buttons = AddStyleDialogButtons(dialog, layout, loadName);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    return bottom;
 }

@@ -16,6 +16,7 @@ class QCheckBox;
 class QComboBox;
 class QDialog;
 class QGridLayout;
+class QGroupBox;
 class QPushButton;
 class QSpinBox;
 class TBMSpinEdit;
@@ -76,3 +77,14 @@ struct TStyleDialogButtons {
     QPushButton* Help;
 };
 TStyleDialogButtons AddStyleDialogButtons(QDialog* dialog, QBoxLayout* layout, const char* loadName);
+
+// The bottom of a style dialog: the preview group box ("stePreview") holding a preview
+// box of the given size and object name, then the button row; the dialog keeps its
+// laid-out size.
+struct TStyleDialogBottom {
+    QGroupBox* PreviewGroup;
+    TStylePreviewBox* Preview;
+    TStyleDialogButtons Buttons;
+};
+TStyleDialogBottom AddStyleDialogBottom(QDialog* dialog, QBoxLayout* layout, const char* previewName,
+                                        int previewWidth, int previewHeight, const char* loadName);

@@ -75,23 +75,16 @@ TSymbolAuswahlDialog::TSymbolAuswahlDialog(QWidget* parent) : QDialog(parent)
     BorderColorLabel = static_cast<QLabel*>(AddRow(grid, 3, "steBorderColor_dp", BorderColorPickCombo, 2));
     layout->addWidget(PreferencesGroupBox);
 
-    PreviewGroupBox = new QGroupBox("stePreview", this);
-    PreviewGroupBox->setObjectName("PreviewGroupBox");
-    auto* previewLayout = new QVBoxLayout(PreviewGroupBox);
-    PreviewPaintBox = new TStylePreviewBox(PreviewGroupBox, PreviewWidth, PreviewHeight);
-    PreviewPaintBox->setObjectName("PreviewPaintBox");
-    previewLayout->addWidget(PreviewPaintBox, 0, Qt::AlignHCenter);
-    layout->addWidget(PreviewGroupBox);
-
-    TStyleDialogButtons row = AddStyleDialogButtons(this, layout, "LoadSymbolButton");
-    ActivityCheckBox = row.Activity;
-    LoadSymbolButton = row.Load;
-    SaveButton = row.Save;
-    AllButton = row.All;
-    OKButton = row.OK;
-    CancelButton = row.Cancel;
-    HelpButton = row.Help;
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    TStyleDialogBottom bottom = AddStyleDialogBottom(this, layout, "PreviewPaintBox", PreviewWidth, PreviewHeight, "LoadSymbolButton");
+    PreviewGroupBox = bottom.PreviewGroup;
+    PreviewPaintBox = bottom.Preview;
+    ActivityCheckBox = bottom.Buttons.Activity;
+    LoadSymbolButton = bottom.Buttons.Load;
+    SaveButton = bottom.Buttons.Save;
+    AllButton = bottom.Buttons.All;
+    OKButton = bottom.Buttons.OK;
+    CancelButton = bottom.Buttons.Cancel;
+    HelpButton = bottom.Buttons.Help;
 
     connect(SymbolTypeComboBox, &QComboBox::currentIndexChanged, this, [this] { SymbolTypeComboBoxChange(); });
     connect(LoadGraphicButton, &QPushButton::clicked, this, [this] { LoadGraphicButtonClick(); });

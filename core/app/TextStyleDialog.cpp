@@ -233,23 +233,16 @@ TTextAuswahlDialog::TTextAuswahlDialog(QWidget* parent) : QDialog(parent)
         settingsLayout->addWidget(frame);
     layout->addWidget(SettingsGroupBox);
 
-    PreviewGroupBox = new QGroupBox("stePreview", this);
-    PreviewGroupBox->setObjectName("PreviewGroupBox");
-    auto* previewLayout = new QVBoxLayout(PreviewGroupBox);
-    PreviewPaintBox = new TStylePreviewBox(PreviewGroupBox, PreviewWidth, PreviewHeight);
-    PreviewPaintBox->setObjectName("PreviewPaintBox");
-    previewLayout->addWidget(PreviewPaintBox, 0, Qt::AlignHCenter);
-    layout->addWidget(PreviewGroupBox);
-
-    TStyleDialogButtons row = AddStyleDialogButtons(this, layout, "LoadButton");
-    ActivityCheckBox = row.Activity;
-    LoadButton = row.Load;
-    SaveButton = row.Save;
-    AllButton = row.All;
-    OKButton = row.OK;
-    CancelButton = row.Cancel;
-    HelpButton = row.Help;
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    TStyleDialogBottom bottom = AddStyleDialogBottom(this, layout, "PreviewPaintBox", PreviewWidth, PreviewHeight, "LoadButton");
+    PreviewGroupBox = bottom.PreviewGroup;
+    PreviewPaintBox = bottom.Preview;
+    ActivityCheckBox = bottom.Buttons.Activity;
+    LoadButton = bottom.Buttons.Load;
+    SaveButton = bottom.Buttons.Save;
+    AllButton = bottom.Buttons.All;
+    OKButton = bottom.Buttons.OK;
+    CancelButton = bottom.Buttons.Cancel;
+    HelpButton = bottom.Buttons.Help;
 
     // The font list's rows are 20 pixels at 96 dots per inch.
     const qreal dpi = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->logicalDotsPerInch() : 96;

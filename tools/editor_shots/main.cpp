@@ -30,21 +30,9 @@
 #include "editor/MainForm.h"
 #include "editor/MainFormToolBar.h"
 #include "editor/ObjectProperties.h"
+#include "tools/shot_support/WindowShots.h"
 
 namespace {
-
-QString folder;
-
-bool Grab(const QString& name)
-{
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
-    const QString file = folder + "/" + name + ".png";
-    const bool saved = shot.save(file);
-    std::printf("editor_shots: %s %s\n", qPrintable(file), saved ? "saved" : "NOT saved");
-    return saved;
-}
 
 void SelectOnly(TOrmelindMainForm& main, TVectorObject& object)
 {
@@ -63,8 +51,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: editor_shots OUT_FOLDER\n");
         return 1;
     }
-    folder = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
-    QDir().mkpath(folder);
+    TWindowShots shots("editor_shots", argv[1]);
+    const QString& folder = shots.Folder();
     try {
         TEditorProgram program;
         TOrmelindMainForm& main = program.MainForm();
@@ -136,7 +124,7 @@ int main(int argc, char** argv)
             search.ShowSelectedTown();
             search.CityButton->click();
         }
-        ok = Grab("mode-4-town-search") && ok;
+        ok = shots.GrabScreen("mode-4-town-search") && ok;
 
         static const char* const names[10] = {"extract", "object", "scroll", "zoom", "town-search",
                                               "text",    "symbol", "picture", "path-new", "path-edit"};
@@ -144,7 +132,7 @@ int main(int argc, char** argv)
             if (mode == ToolCity)
                 continue;
             main.SelectMode(mode);
-            ok = Grab(QString("mode-%1-%2").arg(mode).arg(names[mode])) && ok;
+            ok = shots.GrabScreen(QString("mode-%1-%2").arg(mode).arg(names[mode])) && ok;
         }
 
         // The property window on each kind.
@@ -159,7 +147,7 @@ int main(int argc, char** argv)
                 continue;
             shown[kind] = true;
             SelectOnly(main, o);
-            ok = Grab(QString("properties-%1").arg(kinds[kind])) && main.ObjectPropertyForm->isVisible() && ok;
+            ok = shots.GrabScreen(QString("properties-%1").arg(kinds[kind])) && main.ObjectPropertyForm->isVisible() && ok;
         }
         main.MapImageCopy().AssignFlattened(main.MapImage());
         main.MapImageCopy().SaveToFile(folder + "/flattened-map.png");

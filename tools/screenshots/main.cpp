@@ -30,25 +30,7 @@
 #include "editor/ProgrammInfo.h"
 #include "editor/SplashScreen.h"
 #include "platform/ProgressDisplay.h"
-
-namespace {
-
-QString folder;
-
-bool Grab(const QString& name, QWidget* window = nullptr)
-{
-    QApplication::processEvents();
-    QScreen* screen = QGuiApplication::primaryScreen();
-    QPixmap shot = window ? screen->grabWindow(0, window->frameGeometry().x(), window->frameGeometry().y(),
-                                               window->frameGeometry().width(), window->frameGeometry().height())
-                          : screen->grabWindow(0);
-    const QString file = folder + "/" + name + ".png";
-    const bool saved = shot.save(file);
-    std::printf("screenshots: %s %s\n", qPrintable(file), saved ? "saved" : "NOT saved");
-    return saved;
-}
-
-} // namespace
+#include "tools/shot_support/WindowShots.h"
 
 int main(int argc, char** argv)
 {
@@ -57,8 +39,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: screenshots OUT_FOLDER\n");
         return 1;
     }
-    folder = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
-    QDir().mkpath(folder);
+    TWindowShots shots("screenshots", argv[1]);
     try {
         TEditorProgram program;
         program.MainForm().showNormal();
@@ -81,7 +62,7 @@ int main(int argc, char** argv)
                 // A moment into the drawing, so the bar and the segment text show.
                 static int ticks = 0;
                 if (++ticks >= 6)
-                    progressShot = Grab("progress-window");
+                    progressShot = shots.GrabScreen("progress-window");
             }
         });
         watcher.start();
@@ -95,17 +76,17 @@ int main(int argc, char** argv)
         for (int i = 0; i < 10; ++i)
             QApplication::processEvents();
         auto* help = dynamic_cast<QWidget*>(&AppServices().Help().Viewer());
-        bool ok = progressShot && drawn && Grab("help-window", help);
+        bool ok = progressShot && drawn && shots.GrabScreen("help-window", help);
         help->hide();
 
         TProgrammInfoForm& about = ProgrammInfoForm();
         about.move(200, 150);
         about.show();
-        ok = Grab("about-box", &about) && ok;
+        ok = shots.GrabScreen("about-box", &about) && ok;
         about.hide();
 
         ShowSplashScreen(&program.MainForm());
-        ok = Grab("splash", SplashScreen()) && ok;
+        ok = shots.GrabScreen("splash", SplashScreen()) && ok;
         CloseSplashScreen();
 
         // The main window with a map that fits its view, the edge buttons around it.
@@ -117,7 +98,7 @@ int main(int argc, char** argv)
         settings.Rec.RotationLat = 0;
         const bool mainDrawn = main.RedrawMap();
         std::printf("screenshots: main map %s\n", mainDrawn ? "drawn" : "NOT drawn");
-        ok = mainDrawn && Grab("map-edge-buttons", &main) && ok;
+        ok = mainDrawn && shots.GrabScreen("map-edge-buttons", &main) && ok;
 
         // The projection dialog with the globe chosen.
         TMapProjectionForm& projection = MapProjectionForm();
@@ -125,7 +106,7 @@ int main(int argc, char** argv)
         bool dialogShot = false;
         QTimer::singleShot(200, [&] {
             projection.ProjektionButtons->button(TMapProjectionForm::ProjectionToItem(5))->click();
-            dialogShot = Grab("projection-dialog", &projection);
+            dialogShot = shots.GrabScreen("projection-dialog", &projection);
             projection.CancelButton->click();
         });
         projection.Execute(settings);

@@ -35,31 +35,9 @@
 #include "core/graphics/SymbolRender.h"
 #include "core/settings/Folders.h"
 #include "core/settings/Localization.h"
+#include "tools/shot_support/WindowShots.h"
 
 namespace {
-
-QString folder;
-bool failed = false;
-
-void Grab(QWidget* window, const QString& name)
-{
-    QApplication::processEvents();
-    const QPixmap shot = window->grab();
-    const QString file = folder + "/" + name + ".png";
-    const bool saved = shot.save(file);
-    failed = failed || !saved;
-    std::printf("style_dialog_shots: %s %s\n", qPrintable(file), saved ? "saved" : "NOT saved");
-}
-
-// Opens the dialog through run, takes its picture once it shows and closes it.
-void Shoot(QDialog& dialog, const QString& name, const std::function<void()>& run)
-{
-    QTimer::singleShot(200, &dialog, [&dialog, name] {
-        Grab(&dialog, name);
-        dialog.done(2);
-    });
-    run();
-}
 
 TTextArtRec TextStyle(uint8_t kind, const char* font, int size, TColor colour)
 {
@@ -97,8 +75,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: style_dialog_shots OUT_FOLDER [PICTURE]\n");
         return 1;
     }
-    folder = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
-    QDir().mkpath(folder);
+    TWindowShots shots("style_dialog_shots", argv[1]);
     try {
         TEditorProgram program;
         // A map of the world, so the previews stand on its thumbnail.
@@ -133,10 +110,10 @@ int main(int argc, char** argv)
         texts[3].style.ShadowType3D = 2;
         texts[3].style.ShadowOpacity3D = 60;
         for (auto& t : texts)
-            Shoot(text, t.name, [&] { text.Execute(t.style, false); });
+            shots.Shoot(text, t.name, [&] { text.Execute(t.style, false); });
 
         TNewTextForm newText;
-        Shoot(newText, "new-text", [&] {
+        shots.Shoot(newText, "new-text", [&] {
             QString typed;
             newText.Execute(900, 500, typed);
         });
@@ -160,7 +137,7 @@ int main(int argc, char** argv)
         const bool withPicture = argc > 2 && LoadSymbolArtPicture(argv[2], symbols[3].style);
         for (auto& s : symbols)
             if (s.style.Rec.Kind != SymbolKindPicture || withPicture)
-                Shoot(symbol, s.name, [&] { symbol.Execute(s.style, s.style.Rec.Kind == SymbolKindBall); });
+                shots.Shoot(symbol, s.name, [&] { symbol.Execute(s.style, s.style.Rec.Kind == SymbolKindBall); });
 
         TBildAuswahlDialog picture;
         if (argc > 2) {
@@ -190,7 +167,7 @@ int main(int argc, char** argv)
                 style.BorderColor = 0x808080;
                 style.ShadowDistance = p.shadow;
                 style.ShadowOpacity = 50;
-                Shoot(picture, p.name, [&] { picture.Execute(style); });
+                shots.Shoot(picture, p.name, [&] { picture.Execute(style); });
             }
         }
 
@@ -210,13 +187,13 @@ int main(int argc, char** argv)
         paths[2].style.ShadowDistance = 4;
         paths[2].style.StartCap = pckRoundAnchor;
         for (auto& p : paths)
-            Shoot(path, p.name, [&] { path.Execute(p.style); });
+            shots.Shoot(path, p.name, [&] { path.Execute(p.style); });
         // The three sample lists opened.
         for (TPathSampleCombo* list : {path.StyleComboBox, path.BeginComboBox, path.EndComboBox}) {
-            QTimer::singleShot(200, &path, [&path, list] {
+            QTimer::singleShot(200, &path, [&shots, &path, list] {
                 list->showPopup();
                 QApplication::processEvents();
-                Grab(list->view()->window(), "path-list-" + list->objectName());
+                shots.Grab(list->view()->window(), "path-list-" + list->objectName());
                 list->hidePopup();
                 path.done(2);
             });
@@ -227,5 +204,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "style_dialog_shots: %s\n", e.what());
         return 1;
     }
-    return failed ? 1 : 0;
+    return shots.Failed() ? 1 : 0;
 }

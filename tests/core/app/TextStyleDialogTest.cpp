@@ -166,8 +166,9 @@ TEST_F(TextStyleDialogTest, FontSizeBadInputRestoresAndLargeSizesAreCapped)
             dialog->OKButton->click();
         });
         EXPECT_EQ(style.Font.Size, c.stored) << "typed " << c.typed;
-        if (c.stored == 20)
+        if (c.stored == 20) {
             EXPECT_EQ(shown, "20") << "typed " << c.typed;
+        }
     }
 }
 

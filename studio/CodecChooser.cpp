@@ -12,6 +12,7 @@
 #include <future>
 #include <thread>
 
+#include "core/app/Messages.h"
 #include "core/settings/Folders.h"
 #include "core/settings/Localization.h"
 #include "platform/AviCodecTags.h"
@@ -155,7 +156,13 @@ bool ChooseAVICodec(TAVICodec& codec, QWidget* parent, int32_t rateMilli, int32_
 void UseAviCodecChooser(TSettingsFileFrame& frame)
 {
     frame.CodecChooser = [&frame](TAVICodec& codec, int32_t width, int32_t height, int32_t rateMilli) {
-        const QString base = QString::fromStdString(ProcessTempFolder()) + "Temp";
-        return ChooseAVICodec(codec, &frame, rateMilli, width, height, base, ".AVI");
+        std::string folder;
+        try {
+            folder = ProcessTempFolder();
+        } catch (const std::exception& e) {
+            ShowErrorMessage("steFilmActionErrorCreate", std::string("Temp.AVI (") + e.what() + ")");
+            return false;
+        }
+        return ChooseAVICodec(codec, &frame, rateMilli, width, height, QString::fromStdString(folder) + "Temp", ".AVI");
     };
 }

@@ -25,7 +25,7 @@
 #include "editor/MainForm.h"
 #include "editor/MainFormToolBar.h"
 #include "editor/PrintMap.h"
-#include "editor/RecentFiles.h"
+#include "core/app/RecentFiles.h"
 #include "platform/MapViewWidget.h"
 #include "platform/ProgramChannel.h"
 

@@ -137,6 +137,27 @@ void TAnimation::RenderFrame(TRG& frame, bool forFilm, double x)
     UpdateCamera(x);
 }
 
+double TAnimation::PositionFraction() const
+{
+    const int32_t total = Settings.Duration.GetTotalFrames();
+    return total == 0 ? 0.0 : double(Position.GetTotalFrames()) / double(total);
+}
+
+void TAnimation::SaveState()
+{
+    SavedList.Assign(List);
+    SavedPosition.Assign(Position);
+    SavedWidth = Settings.Width;
+    SavedHeight = Settings.Height;
+    SavedCamera = Camera;
+}
+
+bool TAnimation::IsUnchanged() const
+{
+    return List.SameLastValues(SavedList) && Camera.Equals(SavedCamera) && Settings.Width == SavedWidth &&
+           Settings.Height == SavedHeight;
+}
+
 void TAnimation::ApplyAt(double x) { List.ApplyAt(Map.Objects, Action.WorkObjects, x); }
 
 bool TAnimation::MakeFilm()

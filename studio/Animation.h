@@ -79,6 +79,15 @@ public:
     virtual void ApplyAt(double x);
     virtual bool CanConvert() const { return false; }
 
+    // The position's total frames / the duration's total frames; 0 when the
+    // duration has no frames.
+    double PositionFraction() const;
+    // What the preview last rendered: the list's property values, the
+    // position, the film size and the camera. IsUnchanged is true while the
+    // values, the camera and the film size are those saved.
+    void SaveState();
+    bool IsUnchanged() const;
+
     int32_t Kind;
     int32_t Version = CurrentVersion;
     std::string Name;
@@ -90,6 +99,11 @@ public:
     TAnimationAction Action;
     TCamera Camera;
     TCameraMovement CameraTable;
+    TAnimationList SavedList;
+    TVideoTime SavedPosition;
+    TCamera SavedCamera;
+    int32_t SavedWidth = 0;
+    int32_t SavedHeight = 0;
 };
 
 // A map film: the camera follows the tips of the paths being drawn.

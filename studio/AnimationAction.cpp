@@ -13,7 +13,7 @@ void TAnimationAction::Assign(const TAnimationAction& other)
 
 void TAnimationAction::Reset()
 {
-    Cancelled = CreateError = WriteError = false;
+    Cancelled = CancelConfirmed = CreateError = WriteError = false;
     TaskText.clear();
     Percent = 0;
 }
@@ -26,8 +26,12 @@ void TAnimationAction::ReportProgress(int percent, const std::string& text)
         ShowProgress(percent, text);
     if (ProcessMessages)
         ProcessMessages();
-    if (Cancelled && AskQuestion("steStopMakeFilm", TMessageButtons::YesNo) != TMessageAnswer::Yes)
-        Cancelled = false;
+    if (Cancelled && !CancelConfirmed) {
+        if (AskQuestion("steStopMakeFilm", TMessageButtons::YesNo) == TMessageAnswer::Yes)
+            CancelConfirmed = true;
+        else
+            Cancelled = false;
+    }
 }
 
 void TAnimationAction::ReportError(std::string_view key, const std::string& detail)

@@ -23,7 +23,8 @@ public:
     // Shows the percentage and the task (the progress window's bar and label),
     // lets the window process its messages (Cancel is pressed there), and when
     // the user has asked to stop, confirms it with "steStopMakeFilm": No clears
-    // Cancelled and the film goes on.
+    // Cancelled and the film goes on. A stop once confirmed is not asked again
+    // at the later reports of the run's ending.
     void ReportProgress(int percent, const std::string& text);
     // The key's text with the detail (the file) in place of its "$", as an error box.
     void ReportError(std::string_view key, const std::string& detail);
@@ -32,6 +33,7 @@ public:
     void Reset();
 
     bool Cancelled = false;
+    bool CancelConfirmed = false;  // the user answered Yes to the stop question
     bool CreateError = false;
     bool WriteError = false;
     std::string TaskText;

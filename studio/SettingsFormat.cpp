@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/settings/Localization.h"
 #include "studio/AnimationSettings.h"
 #include "studio/AnimationOutput.h"
 
@@ -90,7 +91,7 @@ void TSettingsFormatFrame::Fill(TAnimationSettings& settings, const TAnimationOu
     QStringList formats;
     output.ListFormats(formats);
     SizeBox->clear();
-    SizeBox->addItem("steAdjusted");
+    SizeBox->addItem(QString::fromStdString(Translate("steAdjusted")));
     SizeBox->addItems(formats);
     double rate = settings.Duration.FrameRate;
     SizeBox->setCurrentIndex(output.FindFormat(settings.Width, settings.Height, adoptFormatRate, rate));
@@ -101,7 +102,7 @@ void TSettingsFormatFrame::Fill(TAnimationSettings& settings, const TAnimationOu
     QStringList rates;
     output.ListFrameRates(rates);
     FrameRateBox->clear();
-    FrameRateBox->addItem("steAdjusted");
+    FrameRateBox->addItem(QString::fromStdString(Translate("steAdjusted")));
     FrameRateBox->addItems(rates);
     FrameRateBox->setCurrentIndex(output.FindFrameRate(rate));
     UpdateRateEdit();

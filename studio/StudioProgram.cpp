@@ -8,7 +8,6 @@
 #include "core/app/HelpTopics.h"
 #include "core/app/HostedInStudio.h"
 #include "core/app/ProgramStart.h"
-#include "core/settings/LocalizeForm.h"
 #include "core/settings/Folders.h"
 #include "core/settings/Localization.h"
 #include "platform/CheckBoxPrompts.h"
@@ -17,9 +16,10 @@
 #include "platform/QtHelpViewer.h"
 #include "platform/QtProgressDisplay.h"
 #include "platform/QtTranslations.h"
+#include "studio/ProgramInfo.h"
 #include "studio/StudioForm.h"
 
-TStudioProgram::TStudioProgram(const std::string& programFile)
+TStudioProgram::TStudioProgram(const std::string& programFile, const QStringList& arguments)
 {
     // Inside the studio the map core's own windows exist before the studio's.
     StartCoreState(programFile);
@@ -30,12 +30,14 @@ TStudioProgram::TStudioProgram(const std::string& programFile)
         mainForm_ = std::make_unique<TOrmelindStudioForm>();
         InstallGeoDataPrompts(std::make_unique<TQtCheckBoxPrompts>(mainForm_.get()));
         mainForm_->UpdateCaption();
+        ShowSplash();
         // HostedInStudio stays set: the core's start-up runs without the editor's steps.
         StartProgram();
         AppServices().Help().SetHelpBook(StudioHelpBook(), HelpFolder);
         SetHelpContents(mainForm_.get());
-        LocalizeForm(mainForm_.get());
-        mainForm_->showMaximized();
+        mainForm_->StartUp(arguments);
+        started_ = true;
+        HideSplash();
         ListenForEditor();
     } catch (...) {
         Stop();
@@ -64,6 +66,10 @@ void TStudioProgram::ListenForEditor()
 void TStudioProgram::Stop()
 {
     channel_.reset();
+    HideSplash();
+    if (mainForm_ && started_)
+        mainForm_->ShutDown();
+    started_ = false;
     InstallGeoDataPrompts(nullptr);
     mainForm_.reset();
     StopAppServices();

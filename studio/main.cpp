@@ -14,7 +14,7 @@ int main(int argc, char** argv)
     platform::EnsureRuntimeFolder();
     QApplication app(argc, argv);
     try {
-        TStudioProgram program;
+        TStudioProgram program({}, QApplication::arguments().mid(1));
         return app.exec();
     } catch (const std::exception& e) {
         // A start-up step that failed (a missing or damaged data file) ends the program.

@@ -27,6 +27,7 @@ public:
     void AbbruchButtonClick();
 
     void SetProgressListener(TProgressListener listener) { listener_ = std::move(listener); }
+    const TProgressListener& ProgressListener() const { return listener_; }
     // The editor's status bar; none in the studio.
     void SetStatusBarProgress(TStatusBarProgress* bar) { statusBar_ = bar; }
     // Stops a running tile download; installed by the download module.

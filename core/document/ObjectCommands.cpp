@@ -67,14 +67,20 @@ void Arrange(TRGImage& view, void (TRGImage::*operation)())
 
 bool FindObjectAt(TRGImage& view, int32_t x, int32_t y, TVectorObject*& object, bool pathsWanted)
 {
+    return FindObjectAt(Objects(), view, x, y, object, pathsWanted);
+}
+
+bool FindObjectAt(const TObjectList& objects, const TRGImage& view, int32_t x, int32_t y, TVectorObject*& object,
+                  bool pathsWanted)
+{
     object = nullptr;
     for (int32_t i = 0; i < view.ObjectCount(); ++i) {
         const int32_t handle = view.ObjectAt(i);
         const TViewObject& item = view.Object(handle);
         if (x < item.Left || x > item.Left + item.Width - 1 || y < item.Top || y > item.Top + item.Height - 1)
             continue;
-        TVectorObject* o = ObjectOfItem(view, handle);
-        if (!o || !o->GetVisible())
+        TVectorObject* o = nullptr;
+        if (!objects.FindByViewIndex(o, handle) || !o || !o->GetVisible())
             continue;
         if (TPathObject* path = AsPath(o)) {
             if (!pathsWanted || !path->HitTest(view, x, y))

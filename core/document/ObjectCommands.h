@@ -27,6 +27,11 @@ extern std::function<void(const TObjectList& selection, bool show)> ObjectProper
 // The frontmost visible object whose item holds the pixel; a path only when
 // paths are wanted and the pixel lies on its curve.
 bool FindObjectAt(TRGImage& view, int32_t x, int32_t y, TVectorObject*& object, bool pathsWanted);
+// The same over the objects of another list than the current map's (a view
+// that shows them): of two overlapping objects the later in the view's order
+// is found; invisible ones never.
+bool FindObjectAt(const TObjectList& objects, const TRGImage& view, int32_t x, int32_t y, TVectorObject*& object,
+                  bool pathsWanted);
 bool IsObjectSelected(const TRGImage& view, const TVectorObject* object);
 void SelectObject(TRGImage& view, TVectorObject& object);
 void DeselectObject(TRGImage& view, TVectorObject& object);

@@ -27,7 +27,7 @@
 #include "editor/FileCommands.h"
 #include "editor/MainForm.h"
 #include "editor/MainFormToolBar.h"
-#include "editor/RecentFiles.h"
+#include "core/app/RecentFiles.h"
 #include "platform/IniFile.h"
 #include "platform/MapViewWidget.h"
 #include "platform/MessageBoxes.h"

@@ -1,4 +1,4 @@
-#include "editor/RecentFiles.h"
+#include "core/app/RecentFiles.h"
 
 #include <algorithm>
 
@@ -14,7 +14,7 @@ void TRecentFiles::Load(const std::string& iniFile)
     entries_.clear();
     const platform::IniFile ini(iniFile_);
     for (size_t i = 0; i < MaxEntries; ++i) {
-        std::string path = ini.ReadString(Section, KeyOf(i), "");
+        std::string path = ini.ReadString(section_, KeyOf(i), "");
         if (!path.empty() && std::find(entries_.begin(), entries_.end(), path) == entries_.end())
             entries_.push_back(std::move(path));
     }
@@ -38,9 +38,9 @@ bool TRecentFiles::Store() const
     try {
         // Read afresh, so the other sections stay as the file holds them.
         platform::IniFile ini(iniFile_);
-        ini.EraseSection(Section);
+        ini.EraseSection(section_);
         for (size_t i = 0; i < entries_.size(); ++i)
-            ini.WriteString(Section, KeyOf(i), entries_[i]);
+            ini.WriteString(section_, KeyOf(i), entries_[i]);
         ini.UpdateFile();
         return true;
     } catch (const platform::IniFileError&) {
@@ -51,5 +51,11 @@ bool TRecentFiles::Store() const
 TRecentFiles& RecentFiles()
 {
     static TRecentFiles list;
+    return list;
+}
+
+TRecentFiles& StudioRecentFiles()
+{
+    static TRecentFiles list(TRecentFiles::StudioSection);
     return list;
 }

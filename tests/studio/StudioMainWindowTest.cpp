@@ -1,0 +1,533 @@
+// The studio as a user drives it: the program started on a program folder of
+// its own, a map document of the fixture world made into a new map video,
+// its film settings changed and undone, saved and reopened, films made
+// through the film dialog and checked by ffprobe, Cancel during a film, the
+// editor's save message over the channel enabling Refresh, the recent files,
+// file drop, the bars kept in the INI file and the questions before unsaved
+// work is left.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+
+#include "core/app/AppServices.h"
+#include "core/app/RecentFiles.h"
+#include "core/document/MapDocument.h"
+#include "core/objects/ObjectList.h"
+#include "core/settings/BinaryStream.h"
+#include "core/settings/Folders.h"
+#include "core/settings/MapSettings.h"
+#include "platform/IniFile.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ProgramChannel.h"
+#include "studio/Animation.h"
+#include "studio/AnimationSettingsEdit.h"
+#include "studio/Captions.h"
+#include "studio/DurationChange.h"
+#include "studio/MainFrame.h"
+#include "studio/MakeFilm.h"
+#include "studio/MakeFilmProgress.h"
+#include "studio/NewAnimation.h"
+#include "studio/ProgramInfo.h"
+#include "studio/SettingsFormat.h"
+#include "studio/StandardBar.h"
+#include "studio/StudioFileChoices.h"
+#include "studio/StudioForm.h"
+#include "studio/StudioProgram.h"
+#include "studio/VideoTimeEdit.h"
+#include "tests/core/objects/SampleObjects.h"
+#include "tests/support/ExternalTools.h"
+#include "tests/support/TempProgramFolder.h"
+
+namespace {
+
+void WhenShown(QWidget* dialog, std::function<void()> act)
+{
+    QTimer::singleShot(5, dialog, [dialog, act] {
+        if (dialog->isVisible())
+            act();
+        else
+            WhenShown(dialog, act);
+    });
+}
+
+void Click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, b->height() / 2)); }
+
+void TypeAndLeave(QWidget* edit, const QString& text, QWidget* elsewhere)
+{
+    edit->setFocus();
+    if (auto* spin = qobject_cast<QSpinBox*>(edit))
+        spin->selectAll();
+    if (auto* line = qobject_cast<QLineEdit*>(edit))
+        line->selectAll();
+    QTest::keyClicks(edit, text);
+    elsewhere->setFocus();
+    QApplication::processEvents();
+}
+
+// What the user picks in the file dialogs.
+struct TChosenFiles : TStudioFileChoices {
+    std::string Map, Open, SaveAs;
+    bool ChooseAnimationFile(std::string& f) override { return Take(Open, f); }
+    bool ChooseSaveFile(std::string& f) override { return Take(SaveAs, f); }
+    bool ChooseMapFile(std::string& f) override { return Take(Map, f); }
+    static bool Take(const std::string& chosen, std::string& f)
+    {
+        if (chosen.empty())
+            return false;
+        f = chosen;
+        return true;
+    }
+};
+
+class StudioMainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // A channel of this process alone: the tests run side by side.
+        platform::SetChannelNamespace("studio-main-window-" + std::to_string(QCoreApplication::applicationPid()));
+        program = std::make_unique<TStudioProgram>(folder.ProgramFile("OrmelindStudio"));
+        auto boxes = std::make_unique<THeadlessMessageBoxes>();
+        messages = boxes.get();
+        AppServices().ReplaceMessageBoxes(std::move(boxes));
+        auto files = std::make_unique<TChosenFiles>();
+        chosen = files.get();
+        Form().FileChoices = std::move(files);
+        root = QString::fromStdString(folder.Root());
+        MakeMapDocument();
+    }
+
+    void TearDown() override
+    {
+        Form().Flow().Modified = false;
+        program.reset();
+        platform::SetChannelNamespace({});
+        StudioRecentFiles().Clear();
+    }
+
+    TOrmelindStudioForm& Form() { return program->MainForm(); }
+
+    // A small world map with a path across it, a text and a symbol.
+    void MakeMapDocument()
+    {
+        TMapSettingsHolder& s = CurrentMapSettings();
+        s.Rec.MapWidth = 96;
+        s.Rec.MapHeight = 48;
+        s.Rec.LandSource = 2;
+        s.Rec.SeaSource = 2;
+        s.Rec.LandShading = 0;
+        s.Rec.SeaShading = 0;
+        TObjectList objects;
+        objects.AddCopy(*samples::Path(4));
+        objects.AddCopy(*samples::Text("Alps"));
+        objects.AddCopy(*samples::Symbol());
+        BinaryStream stream;
+        WriteMapDocument(s, stream, true, objects);
+        mapDocument = (root + "/World.OLR").toStdString();
+        stream.SaveToFile(QString::fromStdString(mapDocument));
+        chosen->Map = mapDocument;
+    }
+
+    // New with the video button, OK, then OK in the film settings of the new document.
+    void NewMapVideo(const std::function<void()>& inSettings = {})
+    {
+        TNewAnimationForm* dialog = Form().NewAnimationForm;
+        WhenShown(dialog, [this, dialog, inSettings] {
+            Click(dialog->VideoButton);
+            WhenShown(Form().SettingsForm, [this, inSettings] {
+                if (inSettings)
+                    inSettings();
+                Click(Form().SettingsForm->OKButton);
+            });
+            Click(dialog->OKButton);
+        });
+        Click(Form().StandardFrame->NewButton);
+    }
+
+    // A film of 64 x 40 at 25 frames per second, one second long.
+    void SmallFilmSettings()
+    {
+        TAnimationSettingsForm* f = Form().SettingsForm;
+        TypeAndLeave(f->FormatFrame->WidthEdit, "64", f->FormatFrame->HeightEdit);
+        TypeAndLeave(f->FormatFrame->HeightEdit, "40", f->FormatFrame->WidthEdit);
+    }
+
+    std::string Probe(const QString& file)
+    {
+        const ToolResult r = RunTool("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0",
+                                                 "-show_entries", "stream=codec_name,width,height,r_frame_rate,nb_read_frames",
+                                                 "-of", "csv=p=0", file});
+        EXPECT_TRUE(r.Ok()) << r.Err.toStdString();
+        return r.Out.trimmed().toStdString();
+    }
+
+    bool Enabled(const char* action) { return Form().Action(action)->isEnabled(); }
+
+    TTempProgramFolder folder;
+    QString root;
+    std::unique_ptr<TStudioProgram> program;
+    THeadlessMessageBoxes* messages = nullptr;
+    TChosenFiles* chosen = nullptr;
+    std::string mapDocument;
+};
+
+TEST_F(StudioMainWindowTest, ANewMapVideoIsSetUpUndoneSavedReopenedAndFilmed)
+{
+    REQUIRE_TOOL("ffprobe");
+    EXPECT_FALSE(Enabled("FileSaveAction"));
+    EXPECT_FALSE(Enabled("FilmMakeAction"));
+    EXPECT_TRUE(Enabled("FileNewAction"));
+
+    NewMapVideo([this] { SmallFilmSettings(); });
+    TAnimation* doc = Form().Animation();
+    ASSERT_NE(doc, nullptr) << (messages->Shown.empty() ? "" : messages->Shown.back().Text);
+    EXPECT_EQ(doc->Kind, AnimationKindMapVideo);
+    EXPECT_EQ(doc->Name, "World");
+    EXPECT_EQ(doc->List.Count(), 3);
+    EXPECT_EQ(doc->Settings.Width, 64);
+    EXPECT_EQ(doc->Settings.Height, 40);
+    EXPECT_EQ(Form().windowTitle().toStdString(), "Ormelind 2.0 Studio - World");
+    EXPECT_TRUE(Form().Flow().Modified);
+    EXPECT_TRUE(Enabled("FileSaveAction"));
+    EXPECT_TRUE(Enabled("FilmMakeAction"));
+    EXPECT_FALSE(Enabled("EditUndoAction"));
+    EXPECT_FALSE(Enabled("EditRefreshAction"));
+    EXPECT_TRUE(Form().FilmConvertMenu->isVisible());
+
+    // The length halved in the settings dialog, then undone and redone.
+    const int32_t seconds = doc->Settings.Duration.Seconds;
+    WhenShown(Form().SettingsForm, [this] {
+        TAnimationSettingsForm* f = Form().SettingsForm;
+        TypeAndLeave(f->VideoTimeFrame->Edit, "000100", f->FormatFrame->WidthEdit);
+        WhenShown(f->DurationChange, [f] {
+            Click(f->DurationChange->RelativeButton);
+            Click(f->DurationChange->OKButton);
+        });
+        Click(f->OKButton);
+    });
+    Click(Form().StandardFrame->SettingsButton);
+    EXPECT_EQ(doc->Settings.Duration.Seconds, 1);
+    ASSERT_TRUE(Enabled("EditUndoAction"));
+    Click(Form().StandardFrame->UndoButton);
+    EXPECT_EQ(doc->Settings.Duration.Seconds, seconds);
+    EXPECT_FALSE(Enabled("EditUndoAction"));
+    ASSERT_TRUE(Enabled("EditRedoAction"));
+    Click(Form().StandardFrame->RedoButton);
+    EXPECT_EQ(doc->Settings.Duration.Seconds, 1);
+    doc->Settings.Duration.FrameRate = 25;
+
+    // Save writes the document into the animations folder under its name.
+    Click(Form().StandardFrame->SaveButton);
+    const std::string saved = AnimationsFolder + "World.OLA";
+    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(saved))) << saved;
+    EXPECT_FALSE(Form().Flow().Modified);
+    EXPECT_FALSE(Enabled("FileSaveAction"));
+    EXPECT_EQ(StudioRecentFiles().Entries().front(), saved);
+
+    // Reopened: the same settings and timings.
+    chosen->Open = saved;
+    Click(Form().StandardFrame->OpenButton);
+    doc = Form().Animation();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->Settings.Duration.Seconds, 1);
+    EXPECT_EQ(doc->Settings.Width, 64);
+    EXPECT_EQ(doc->List.Count(), 3);
+    EXPECT_FALSE(Enabled("EditUndoAction"));
+
+    // A film through the film dialog: Start, the progress window, the AVI.
+    doc->Settings.Path = (root + "/Tour").toStdString();
+    bool progressShown = false;
+    WhenShown(Form().MakeFilmForm, [this, &progressShown] {
+        WhenShown(Form().MakeFilmForm->Progress, [&progressShown] { progressShown = true; });
+        Click(Form().MakeFilmForm->StartButton);
+    });
+    Click(Form().StandardFrame->FilmButton);
+    EXPECT_TRUE(progressShown);
+    const QString film = root + "/Tour.AVI";
+    ASSERT_TRUE(QFileInfo::exists(film)) << (messages->Shown.empty() ? "" : messages->Shown.back().Text);
+    EXPECT_EQ(Probe(film), "rawvideo,64,40,25/1,25");
+    // The settings were those of entry: no undo entry.
+    EXPECT_FALSE(Enabled("EditUndoAction"));
+
+    // Cancel during the next film (another name): no file is left.
+    doc->Settings.Path = (root + "/Stopped").toStdString();
+    messages->Answers = {TMessageAnswer::Yes};
+    WhenShown(Form().MakeFilmForm, [this] {
+        TMakeFilmForm* f = Form().MakeFilmForm;
+        WhenShown(f->Progress, [f] { Click(f->Progress->CancelButton); });
+        Click(f->StartButton);
+        // A cancelled film leaves the dialog open.
+        WhenShown(f, [f] { Click(f->CancelButton); });
+    });
+    Click(Form().StandardFrame->FilmButton);
+    EXPECT_TRUE(messages->Answers.empty());  // the stop question was asked
+    EXPECT_TRUE(QDir(root).entryList({"Stopped*"}, QDir::Files).isEmpty())
+        << QDir(root).entryList({"Stopped*"}, QDir::Files).join(",").toStdString();
+}
+
+TEST_F(StudioMainWindowTest, TheEditorsSaveMessageEnablesRefreshOnlyWhenTheMapChanged)
+{
+    NewMapVideo();
+    TAnimation* doc = Form().Animation();
+    ASSERT_NE(doc, nullptr);
+    Form().Flow().Modified = false;
+    ASSERT_NE(program->Channel(), nullptr);
+    platform::TLocalProgramLink link(folder.Root());
+    const auto waitFor = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 250 && !done(); ++i)
+            QTest::qWait(20);
+    };
+    // The message with the map unchanged leaves Refresh off.
+    bool arrived = false;
+    const auto connection = QObject::connect(&Form(), &TOrmelindStudioForm::MapSaveNotified, [&] { arrived = true; });
+    platform::SendSaveMessage(link);
+    waitFor([&] { return arrived; });
+    ASSERT_TRUE(arrived);
+    EXPECT_FALSE(Enabled("EditRefreshAction"));
+
+    // The editor saved the map again, with one more object: Refresh comes on.
+    QFile::remove(QString::fromStdString(mapDocument));
+    {
+        TObjectList objects;
+        objects.AddCopy(*samples::Path(4));
+        objects.AddCopy(*samples::Text("Alps"));
+        objects.AddCopy(*samples::Symbol());
+        objects.AddCopy(*samples::Text("Rhine"));
+        BinaryStream stream;
+        WriteMapDocument(CurrentMapSettings(), stream, true, objects);
+        stream.SaveToFile(QString::fromStdString(mapDocument));
+    }
+    QFile(QString::fromStdString(mapDocument))
+        .setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
+    // Wrong check values are ignored.
+    arrived = false;
+    link.Post(platform::TProgramId::Studio, {platform::MapSavedMessage, 1, 2});
+    QTest::qWait(100);
+    EXPECT_FALSE(arrived);
+    EXPECT_FALSE(Enabled("EditRefreshAction"));
+    platform::SendSaveMessage(link);
+    waitFor([&] { return arrived; });
+    ASSERT_TRUE(Enabled("EditRefreshAction"));
+    QObject::disconnect(connection);
+
+    Click(Form().StandardFrame->RefreshButton);
+    EXPECT_EQ(doc->List.Count(), 4);
+    EXPECT_FALSE(Enabled("EditRefreshAction"));
+    EXPECT_TRUE(Form().Flow().Modified);
+}
+
+TEST_F(StudioMainWindowTest, LeavingUnsavedWorkAsksAndOnlyASuccessfulSaveGoesOn)
+{
+    NewMapVideo();
+    ASSERT_NE(Form().Animation(), nullptr);
+    ASSERT_TRUE(Form().Flow().Modified);
+    const std::string other = (root + "/Other.OLA").toStdString();
+    ASSERT_TRUE(Form().Animation()->SaveToFile(other));
+    chosen->Open = other;
+
+    // Cancel: nothing happens.
+    messages->Answers = {TMessageAnswer::Cancel};
+    Click(Form().StandardFrame->OpenButton);
+    EXPECT_EQ(Form().Animation()->Name, "World");
+    ASSERT_EQ(messages->Shown.size(), 1u);
+    EXPECT_EQ(messages->Shown[0].Buttons, TMessageButtons::YesNoCancel);
+
+    // Yes, but Save As is cancelled: the command stops, the work stays.
+    messages->Answers = {TMessageAnswer::Yes};
+    chosen->SaveAs.clear();
+    Form().FileOpenActionExecute();
+    EXPECT_EQ(Form().Animation()->Name, "World");
+    EXPECT_TRUE(Form().Flow().Modified);
+
+    // Closing the window asks too, and Cancel keeps it open.
+    messages->Answers = {TMessageAnswer::Cancel};
+    EXPECT_FALSE(Form().close());
+    EXPECT_TRUE(Form().isVisible());
+
+    // Yes with a name: saved there, then the other document opens.
+    messages->Answers = {TMessageAnswer::Yes};
+    chosen->SaveAs = (root + "/Saved").toStdString();
+    Form().FileOpenActionExecute();
+    EXPECT_TRUE(QFileInfo::exists(root + "/Saved.OLA"));
+    EXPECT_EQ(Form().Animation()->Name, "Other");
+    EXPECT_FALSE(Form().Flow().Modified);
+    EXPECT_EQ(Form().windowTitle().toStdString(), "Ormelind 2.0 Studio - Other");
+
+    // A missing document is reported by name and changes nothing.
+    const size_t before = messages->Shown.size();
+    EXPECT_FALSE(Form().OpenAnimation((root + "/Gone.OLA").toStdString(), true));
+    ASSERT_EQ(messages->Shown.size(), before + 1);
+    EXPECT_NE(messages->Shown.back().Text.find("Gone.OLA"), std::string::npos);
+    EXPECT_EQ(Form().Animation()->Name, "Other");
+}
+
+TEST_F(StudioMainWindowTest, RecentFilesAndDropOpenDocumentsOfAKnownKindOnly)
+{
+    NewMapVideo();
+    ASSERT_NE(Form().Animation(), nullptr);
+    const QString a = root + "/A.OLA", b = root + "/B.ola";
+    ASSERT_TRUE(Form().Animation()->SaveToFile(a.toStdString()));
+    ASSERT_TRUE(Form().Animation()->SaveToFile(b.toStdString()));
+    Form().Flow().Modified = false;
+
+    // A dropped non-document is passed over; the document after it opens.
+    QFile text(root + "/notes.txt");
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("x");
+    text.close();
+    Form().DropFiles({root + "/notes.txt", b});
+    EXPECT_EQ(Form().Animation()->Name, "B");
+    Form().DropFiles({a});
+    EXPECT_EQ(Form().Animation()->Name, "A");
+    EXPECT_EQ(StudioRecentFiles().Entries(), (std::vector<std::string>{a.toStdString(), b.toStdString()}));
+
+    // Opening from the list does not reorder it.
+    QAction* second = nullptr;
+    for (QAction* action : Form().FileMenu->actions())
+        if (action->objectName() == "RecentFile1")
+            second = action;
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->text().endsWith(b));
+    second->trigger();
+    EXPECT_EQ(Form().Animation()->Name, "B");
+    EXPECT_EQ(StudioRecentFiles().Entries().front(), a.toStdString());
+
+    // A stored kind the studio does not know is refused, the open document stays.
+    QFile bad(root + "/Odd.OLA");
+    ASSERT_TRUE(QFile::copy(a, root + "/Odd.OLA"));
+    ASSERT_TRUE(bad.open(QIODevice::ReadWrite));
+    bad.write(QByteArray("\x07\x00\x00\x00", 4));
+    bad.close();
+    EXPECT_FALSE(Form().OpenAnimation((root + "/Odd.OLA").toStdString(), true));
+    EXPECT_EQ(Form().Animation()->Name, "B");
+}
+
+TEST_F(StudioMainWindowTest, BarsAndFoldersAreKeptInTheIniFileAndPanesMaximize)
+{
+    // The first show halves the width and gives the property pane a third.
+    Form().showNormal();
+    Form().resize(900, 600);
+    QTest::qWait(50);
+    Form().FirstShowLayout();
+    const QList<int> widths = Form().HorzSplitter->sizes();
+    EXPECT_LE(std::abs(widths[0] - widths[1]), 1);
+    const QList<int> heights = Form().VertSplitter->sizes();
+    EXPECT_NEAR(heights[1], (Form().centralWidget()->height() - Form().StandardFrame->height() - 6) / 3, 1);
+
+    // Maximising the preview hides the others; restoring brings them back.
+    Click(Form().PreviewFrame->CaptionFrame->MaximizeButton);
+    EXPECT_FALSE(Form().SelectionFrame->isVisible());
+    EXPECT_FALSE(Form().PropertiesFrame->isVisible());
+    Click(Form().PreviewFrame->CaptionFrame->RestoreButton);
+    EXPECT_TRUE(Form().SelectionFrame->isVisible());
+    EXPECT_TRUE(Form().PropertiesFrame->isVisible());
+
+    // Two bars switched off through the View menu, written at the end.
+    Form().Action("ViewStandardAction")->trigger();
+    Form().Action("ViewPreviewCaptionAction")->trigger();
+    EXPECT_FALSE(Form().StandardFrame->isVisible());
+    EXPECT_FALSE(Form().PreviewFrame->CaptionFrame->isVisible());
+    const std::string ini = IniFileName;
+    program.reset();
+    {
+        const platform::IniFile file(ini);
+        EXPECT_FALSE(file.ReadBool("Preferences", "StandardBar", true));
+        EXPECT_FALSE(file.ReadBool("Preferences", "PreviewCaptionBar", true));
+        EXPECT_TRUE(file.ReadBool("Preferences", "PreviewNavigationBar", false));
+        EXPECT_FALSE(file.ReadString("Path", "Animations", "").empty());
+    }
+    // The next start reads them back.
+    program = std::make_unique<TStudioProgram>(folder.ProgramFile("OrmelindStudio"));
+    EXPECT_FALSE(Form().Action("ViewStandardAction")->isChecked());
+    EXPECT_FALSE(Form().StandardFrame->isVisible());
+    EXPECT_TRUE(Form().Action("ViewSelectionCaptionAction")->isChecked());
+    EXPECT_FALSE(Form().PreviewFrame->CaptionFrame->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StudioMainWindowTest, KindsOfNewDocumentsAndConversionKeepMapSettingsAndTimings)
+{
+    // The globe button: a turning-globe document named after the map.
+    TNewAnimationForm* dialog = Form().NewAnimationForm;
+    WhenShown(dialog, [this, dialog] {
+        Click(dialog->GlobeButton);
+        if (CreateAnimation(AnimationKindGlobe)->Output)
+            WhenShown(Form().SettingsForm, [this] { Click(Form().SettingsForm->OKButton); });
+        Click(dialog->OKButton);
+    });
+    Click(Form().StandardFrame->NewButton);
+    ASSERT_NE(Form().Animation(), nullptr);
+    EXPECT_EQ(Form().Animation()->Kind, AnimationKindGlobe);
+    EXPECT_EQ(Form().Animation()->Name, "World");
+    EXPECT_EQ(Form().Animation()->List.Count(), 3);
+    EXPECT_FALSE(Form().FilmConvertMenu->isVisible());  // a globe does not convert
+    // The dialog keeps the last choice.
+    EXPECT_TRUE(dialog->GlobeButton->isChecked());
+
+    // A map video with a timing of its own, converted to Flash and back.
+    Form().Flow().Modified = false;
+    Click(dialog->VideoButton);
+    NewMapVideo();
+    TAnimation* video = Form().Animation();
+    ASSERT_EQ(video->Kind, AnimationKindMapVideo);
+    video->List.Get(0).Properties[0].Start = 0.3;
+    video->Settings.Width = 72;
+    const std::string map = video->Map.FileName;
+    ASSERT_TRUE(Form().FilmConvertMenu->isVisible());
+    Form().FilmConvertMenu->trigger();
+    TAnimation* flash = Form().Animation();
+    ASSERT_EQ(flash->Kind, AnimationKindMapFlash);
+    EXPECT_EQ(flash->Name, "World");
+    EXPECT_EQ(flash->Map.FileName, map);
+    EXPECT_EQ(flash->Map.Objects.Count(), 3);
+    EXPECT_EQ(flash->Settings.Width, 72);
+    EXPECT_DOUBLE_EQ(flash->List.Get(0).Properties[0].Start, 0.3);
+    EXPECT_TRUE(Form().Flow().Modified);
+    ASSERT_TRUE(Form().NewAnimationForm->ConvertAnimation(Form()));
+    TAnimation* back = Form().Animation();
+    EXPECT_EQ(back->Kind, AnimationKindMapVideo);
+    EXPECT_EQ(back->Map.FileName, map);
+    EXPECT_EQ(back->Settings.Width, 72);
+    EXPECT_DOUBLE_EQ(back->List.Get(0).Properties[0].Start, 0.3);
+    EXPECT_EQ(back->Map.Raster.Width(), 96);
+}
+
+TEST_F(StudioMainWindowTest, TheAboutBoxIsOneWindowThatEscapeCloses)
+{
+    TProgramInfoForm* first = nullptr;
+    QTimer::singleShot(200, [&] {
+        first = ProgramInfoForm();
+        ASSERT_NE(first, nullptr);
+        EXPECT_TRUE(first->OKButton->isVisible());
+        QTest::keyClick(first, Qt::Key_Escape);
+    });
+    Form().HelpInfoActionExecute();
+    TProgramInfoForm* second = nullptr;
+    QTimer::singleShot(200, [&] {
+        second = ProgramInfoForm();
+        if (second)
+            Click(second->OKButton);
+    });
+    Form().HelpInfoActionExecute();
+    EXPECT_EQ(first, second);
+    EXPECT_FALSE(second->isVisible());
+}
+
+} // namespace

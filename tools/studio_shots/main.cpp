@@ -1,0 +1,193 @@
+// studio_shots OUT_FOLDER
+//
+// Run from the program folder under a display server (xvfb-run), with the
+// geodata built. Starts the studio, writes a small world map document with a
+// path and a text, and saves pictures of the splash, the empty main window,
+// the new-animation dialog (video and globe), the film settings of the new
+// document, the main window with the document and its File and Film menus,
+// the film dialog, the film progress and the about box. Exits non-zero when a
+// picture cannot be saved.
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cstdio>
+#include <exception>
+#include <functional>
+
+#include "core/app/AppServices.h"
+#include "core/document/MapDocument.h"
+#include "core/graphics/PathStyle.h"
+#include "core/graphics/RasterImage.h"
+#include "core/graphics/TextArt.h"
+#include "core/objects/ObjectList.h"
+#include "core/objects/PathObject.h"
+#include "core/objects/TextObject.h"
+#include "core/settings/BinaryStream.h"
+#include "core/settings/MapSettings.h"
+#include "studio/Animation.h"
+#include "studio/AnimationSettingsEdit.h"
+#include "studio/MakeFilm.h"
+#include "studio/MakeFilmProgress.h"
+#include "studio/NewAnimation.h"
+#include "studio/ProgramInfo.h"
+#include "studio/StudioFileChoices.h"
+#include "studio/StudioForm.h"
+#include "studio/StudioProgram.h"
+#include "tools/shot_support/WindowShots.h"
+
+namespace {
+
+void WhenShown(QWidget* w, std::function<void()> act, int delayMs = 300)
+{
+    QTimer::singleShot(delayMs, w, [w, act, delayMs] {
+        if (w->isVisible())
+            act();
+        else
+            WhenShown(w, act, delayMs);
+    });
+}
+
+struct TShotFiles : TStudioFileChoices {
+    std::string Map;
+    bool ChooseAnimationFile(std::string&) override { return false; }
+    bool ChooseSaveFile(std::string&) override { return false; }
+    bool ChooseMapFile(std::string& f) override
+    {
+        f = Map;
+        return true;
+    }
+};
+
+std::unique_ptr<TRG> Look(int w, int h)
+{
+    auto r = std::make_unique<TRG>();
+    r->Allocate(w, h, 3);
+    return r;
+}
+
+// A world map of 480 x 240 with a path across Europe and Africa and a text.
+std::string WriteMapDocument(const QString& folder)
+{
+    TMapSettingsHolder& s = CurrentMapSettings();
+    s.Rec.MapWidth = 480;
+    s.Rec.MapHeight = 240;
+    TObjectList objects;
+    TPath style;
+    style.Width = 4;
+    style.BorderSize = 1;
+    style.Color = 0x0000C8;
+    TPathObject path(*Look(5, 5), MakeObjectInitRec(0, 0, GenKindUser, NoGeoPosition, 0, "noID", false, false), style);
+    const int points[][2] = {{250, 60}, {262, 80}, {255, 100}, {270, 130}, {285, 160}};
+    for (int i = 0; i < 5; ++i)
+        path.Points.Add(1000 + i, TObjectPositionRec{points[i][0], points[i][1], 0, 0});
+    objects.AddCopy(path);
+    TTextArtRec text{};
+    InitTextArt(text);
+    text.Text.set("Tour");
+    objects.AddCopy(TTextObject(*Look(30, 12), MakeObjectInitRec(240, 50, GenKindUser, 10, 50, "noID", true, false),
+                                text, text));
+    BinaryStream stream;
+    ::WriteMapDocument(s, stream, true, objects);
+    const std::string file = (folder + "/Tour.OLR").toStdString();
+    stream.SaveToFile(QString::fromStdString(file));
+    return file;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: studio_shots OUT_FOLDER\n");
+        return 1;
+    }
+    TWindowShots shots("studio_shots", argv[1]);
+    try {
+        TStudioProgram program;
+        TOrmelindStudioForm& form = program.MainForm();
+        auto files = std::make_unique<TShotFiles>();
+        const std::string mapFile = WriteMapDocument(QDir::tempPath());
+        files->Map = mapFile;
+        form.FileChoices = std::move(files);
+        QApplication::processEvents();
+
+        ShowSplash();
+        QTimer::singleShot(300, [&] {
+            shots.Grab(ProgramInfoForm(), "splash");
+            HideSplash();
+            QApplication::quit();
+        });
+        QApplication::exec();
+
+        QTimer::singleShot(500, [&] {
+            shots.Grab(&form, "main-empty");
+            QApplication::quit();
+        });
+        QApplication::exec();
+
+        TNewAnimationForm& newForm = *form.NewAnimationForm;
+        shots.Shoot(newForm, "new-animation-video", [&] {
+            newForm.ShowDemo();
+            newForm.exec();
+        });
+        shots.Shoot(newForm, "new-animation-globe", [&] { newForm.exec(); }, [&] { newForm.GlobeButton->click(); });
+        newForm.VideoButton->click();
+
+        // New: OK in the kind dialog, then the film settings of the new document.
+        WhenShown(&newForm, [&] { newForm.OKButton->click(); });
+        WhenShown(form.SettingsForm, [&] {
+            shots.Grab(form.SettingsForm, "film-settings-new");
+            form.SettingsForm->OKButton->click();
+        });
+        form.FileNewActionExecute();
+        if (TAnimation* doc = form.Animation()) {
+            doc->Settings.Width = 320;
+            doc->Settings.Height = 180;
+            doc->Settings.Duration.Seconds = 2;
+            doc->Settings.Path = (QDir::tempPath() + "/studio-shots-Tour").toStdString();
+        }
+
+        QTimer::singleShot(300, [&] {
+            shots.Grab(&form, "main-document");
+            QApplication::quit();
+        });
+        QApplication::exec();
+        for (QMenu* menu : {form.FileMenu, form.FilmMenu}) {
+            QTimer::singleShot(300, [&, menu] {
+                shots.Grab(menu, QString("menu-") + menu->objectName());
+                menu->close();
+            });
+            menu->exec(form.mapToGlobal(QPoint(10, 30)));
+        }
+
+        // The film dialog, then Start with a picture of the progress.
+        TMakeFilmForm& film = *form.MakeFilmForm;
+        WhenShown(&film, [&] {
+            shots.Grab(&film, "film-dialog");
+            WhenShown(film.Progress, [&] { shots.Grab(film.Progress, "film-progress"); }, 50);
+            film.StartButton->click();
+        });
+        form.FilmMakeActionExecute();
+
+        QTimer::singleShot(400, [&] {
+            if (TProgramInfoForm* info = ProgramInfoForm()) {
+                shots.Grab(info, "about");
+                info->OKButton->click();
+            }
+        });
+        form.HelpInfoActionExecute();
+        form.Flow().Modified = false;
+        QFile::remove(QString::fromStdString(mapFile));
+        QFile::remove(QDir::tempPath() + "/studio-shots-Tour.AVI");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "studio_shots: %s\n", e.what());
+        return 1;
+    }
+    return shots.Failed() ? 1 : 0;
+}

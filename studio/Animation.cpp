@@ -30,7 +30,7 @@ void TAnimation::Assign(const TAnimation& other)
     Position = other.Position;
     Camera = other.Camera;
     CameraTable = TCameraMovement();
-    Action.WorkObjects.CopyFrom(Map.Objects);
+    Action.WorkObjects.CopyFrom(other.Action.WorkObjects);
 }
 
 void TAnimation::SaveToStream(BinaryStream& stream)

@@ -37,8 +37,8 @@ public:
     TAnimation& operator=(const TAnimation&) = delete;
 
     int32_t GetKind() const { return Kind; }
-    // Map, settings, animation list, position, camera and name of the other
-    // document; the kind and the output stay this document's (a map video
+    // Map, settings, animation list, position, camera, working objects and name
+    // of the other document; the kind and the output stay this document's (a map video
     // becomes a map Flash film this way, and back).
     virtual void Assign(const TAnimation& other);
 

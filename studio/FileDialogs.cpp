@@ -7,12 +7,6 @@
 #include "platform/ImageDialogs.h"
 
 namespace {
-std::unique_ptr<TFileDialogs>& Installed()
-{
-    static std::unique_ptr<TFileDialogs> dialogs;
-    return dialogs;
-}
-
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 void Prepare(QFileDialog& dialog, const TFileDialogRequest& request)
@@ -82,19 +76,4 @@ std::string TQtFileDialogs::ChooseSaveFile(const TFileDialogRequest& request)
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     Prepare(dialog, request);
     return Chosen(dialog);
-}
-
-TFileDialogs& StudioFileDialogs()
-{
-    std::unique_ptr<TFileDialogs>& dialogs = Installed();
-    if (!dialogs)
-        dialogs = std::make_unique<TQtFileDialogs>();
-    return *dialogs;
-}
-
-std::unique_ptr<TFileDialogs> SetStudioFileDialogs(std::unique_ptr<TFileDialogs> dialogs)
-{
-    std::unique_ptr<TFileDialogs> old = std::move(Installed());
-    Installed() = std::move(dialogs);
-    return old;
 }

@@ -3,7 +3,6 @@
 // dialogs (the map dialog with the preview of a map document's picture),
 // tests answer them. The three dialogs of the studio (choose a map, open an
 // animation, save an animation) are asked through TFileModule.
-#include <memory>
 #include <string>
 
 class QWidget;
@@ -37,11 +36,6 @@ public:
     std::string ChooseSaveFile(const TFileDialogRequest& request) override;
     QWidget* Parent;
 };
-
-// The dialogs the studio asks; Qt's until others are set. Setting returns the
-// ones set before (a test puts them back).
-TFileDialogs& StudioFileDialogs();
-std::unique_ptr<TFileDialogs> SetStudioFileDialogs(std::unique_ptr<TFileDialogs> dialogs);
 
 // "Text|*.a;*.b|Other|*.c" as Qt's "Text (*.a *.A *.b *.B);;Other (*.c *.C)": each
 // pattern in both letter cases, as file names are matched without regard to case.

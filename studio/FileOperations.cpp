@@ -21,33 +21,33 @@ bool Answer(const std::string& chosen, std::string& fileName)
 }
 } // namespace
 
-bool TFileModule::ChooseMapFile(std::string& fileName)
+bool TFileModule::ChooseMapFile(std::string& fileName, TFileDialogs& dialogs)
 {
     TFileDialogRequest request;
     request.Title = Translate("steOpenMap");
     request.Folder = MapsFolder;
     request.Filter = Translate("steFileFilterMap");
     request.MapPreview = true;
-    return Answer(StudioFileDialogs().ChooseOpenFile(request), fileName);
+    return Answer(dialogs.ChooseOpenFile(request), fileName);
 }
 
-bool TFileModule::ChooseAnimationFile(std::string& fileName)
+bool TFileModule::ChooseAnimationFile(std::string& fileName, TFileDialogs& dialogs)
 {
     TFileDialogRequest request;
     request.Title = Translate("steOpenAnimation");
     request.Folder = AnimationsFolder;
     request.Filter = AnimationFilter;
-    return Answer(StudioFileDialogs().ChooseOpenFile(request), fileName);
+    return Answer(dialogs.ChooseOpenFile(request), fileName);
 }
 
-bool TFileModule::ChooseSaveFile(std::string& fileName)
+bool TFileModule::ChooseSaveFile(std::string& fileName, TFileDialogs& dialogs)
 {
     TFileDialogRequest request;
     request.Title = Translate("steSaveAnimation");
     request.Folder = AnimationsFolder;
     request.FileName = fileName;
     request.Filter = AnimationFilter;
-    return Answer(StudioFileDialogs().ChooseSaveFile(request), fileName);
+    return Answer(dialogs.ChooseSaveFile(request), fileName);
 }
 
 bool TFileModule::IsEndOfStream(const BinaryStream& stream) { return stream.Position() >= stream.Size(); }

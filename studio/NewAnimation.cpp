@@ -143,17 +143,7 @@ std::unique_ptr<TAnimation> NewAnimationOfKind(int32_t kind, const std::string& 
     return doc;
 }
 
-void AssignAnimation(TAnimation& target, const TAnimation& source)
-{
-    target.Version = source.Version;
-    target.Name = source.Name;
-    target.Map.Assign(source.Map);
-    target.Settings.Assign(source.Settings);
-    target.List.Assign(source.List);
-    target.Position = source.Position;
-    target.Camera = source.Camera;
-    target.Action.WorkObjects.CopyFrom(source.Action.WorkObjects);
-}
+void AssignAnimation(TAnimation& target, const TAnimation& source) { target.Assign(source); }
 
 bool TNewAnimationForm::NewAnimation(TOrmelindStudioForm& mainForm)
 {

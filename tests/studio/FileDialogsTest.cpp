@@ -21,6 +21,7 @@
 #include "platform/ImageDialogs.h"
 #include "studio/FileDialogs.h"
 #include "studio/FileOperations.h"
+#include "studio/StudioFileChoices.h"
 #include "tests/support/CoreFixture.h"
 
 namespace {
@@ -53,21 +54,16 @@ protected:
                        {"steSaveAnimation", "Animation speichern", "Save animation"},
                        {"steFileFilterMap", "Karten (*.OLR;*.TIF)|*.OLR;*.TIF", "Maps (*.OLR;*.TIF)|*.OLR;*.TIF"}};
         Language = 0;
-        auto answering = std::make_unique<TAnsweringDialogs>();
-        dialogs = answering.get();
-        previous = SetStudioFileDialogs(std::move(answering));
     }
     void TearDown() override
     {
-        SetStudioFileDialogs(std::move(previous));
         MapsFolder = savedMaps;
         AnimationsFolder = savedAnimations;
         CoreFixture::TearDown();
     }
 
     QTemporaryDir dir;
-    TAnsweringDialogs* dialogs = nullptr;
-    std::unique_ptr<TFileDialogs> previous;
+    TAnsweringDialogs answering;
     std::string savedMaps, savedAnimations;
 };
 
@@ -78,7 +74,7 @@ TEST_F(FileDialogsTest, EachDialogAsksItsOwnAndAnswersOrCancels)
         std::string folder;
         const char* filter;
         bool preview, save;
-        std::function<bool(std::string&)> choose;
+        std::function<bool(std::string&, TFileDialogs&)> choose;
     } cases[] = {
         {"Open map", MapsFolder, "Maps (*.OLR;*.TIF)|*.OLR;*.TIF", true, false, TFileModule::ChooseMapFile},
         {"Open animation", AnimationsFolder, TFileModule::AnimationFilter, false, false,
@@ -87,25 +83,25 @@ TEST_F(FileDialogsTest, EachDialogAsksItsOwnAndAnswersOrCancels)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
-        dialogs->Asked.clear();
-        dialogs->Saves.clear();
-        dialogs->Answer = "/somewhere/Chosen.OLA";
+        answering.Asked.clear();
+        answering.Saves.clear();
+        answering.Answer = "/somewhere/Chosen.OLA";
         std::string name = "Tour";
-        ASSERT_TRUE(c.choose(name));
+        ASSERT_TRUE(c.choose(name, answering));
         EXPECT_EQ(name, "/somewhere/Chosen.OLA");
-        ASSERT_EQ(dialogs->Asked.size(), 1u);
-        const TFileDialogRequest& asked = dialogs->Asked[0];
+        ASSERT_EQ(answering.Asked.size(), 1u);
+        const TFileDialogRequest& asked = answering.Asked[0];
         EXPECT_EQ(asked.Title, c.title);
         EXPECT_EQ(asked.Folder, c.folder);
         EXPECT_EQ(asked.Filter, c.filter);
         EXPECT_EQ(asked.MapPreview, c.preview);
-        EXPECT_EQ(dialogs->Saves[0], c.save);
+        EXPECT_EQ(answering.Saves[0], c.save);
         // Only the save dialog presets a name.
         EXPECT_EQ(asked.FileName, c.save ? "Tour" : "");
 
-        dialogs->Answer.clear();
+        answering.Answer.clear();
         name = "Tour";
-        EXPECT_FALSE(c.choose(name));
+        EXPECT_FALSE(c.choose(name, answering));
         EXPECT_EQ(name, "Tour");
     }
     BinaryStream stream(QByteArray("abc"));
@@ -144,8 +140,7 @@ void TypeAndConfirm(QFileDialog& dialog, const QString& name)
 
 TEST_F(FileDialogsTest, QtDialogsOpenInTheFolderWithTheFilterAndTakeTheChosenFile)
 {
-    SetStudioFileDialogs(std::make_unique<TQtFileDialogs>());
-    dialogs = nullptr;
+    TQtFileDialogs dialogs;
     QDir().mkpath(QString::fromStdString(AnimationsFolder));
     QDir().mkpath(QString::fromStdString(MapsFolder));
     const QString film = QString::fromStdString(AnimationsFolder) + "Tour.ola";
@@ -160,7 +155,9 @@ TEST_F(FileDialogsTest, QtDialogsOpenInTheFolderWithTheFilterAndTakeTheChosenFil
         EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
         TypeAndConfirm(dialog, "Tour.ola");
     });
-    ASSERT_TRUE(TFileModule::ChooseAnimationFile(name));
+    // As the main window asks.
+    TQtStudioFileChoices studio(nullptr);
+    ASSERT_TRUE(studio.ChooseAnimationFile(name));
     EXPECT_EQ(QString::fromStdString(name), film);
 
     // Save: the preset name, no question about the existing file (the main window asks).
@@ -173,7 +170,7 @@ TEST_F(FileDialogsTest, QtDialogsOpenInTheFolderWithTheFilterAndTakeTheChosenFil
         QTest::keyClick(edit, Qt::Key_Return);
     });
     name = film.toStdString();
-    ASSERT_TRUE(TFileModule::ChooseSaveFile(name));
+    ASSERT_TRUE(TFileModule::ChooseSaveFile(name, dialogs));
     EXPECT_EQ(QString::fromStdString(name), film);
 
     // The map dialog previews a map document's picture; Escape cancels.
@@ -193,7 +190,7 @@ TEST_F(FileDialogsTest, QtDialogsOpenInTheFolderWithTheFilterAndTakeTheChosenFil
         QTest::keyClick(&dialog, Qt::Key_Escape);
     });
     name = "kept";
-    EXPECT_FALSE(TFileModule::ChooseMapFile(name));
+    EXPECT_FALSE(TFileModule::ChooseMapFile(name, dialogs));
     EXPECT_EQ(name, "kept");
 }
 

@@ -30,7 +30,8 @@
 #include "platform/QtProgressDisplay.h"
 #include "platform/QtTranslations.h"
 
-TEditorProgram::TEditorProgram(const std::string& programFile, const std::vector<std::string>& commandLine)
+TEditorProgram::TEditorProgram(const std::string& programFile, const std::vector<std::string>& commandLine,
+                               std::unique_ptr<TMessageBoxes> messageBoxes)
 {
     // The process state exists before the first window; the main window comes
     // first of the windows, so it is the application's main window.
@@ -40,7 +41,9 @@ TEditorProgram::TEditorProgram(const std::string& programFile, const std::vector
         mainForm_ = std::make_unique<TOrmelindMainForm>();
         // The progress window is centred on the main window and stays above it; it
         // goes with the services, before the main window.
-        StartAppServices(std::make_unique<TQtMessageBoxes>(), std::make_unique<TQtProgressDisplay>(mainForm_.get()),
+        if (!messageBoxes)
+            messageBoxes = std::make_unique<TQtMessageBoxes>();
+        StartAppServices(std::move(messageBoxes), std::make_unique<TQtProgressDisplay>(mainForm_.get()),
                          std::make_unique<TQtHelpViewer>());
         InstallGeoDataPrompts(std::make_unique<TQtCheckBoxPrompts>(mainForm_.get()));
 
@@ -83,6 +86,7 @@ TEditorProgram::TEditorProgram(const std::string& programFile, const std::vector
         hooks.FinishEditorStart = [this, &commandLine] {
             mainForm_->UpdateMainCaption();
             ReadIniSettings(*mainForm_);
+            LoadRecentFiles(*mainForm_);
             if (!commandLine.empty())
                 OpenCommandLineMap(*mainForm_, commandLine.front());
             CloseSplashScreen();

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/MessageBoxes.h"
+
 class TOrmelindMainForm;
 namespace platform {
 class TChannelServer;
@@ -16,8 +18,10 @@ public:
     // programFile: the program file whose folder is the program folder; empty
     // for the running executable. A failing start-up step raises its error.
     // commandLine: the program's arguments; the first names a map picture
-    // (or its document) that is opened and drawn at start-up.
-    explicit TEditorProgram(const std::string& programFile = {}, const std::vector<std::string>& commandLine = {});
+    // (or its document) that is opened and drawn at start-up. messageBoxes:
+    // the boxes of the program; null for Qt's.
+    explicit TEditorProgram(const std::string& programFile = {}, const std::vector<std::string>& commandLine = {},
+                            std::unique_ptr<TMessageBoxes> messageBoxes = nullptr);
     ~TEditorProgram();
     TEditorProgram(const TEditorProgram&) = delete;
     TEditorProgram& operator=(const TEditorProgram&) = delete;

@@ -1,6 +1,7 @@
 #include "editor/FileCommands.h"
 
 #include <QAction>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -44,8 +45,9 @@ QStringList DialogFilters(const char* filter)
 }
 
 bool ChooseSavePictureDialog(QWidget* parent, const std::string& title, const std::string& fileName,
-                             const std::string&, int32_t& filterIndex, std::string& chosen)
+                             const std::string& folder, int32_t& filterIndex, std::string& chosen)
 {
+    PrepareMapsFolder(folder);
     const QStringList filters = DialogFilters(MapImageFilter);
     QString selected = filters.value(std::clamp(filterIndex, 1, static_cast<int32_t>(filters.size())) - 1);
     const QString name = QFileDialog::getSaveFileName(parent, Q(title), Q(fileName), filters.join(";;"), &selected,
@@ -123,6 +125,11 @@ bool MapWasDrawn() { return ProcessManager && ProcessManager->MapWasDrawn; }
 
 } // namespace
 
+bool PrepareMapsFolder(const std::string& folder)
+{
+    return !folder.empty() && QDir().mkpath(Q(folder));
+}
+
 void InstallFileCommands(TOrmelindMainForm& form)
 {
     TMapFileHooks& hooks = MapFileHooks();
@@ -149,8 +156,12 @@ void InstallFileCommands(TOrmelindMainForm& form)
     form.MapImageWidget()->viewport()->setAcceptDrops(true);
     form.MapImageWidget()->viewport()->installEventFilter(drop);
 
-    if (!IniFileName.empty())
-        RecentFiles().Load(IniFileName);
+    UpdateRecentFilesMenu(form);
+}
+
+void LoadRecentFiles(TOrmelindMainForm& form)
+{
+    RecentFiles().Load(IniFileName);
     UpdateRecentFilesMenu(form);
 }
 

@@ -20,6 +20,11 @@ void ClearMapCopy(TOrmelindMainForm& form);
 // percent with its name in the caption (added to the recent files when asked).
 bool ShowLoadedMap(TOrmelindMainForm& form, const std::string& fileName, bool addToRecent);
 
+// Makes the maps folder where the save dialog starts when it is missing (a fresh
+// program folder has none), so a first map goes there and not to whatever
+// folder the program was started in. False when it cannot be made.
+bool PrepareMapsFolder(const std::string& folder);
+
 void OpenMapCommand(TOrmelindMainForm& form);
 // The map named on the command line at start-up, drawn without Cancel.
 bool OpenCommandLineMap(TOrmelindMainForm& form, const std::string& path);
@@ -37,5 +42,8 @@ void PrintMapCommand(TOrmelindMainForm& form);
 // False only when the user cancels the question whether to save the map.
 bool ConfirmExit();
 void ExitCommand(TOrmelindMainForm& form);
+// Reads the recent files from the INI file (known once the start-up has found
+// the program's places) and lists them in the File menu.
+void LoadRecentFiles(TOrmelindMainForm& form);
 // Rebuilds the recent-files entries of the File menu from the list.
 void UpdateRecentFilesMenu(TOrmelindMainForm& form);

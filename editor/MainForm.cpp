@@ -681,10 +681,10 @@ bool TOrmelindMainForm::eventFilter(QObject* watched, QEvent* event)
 
 void TOrmelindMainForm::UpdateMainCaption()
 {
+    // The caption is the whole title: the application has no display name, which
+    // the desktop would add to every caption that does not end with it.
     setWindowTitle(MapFileName.empty() ? QString(ProductTitle)
                                        : QString("%1 - %2").arg(ProductTitle, QString::fromStdString(MapFileName)));
-    if (qApp)
-        qApp->setApplicationDisplayName(ProductTitle);
 }
 
 void TOrmelindMainForm::TrackNormalBounds()

@@ -15,7 +15,7 @@ PACKAGES=(
   libtiff-tools libopenjp2-tools imagemagick netpbm giflib-tools pngcheck jpeginfo
   proj-bin
   hyperfine gmt gmt-gshhg-low ghostscript
-  qt6-translations-l10n xvfb xauth
+  qt6-translations-l10n xvfb xauth xdotool x11-utils
   openssl python3-yaswfp nodejs chromium ffmpeg
   clang libclang-rt-14-dev
 )

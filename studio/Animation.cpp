@@ -11,12 +11,22 @@
 #include "core/document/MapDocument.h"
 #include "core/settings/BinaryStream.h"
 #include "core/settings/Localization.h"
+#include "core/settings/Folders.h"
+#include "studio/AnimationGlobe.h"
 #include "studio/AnimationMapFlash.h"
 #include "studio/AnimationOutputVideo.h"
 
 TAnimation::TAnimation(int32_t kind) : Kind(kind) { Position.FrameRate = 50.0; }
 
 TAnimation::~TAnimation() = default;
+
+std::unique_ptr<TAnimation> TAnimation::Clone() const
+{
+    std::unique_ptr<TAnimation> copy = CreateAnimation(Kind);
+    if (copy)
+        copy->Assign(*this);
+    return copy;
+}
 
 void TAnimation::Assign(const TAnimation& other)
 {
@@ -25,12 +35,12 @@ void TAnimation::Assign(const TAnimation& other)
     Version = other.Version;
     Name = other.Name;
     Map.Assign(other.Map);
-    Settings = other.Settings;
+    Settings.Assign(other.Settings);
     List.Assign(other.List);
-    Position = other.Position;
-    Camera = other.Camera;
+    Position.Assign(other.Position);
+    Action.Assign(other.Action);
+    Camera.Assign(other.Camera);
     CameraTable = TCameraMovement();
-    Action.WorkObjects.CopyFrom(other.Action.WorkObjects);
 }
 
 void TAnimation::SaveToStream(BinaryStream& stream)
@@ -94,6 +104,32 @@ bool TAnimation::SaveToFile(const std::string& fileName)
         LastError = e.what();
         return false;
     }
+}
+
+bool TAnimation::LoadMapFile(const std::string& name)
+{
+    TBusyScope busy;
+    if (!Map.LoadMap(name))
+        return false;
+    Action.WorkObjects.CopyFrom(Map.Objects);
+    return true;
+}
+
+bool TAnimation::ReloadMap(bool& objectsChanged)
+{
+    objectsChanged = false;
+    TBusyScope busy;
+    const bool filmOfMapSize = SizeEqualsMap();
+    if (!Map.ReloadMap())
+        return false;
+    if (filmOfMapSize) {
+        Settings.Width = Map.TotalWidth();
+        Settings.Height = Map.TotalHeight();
+    }
+    objectsChanged = List.SyncWithObjects(Map.Objects);
+    Action.WorkObjects.CopyFrom(Map.Objects);
+    CameraTable = TCameraMovement();
+    return true;
 }
 
 void TAnimation::SetDefaults(const std::string& filmsFolder)
@@ -260,15 +296,6 @@ void TAnimationMapVideo::ApplyAt(double x)
     RenderFrame(Action.RenderView, false, x);
 }
 
-double FileDateTime(const std::string& fileName)
-{
-    const QFileInfo info(QString::fromStdString(fileName));
-    if (!info.exists())
-        return 0;
-    const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0), info.lastModified().timeZone());
-    return double(epoch.msecsTo(info.lastModified())) / 86400000.0;
-}
-
 bool NewAnimationFromMapDocument(TAnimation& animation, const std::string& mapDocument,
                                  const std::string& filmsFolder, bool draw)
 {
@@ -290,6 +317,10 @@ bool NewAnimationFromMapDocument(TAnimation& animation, const std::string& mapDo
     animation.SetDefaults(filmsFolder);
     animation.List.BuildFromObjects(map.Objects);
     animation.Action.WorkObjects.CopyFrom(map.Objects);
+    if (!animation.MapTaken()) {
+        animation.LastError = mapDocument + ": the layers of the map cannot be kept";
+        return false;
+    }
     return true;
 }
 
@@ -297,11 +328,10 @@ std::unique_ptr<TAnimation> CreateAnimation(int32_t kind)
 {
     if (kind == AnimationKindMapVideo)
         return std::make_unique<TAnimationMapVideo>();
+    if (kind == AnimationKindGlobe)
+        return std::make_unique<TAnimationGlobeRotVideo>();
     if (kind == AnimationKindMapFlash)
         return std::make_unique<TAnimationMapFlash>();
-    // Globe documents are read and written; their films are not made yet.
-    if (kind == AnimationKindGlobe)
-        return std::make_unique<TAnimation>(kind);
     return nullptr;
 }
 

@@ -37,9 +37,10 @@ public:
     TAnimation& operator=(const TAnimation&) = delete;
 
     int32_t GetKind() const { return Kind; }
-    // Map, settings, animation list, position, camera, working objects and name
-    // of the other document; the kind and the output stay this document's (a map video
-    // becomes a map Flash film this way, and back).
+    // A new document of this kind that is a copy of this one.
+    virtual std::unique_ptr<TAnimation> Clone() const;
+    // Version, name, map, settings, list, position, action and camera of the
+    // other document (of this or the other map kind); the kind stays.
     virtual void Assign(const TAnimation& other);
 
     // The whole document. Reading takes kind, version, map block, settings and
@@ -53,8 +54,21 @@ public:
     // The file forms: false on any failure, with LastError naming the file and
     // the fault. Loading with draw renders the map (a map the core cannot draw
     // fails the load); saving replaces the file only when it was written whole.
-    bool LoadFromFile(const std::string& fileName, bool draw = true);
-    bool SaveToFile(const std::string& fileName);
+    virtual bool LoadFromFile(const std::string& fileName, bool draw = true);
+    virtual bool SaveToFile(const std::string& fileName);
+
+    // The map of a map picture or document the user chose (TMap::LoadMap);
+    // on success the working objects become the map's.
+    virtual bool LoadMapFile(const std::string& name);
+    // The map document read again (after the editor saved it): a film of the
+    // map's size follows the new size, the animation list gains and loses the
+    // entries of added and removed objects (objectsChanged), the working
+    // objects become the map's. False, with nothing changed, when the map
+    // cannot be read or drawn.
+    virtual bool ReloadMap(bool& objectsChanged);
+    // The document has its map (chosen, reloaded, loaded or new): what a kind
+    // keeps of it (the globe: the layers as loaded). False when that failed.
+    virtual bool MapTaken() { return true; }
     std::string LastError;
 
     // A new document for the map just loaded: 10 s at the output's rate, the
@@ -84,9 +98,10 @@ public:
     double PositionFraction() const;
     // What the preview last rendered: the list's property values, the
     // position, the film size and the camera. IsUnchanged is true while the
-    // values, the camera and the film size are those saved.
+    // values, the camera and the film size are those saved (and for the
+    // globe, whose every frame is drawn anew, the position).
     void SaveState();
-    bool IsUnchanged() const;
+    virtual bool IsUnchanged() const;
 
     int32_t Kind;
     int32_t Version = CurrentVersion;
@@ -132,9 +147,6 @@ public:
 // reason in LastError when the map document cannot be read or drawn.
 bool NewAnimationFromMapDocument(TAnimation& animation, const std::string& mapDocument,
                                  const std::string& filmsFolder, bool draw);
-// The last-write time of the file as days since 30 December 1899 (the time of
-// day as the fraction); 0 when the file does not exist.
-double FileDateTime(const std::string& fileName);
 
 // A document of the kind (one without an output for the kinds whose films
 // this program does not make yet); nullptr for an unknown kind.

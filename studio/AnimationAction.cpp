@@ -2,6 +2,7 @@
 
 #include "core/app/AppServices.h"
 #include "core/app/Messages.h"
+#include "studio/StudioMessages.h"
 
 void TAnimationAction::Assign(const TAnimationAction& other)
 {
@@ -27,7 +28,7 @@ void TAnimationAction::ReportProgress(int percent, const std::string& text)
     if (ProcessMessages)
         ProcessMessages();
     if (Cancelled && !CancelConfirmed) {
-        if (AskQuestion("steStopMakeFilm", TMessageButtons::YesNo) == TMessageAnswer::Yes)
+        if (studio::AskYesNo("steStopMakeFilm"))
             CancelConfirmed = true;
         else
             Cancelled = false;
@@ -36,5 +37,5 @@ void TAnimationAction::ReportProgress(int percent, const std::string& text)
 
 void TAnimationAction::ReportError(std::string_view key, const std::string& detail)
 {
-    AppServices().MessageBoxes().Show(TMessageKind::Error, MessageBoxCaption, TranslateWithDetail(key, detail));
+    AppServices().MessageBoxes().Show(TMessageKind::Error, studio::MessageCaption, TranslateWithDetail(key, detail));
 }

@@ -1,6 +1,19 @@
 #include "studio/MapService.h"
 
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QTime>
+#include <QTimeZone>
+
+#include <cmath>
+#include <exception>
+
 #include "core/document/MapDocument.h"
+#include "core/document/MapDocumentFlows.h"
+#include "core/mapdraw/FlattenMapImage.h"
+#include "core/mapdraw/MapDrawModule.h"
+#include "core/settings/MapProjection.h"
 #include "core/graphics/MapView.h"
 #include "core/mapdraw/MapCreation.h"
 #include "core/settings/BinaryStream.h"
@@ -96,3 +109,191 @@ void TMap::RenderAll(TRG& frame, const TObjectList& objects)
     AssignRG(frame, Raster);
     objects.DrawOnBitmap(frame, 0, 0, 0, 0);
 }
+
+bool TMap::LoadMap(const std::string& name)
+{
+    std::string path = name;
+    if (!LoadMapDocumentFile(path))
+        return false;
+    TMap loaded;
+    AssignMapSettings(loaded.Setting, CurrentMapSettings());
+    loaded.Objects.CopyFrom(*MapObjects);
+    if (!loaded.BuildMapRaster()) {
+        // The core's current map goes back to this one; its layer caches count
+        // as drawn from the other settings and are drawn anew when needed.
+        AssignMapSettings(CurrentMapSettings(), Setting);
+        MapObjects->CopyFrom(Objects);
+        return false;
+    }
+    AssignMapSettings(Setting, loaded.Setting);
+    Raster.Swap(loaded.Raster);
+    Objects.CopyFrom(loaded.Objects);
+    FileName = path;
+    FileTime = FileDateTime(path);
+    return true;
+}
+
+bool TMap::ReloadMap() { return !FileName.empty() && LoadMap(FileName); }
+
+bool TMap::MapFileChanged() const
+{
+    return QFileInfo::exists(QString::fromStdString(FileName)) && FileDateTime(FileName) != FileTime;
+}
+
+bool TMap::SaveLayersToMemory(QByteArray& memory)
+{
+    try {
+        BinaryStream stream;
+        WriteMapLayers(Setting.Rec, stream);
+        memory = stream.Data();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TMap::LoadLayersFromMemory(const QByteArray& memory)
+{
+    try {
+        BinaryStream stream(memory);
+        TStoredLayers layers = ReadMapLayers(stream, Setting.Rec);
+        CommitMapLayers(layers, Setting);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TMap::SaveLayersToFile(const std::string& fileName)
+{
+    try {
+        BinaryStream stream(QByteArray(), QString::fromStdString(fileName));
+        WriteMapLayers(Setting.Rec, stream);
+        stream.SaveToFile(QString::fromStdString(fileName));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TMap::LoadLayersFromFile(const std::string& fileName)
+{
+    try {
+        BinaryStream stream = BinaryStream::FromFile(QString::fromStdString(fileName));
+        TStoredLayers layers = ReadMapLayers(stream, Setting.Rec);
+        CommitMapLayers(layers, Setting);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void TMap::RotateGlobe(int32_t W, int32_t H, double angle)
+{
+    TMapSettingsRec& s = Setting.Rec;
+    TGeoBoundsRec& e = s.Extract;
+    // A whole turn is no turn at all, to the last bit.
+    angle = std::fmod(angle, 360.0);
+    e.LonMin -= angle;
+    e.LonMax -= angle;
+    if ((e.LonMin + e.LonMax) / 2.0 < -180.0) {
+        e.LonMin += 360.0;
+        e.LonMax += 360.0;
+    }
+    const auto toHalfTurn = [](double& lo, double& hi) {
+        const double shrink = (hi - lo - 180.0) / 2.0;
+        lo += shrink;
+        hi -= shrink;
+    };
+    toHalfTurn(e.LonMin, e.LonMax);
+    toHalfTurn(e.LatMin, e.LatMax);
+
+    int32_t marginX = 0, marginY = 0;
+    if (W > H) {
+        if (H <= s.MapHeight) {
+            marginX = W - H;
+            marginY = 0;
+        } else {
+            marginX = W - s.MapHeight;
+            marginY = H - s.MapHeight;
+        }
+    } else if (W <= s.MapWidth) {
+        marginX = 0;
+        marginY = H - W;
+    } else {
+        marginX = W - s.MapWidth;
+        marginY = H - s.MapWidth;
+    }
+    const double aspect = s.PixelAspect > 0 ? s.PixelAspect : 1.0;
+    s.MapWidth = int32_t(std::lround((W - marginX) / aspect));
+    s.MarginX = W - s.MapWidth;
+    s.MapHeight = H - marginY;
+    s.MarginY = marginY;
+    s.Projection = OrthographicProjection;
+}
+
+namespace {
+
+// Puts the core's current settings, current objects and drawing settings back
+// when a drawing of other settings ends, however it ends.
+class TCoreStateKeeper {
+public:
+    TCoreStateKeeper()
+    {
+        InitMapSettings(current_);
+        InitMapSettings(drawing_);
+        AssignMapSettings(current_, CurrentMapSettings());
+        AssignMapSettings(drawing_, DrawingSettings());
+        objects_.CopyFrom(*MapObjects);
+    }
+    ~TCoreStateKeeper()
+    {
+        AssignMapSettings(CurrentMapSettings(), current_);
+        AssignMapSettings(DrawingSettings(), drawing_);
+        MapObjects->CopyFrom(objects_);
+        DoneMapSettings(drawing_);
+        DoneMapSettings(current_);
+    }
+    TCoreStateKeeper(const TCoreStateKeeper&) = delete;
+    TCoreStateKeeper& operator=(const TCoreStateKeeper&) = delete;
+
+private:
+    TMapSettingsHolder current_, drawing_;
+    TObjectList objects_;
+};
+
+} // namespace
+
+bool TMap::RenderWholeMap(TRG& frame, const TObjectList& objects, bool crossFade)
+{
+    TCoreStateKeeper keep;
+    MapObjects->CopyFrom(objects);
+    MapObjects->ClearViewIndexes();
+    AssignMapSettings(CurrentMapSettings(), Setting);
+    TRGImage view;
+    if (!CreateMap(view, TMapRun{.ShowProgress = false,
+                                 .AllowCancel = false,
+                                 .PrepareForFlatten = true,
+                                 .AllowCrossFade = crossFade,
+                                 .ProgressToHost = true}))
+        return false;
+    TRGImage flat;
+    FlattenMapImage(view, flat, *MapObjects, Setting.Rec);
+    view.RemoveAllObjects();
+    frame.Allocate(TotalWidth(), TotalHeight(), rgkRGB);
+    const TMapSettingsRec& s = Setting.Rec;
+    const TRGBRec& c = s.BackgroundColor;
+    frame.Clear(TColor(uint32_t(c.R) | uint32_t(c.G) << 8 | uint32_t(c.B) << 16), s.BackgroundTransparent != 0);
+    CopyRectTo(flat.Bitmap(), 0, 0, frame.Width(), frame.Height(), frame);
+    return true;
+}
+
+double FileDateTime(const std::string& fileName)
+{
+    const QFileInfo info(QString::fromStdString(fileName));
+    if (!info.exists())
+        return 0;
+    const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0), info.lastModified().timeZone());
+    return double(epoch.msecsTo(info.lastModified())) / 86400000.0;
+}
+

@@ -54,25 +54,6 @@ private:
     bool installed_ = false;
 };
 
-class TBusyScope {
-public:
-    explicit TBusyScope(bool on) : on_(on)
-    {
-        if (on_)
-            BeginBusy();
-    }
-    ~TBusyScope()
-    {
-        if (on_)
-            EndBusy();
-    }
-    TBusyScope(const TBusyScope&) = delete;
-    TBusyScope& operator=(const TBusyScope&) = delete;
-
-private:
-    bool on_;
-};
-
 } // namespace
 
 TPreviewFrame::TPreviewFrame(TWorkFlowManager& workFlow, QWidget* parent)

@@ -71,28 +71,6 @@ void EnsureFolder(std::string& folder, void (*setDefault)())
     QDir().mkpath(QString::fromStdString(folder));
 }
 
-// The map document read and drawn again: the map, its objects and the
-// working objects become the new ones; the list gains and loses the entries
-// of added and removed objects (objectsChanged). False with nothing changed
-// when the map cannot be read or drawn.
-bool ReloadDocumentMap(TAnimation& doc, bool& objectsChanged, std::string& error)
-{
-    TAnimation fresh(doc.Kind);
-    if (!NewAnimationFromMapDocument(fresh, doc.Map.FileName, FilmsFolder, true)) {
-        error = fresh.LastError;
-        return false;
-    }
-    const bool followsMap = doc.SizeEqualsMap();
-    doc.Map.Assign(fresh.Map);
-    if (followsMap) {
-        doc.Settings.Width = doc.Map.TotalWidth();
-        doc.Settings.Height = doc.Map.TotalHeight();
-    }
-    objectsChanged = doc.List.SyncWithObjects(doc.Map.Objects);
-    doc.Action.WorkObjects.CopyFrom(doc.Map.Objects);
-    return true;
-}
-
 void ReportError(const std::string& text)
 {
     AppServices().MessageBoxes().Show(TMessageKind::Error, MessageCaption, text);
@@ -198,9 +176,7 @@ void TOrmelindStudioForm::SetDocumentFile(const std::string& fileName)
 
 bool TOrmelindStudioForm::MapFileChanged() const
 {
-    if (!animation_ || animation_->Map.FileName.empty())
-        return false;
-    return FileDateTime(animation_->Map.FileName) != animation_->Map.FileTime;
+    return animation_ && animation_->Map.MapFileChanged();
 }
 
 bool TOrmelindStudioForm::OpenAnimation(const std::string& fileName, bool addToRecent)
@@ -384,12 +360,10 @@ void TOrmelindStudioForm::EditRefreshActionExecute()
 {
     if (!animation_)
         return;
+    // A map that cannot be read or drawn has shown why; the document stays as it was.
     bool objectsChanged = false;
-    std::string error;
-    if (ReloadDocumentMap(*animation_, objectsChanged, error))
+    if (animation_->ReloadMap(objectsChanged))
         workFlow_->MapReloaded(objectsChanged);
-    else
-        ReportError(error);
 }
 
 void TOrmelindStudioForm::MapSaveNotification()

@@ -17,6 +17,7 @@
 #include "platform/QtProgressDisplay.h"
 #include "platform/QtTranslations.h"
 #include "studio/ProgramInfo.h"
+#include "studio/StudioFiles.h"
 #include "studio/StudioForm.h"
 
 TStudioProgram::TStudioProgram(const std::string& programFile, const QStringList& arguments)
@@ -72,6 +73,7 @@ void TStudioProgram::Stop()
     started_ = false;
     InstallGeoDataPrompts(nullptr);
     mainForm_.reset();
+    studio::DeleteLayerTempFiles();
     StopAppServices();
     StopCoreState();
 }

@@ -127,9 +127,7 @@ void WriteMapDocument(TMapSettingsHolder& settings, BinaryStream& stream, bool f
     if (!full)
         return;
     settings.GenEditList.Save(stream);
-    const int32_t slot = GetMainLayerSlot();
-    for (TLayer* layer : StoredLayers(settings.Rec))
-        SaveLayerSlotToStream(*layer, stream, slot);
+    WriteMapLayers(settings.Rec, stream);
     WriteDocumentObjects(objects, stream);
 }
 
@@ -149,8 +147,7 @@ TMapDocumentContentPtr ReadMapDocument(BinaryStream& stream, bool full)
     if (!full)
         return content;
     s.GenEditList.Load(stream);
-    for (TLayer* layer : StoredLayers(s.Rec))
-        content->Layers.emplace_back(layer, ReadLayerSlot(stream, LayerSlotFormOf(*layer)));
+    content->Layers = ReadMapLayers(stream, s.Rec);
     content->Objects.LoadFromStream(stream);
     return content;
 }
@@ -167,11 +164,36 @@ void CommitMapDocument(TMapDocumentContent& content, TMapSettingsHolder& setting
         settings.GenEditList.Assign(kept);
         return;
     }
-    const int32_t slot = GetDocumentLayerSlot();
-    for (auto& [layer, slotContent] : content.Layers)
-        CommitLayerSlot(*layer, *slotContent, content.Settings, slot);
+    CommitMapLayers(content.Layers, content.Settings);
     objects.CopyFrom(content.Objects);
     objects.ResetDisplayStates();
+}
+
+void WriteMapLayers(const TMapSettingsRec& rec, BinaryStream& stream)
+{
+    NeedLayers(stream);
+    const int32_t slot = GetMainLayerSlot();
+    for (TLayer* layer : StoredLayers(rec))
+        SaveLayerSlotToStream(*layer, stream, slot);
+}
+
+TStoredLayers ReadMapLayers(BinaryStream& stream, const TMapSettingsRec& rec)
+{
+    NeedLayers(stream);
+    TStoredLayers layers;
+    for (TLayer* layer : StoredLayers(rec))
+        layers.emplace_back(layer, ReadLayerSlot(stream, LayerSlotFormOf(*layer)));
+    return layers;
+}
+
+void CommitMapLayers(TStoredLayers& layers, const TMapSettingsHolder& settings)
+{
+    const int32_t slot = GetDocumentLayerSlot();
+    for (auto& [layer, slotContent] : layers)
+        CommitLayerSlot(*layer, *slotContent, settings, slot);
+    // The layers read are the main ones from now on, also before the first
+    // drawing, so that saving again writes them.
+    SetMainLayerSlot(slot);
 }
 
 bool SaveMapDocumentToStream(TMapSettingsHolder& settings, BinaryStream& stream, bool full)

@@ -33,6 +33,9 @@ inline constexpr int64_t OldMapDocumentSize = 4848;
 // A map larger than this in either direction is refused when read.
 inline constexpr int32_t MaxDocumentMapSize = 10000;
 
+// Drawn layers read from a stream, in stored order, not yet committed.
+using TStoredLayers = std::vector<std::pair<TLayer*, std::unique_ptr<TLayerSlotContent>>>;
+
 // What a document holds, read apart from the program's state.
 struct TMapDocumentContent {
     TMapDocumentContent();
@@ -43,7 +46,7 @@ struct TMapDocumentContent {
     bool Full = false;
     TMapSettingsHolder Settings;
     // Full documents: the stored layers in document order, and the objects.
-    std::vector<std::pair<TLayer*, std::unique_ptr<TLayerSlotContent>>> Layers;
+    TStoredLayers Layers;
     TObjectList Objects;
 };
 using TMapDocumentContentPtr = std::unique_ptr<TMapDocumentContent>;
@@ -57,6 +60,14 @@ TMapDocumentContentPtr ReadMapDocument(BinaryStream& stream, bool full);
 // the settings were read); a full document also replaces the objects (display
 // states reset) and the main slots of the stored layers.
 void CommitMapDocument(TMapDocumentContent& content, TMapSettingsHolder& settings, TObjectList& objects);
+
+// Block 4 by itself: the drawn layers' main slots that a map of the record
+// stores (files of their own hold the layer caches apart from a document).
+// Reading throws StreamError on damaged or cut-short data; committing makes
+// the layers count as drawn from the given settings.
+void WriteMapLayers(const TMapSettingsRec& rec, BinaryStream& stream);
+TStoredLayers ReadMapLayers(BinaryStream& stream, const TMapSettingsRec& rec);
+void CommitMapLayers(TStoredLayers& layers, const TMapSettingsHolder& settings);
 
 // The document core on a settings record. The stream functions never throw:
 // false when anything failed (what was written stays in the stream; what was

@@ -73,6 +73,25 @@ void CheckMapsFolder();
 // to 0 or below shows the default cursor. While disabled both do nothing.
 void BeginBusy();
 void EndBusy();
+// BeginBusy for the scope's life (when on).
+class TBusyScope {
+public:
+    explicit TBusyScope(bool on = true) : on_(on)
+    {
+        if (on_)
+            BeginBusy();
+    }
+    ~TBusyScope()
+    {
+        if (on_)
+            EndBusy();
+    }
+    TBusyScope(const TBusyScope&) = delete;
+    TBusyScope& operator=(const TBusyScope&) = delete;
+
+private:
+    bool on_;
+};
 void DisableBusyCursor();
 void EnableBusyCursor();
 

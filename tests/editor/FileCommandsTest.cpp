@@ -8,9 +8,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 
@@ -109,6 +112,7 @@ protected:
             text = "Ormelind";
             return true;
         };
+        realSaveDialog = MapFileHooks().ChooseSavePicture;
         MapFileHooks().ChooseSavePicture = [this](const std::string&, const std::string&, const std::string&,
                                                   int32_t& filterIndex, std::string& chosen) {
             if (saveAs.empty())
@@ -162,6 +166,7 @@ protected:
     THeadlessMessageBoxes* boxes = nullptr;
     TOrmelindMainForm* form = nullptr;
     std::string saveAs, openPath, maps;
+    decltype(TMapFileHooks::ChooseSavePicture) realSaveDialog;
 };
 
 TEST_F(FileCommandsTest, AMapSavedAsPngComesBackByEveryRoadAndSavesAgainUnchanged)
@@ -176,6 +181,8 @@ TEST_F(FileCommandsTest, AMapSavedAsPngComesBackByEveryRoadAndSavesAgainUnchange
     ASSERT_FALSE(olr.isEmpty());
     ASSERT_TRUE(png.startsWith("\x89PNG"));
     EXPECT_TRUE(form->windowTitle().contains("First"));
+    // The desktop shows the caption as it is: it would add a display name of the application.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName().toStdString(), QCoreApplication::applicationName().toStdString());
     EXPECT_FALSE(ProcessManager->ModifiedForAsking);
     EXPECT_EQ(RecentFiles().Entries(), std::vector<std::string>{document});
     ASSERT_EQ(link.Posted.size(), 1u);
@@ -220,6 +227,27 @@ TEST_F(FileCommandsTest, AMapSavedAsPngComesBackByEveryRoadAndSavesAgainUnchange
     EXPECT_EQ(Bytes(document), resaved);
     EXPECT_EQ(Bytes(maps + "First.png"), png);
     EXPECT_EQ(boxes->Shown.size(), notFound);
+}
+
+TEST_F(FileCommandsTest, TheSaveDialogOfAFreshProgramFolderOpensInItsMapsFolder)
+{
+    const QString mapsFolder = QString::fromStdString(folder.Root() + "/Maps");
+    ASSERT_EQ(MapsFolder, folder.Root() + "/Maps/");
+    ASSERT_FALSE(QDir(mapsFolder).exists());
+    MapFileHooks().ChooseSavePicture = realSaveDialog;
+    MapFileName = "Atlas";
+    QString shownFolder, shownName;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            shownFolder = dialog->directory().absolutePath();
+            shownName = dialog->selectedFiles().value(0);
+            dialog->reject();
+        }
+    });
+    form->Action("FileSaveAsAction")->trigger();
+    EXPECT_EQ(shownFolder.toStdString(), mapsFolder.toStdString());
+    EXPECT_EQ(shownName.toStdString(), (mapsFolder + "/Atlas").toStdString());
+    EXPECT_TRUE(QDir(mapsFolder).isEmpty());
 }
 
 TEST_F(FileCommandsTest, ACancelledSaveAsWritesNothingButStillTellsTheStudio)

@@ -163,6 +163,39 @@ TEST_F(MakeFilmTest, BadArgumentsAndDocumentsAreRefused)
     WriteFile(document.toStdString(), QByteArray("\x02\x00\x00\x00\xC8\x00\x00\x00\xFF\xFF\xFF\x7F", 12));
     EXPECT_EQ(Run({document}), 3);
     EXPECT_NE(err.find("World.OLA"), std::string::npos) << err;
+    EXPECT_EQ(Run({"--new", mapDocument, document, "--kind", "flat"}), 1);
+}
+
+TEST_F(MakeFilmTest, GlobeFilmTurnsOnceAround)
+{
+    REQUIRE_TOOL("ffmpeg");
+    ASSERT_EQ(Run({"--new", mapDocument, document, "--kind", "globe", "--size", "64x48", "--seconds", "1", "--rate",
+                   "10"}),
+              0)
+        << err;
+    int32_t kind = 0;
+    QFile doc(document);
+    ASSERT_TRUE(doc.open(QIODevice::ReadOnly));
+    ASSERT_EQ(doc.read(reinterpret_cast<char*>(&kind), 4), 4);
+    EXPECT_EQ(kind, 1);
+    doc.close();
+    const QString film = program.filePath("globe.AVI");
+    ASSERT_EQ(Run({document, "--output", film}), 0) << err;
+    auto p = Probe(film);
+    EXPECT_EQ(p["width"], "64");
+    EXPECT_EQ(p["height"], "48");
+    EXPECT_EQ(p["nb_read_frames"], "10");
+    const ToolResult r = RunTool("ffmpeg", {"-v", "error", "-i", film, "-f", "framemd5", "-"});
+    ASSERT_TRUE(r.Ok()) << r.Err.toStdString();
+    QStringList sums;
+    for (const QString& line : r.Out.split('\n', Qt::SkipEmptyParts))
+        if (!line.startsWith('#'))
+            sums << line.section(',', -1).trimmed();
+    ASSERT_EQ(sums.size(), 10);
+    EXPECT_EQ(sums.first(), sums.last());
+    EXPECT_EQ(sums.removeDuplicates(), 1);
+    // The program's temporary layer files went with it.
+    EXPECT_TRUE(QDir(program.path()).entryList({"*.LAY"}, QDir::Files).isEmpty());
 }
 
 } // namespace

@@ -3,10 +3,10 @@
 // display on the console and prints the time of each phase.
 // A map video written with --format swf becomes a map Flash film for the run
 // (and a Flash film written with --format avi or pictures a map video).
-// makefilm --new MAP.OLR DOCUMENT.OLA [--size WxH] [--seconds S] [--rate R] [--format swf]
-// makes a map film document of a map document: every object animated by its
-// default timing (paths grow over the film), the film of the given size; a map
-// Flash film with --format swf, else a map video.
+// makefilm --new MAP.OLR DOCUMENT.OLA [--kind map|flash|globe] [--size WxH] [--seconds S] [--rate R]
+// makes a film document of a map document: a map film (every object animated
+// by its default timing, paths grow over the film), the same as a Flash film
+// (also with --format swf) or a turning globe, the film of the given size.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +31,7 @@
 #include "platform/RuntimeFolder.h"
 #include "studio/Animation.h"
 #include "studio/AnimationMapFlash.h"
+#include "studio/StudioFiles.h"
 
 namespace {
 
@@ -44,7 +45,8 @@ int Usage(const char* why)
 {
     std::fprintf(stderr,
                  "makefilm: %s\nusage: makefilm DOCUMENT.OLA [--output FILE] [--format avi|pictures|swf] "
-                 "[--codec NAME]\n  NAME: uncompressed or an installed encoder (mjpeg, libx264, ...)\n",
+                 "[--codec NAME]\n       makefilm --new MAP.OLR DOCUMENT.OLA [--kind map|globe] [--size WxH] [--seconds S] "
+                 "[--rate R]\n  NAME: uncompressed or an installed encoder (mjpeg, libx264, ...)\n",
                  why);
     return 1;
 }
@@ -76,6 +78,7 @@ public:
     }
     ~TCore()
     {
+        studio::DeleteLayerTempFiles();
         StopAppServices();
         StopVectorLayers();
         StopTerrainBackground();
@@ -93,9 +96,12 @@ void PrintBoxes(const THeadlessMessageBoxes* boxes)
             std::fprintf(stderr, "makefilm: %s\n", shown.Text.c_str());
 }
 
-int NewDocument(const char* program, const std::string& map, const std::string& document, const std::string& size,
-                const std::string& seconds, const std::string& rate, bool flash)
+int NewDocument(const char* program, const std::string& map, const std::string& document, const std::string& kind,
+                const std::string& size, const std::string& seconds, const std::string& rate)
 {
+    if (!kind.empty() && kind != "map" && kind != "flash" && kind != "globe")
+        return Usage("--kind is map, flash or globe");
+    const bool globe = kind == "globe", flash = kind == "flash";
     int w = 0, h = 0;
     if (!size.empty() && (std::sscanf(size.c_str(), "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0 || w > 65535 || h > 65535))
         return Usage("--size is WIDTHxHEIGHT");
@@ -108,7 +114,10 @@ int NewDocument(const char* program, const std::string& map, const std::string& 
         const QString programFile = QFileInfo(QString::fromLocal8Bit(program)).absoluteFilePath();
         TCore core(programFile.toStdString(), boxes);
         StartProgram();
-        std::unique_ptr<TAnimation> made = CreateAnimation(flash ? AnimationKindMapFlash : AnimationKindMapVideo);
+        const int32_t madeKind = globe   ? AnimationKindGlobe
+                                 : flash ? AnimationKindMapFlash
+                                         : AnimationKindMapVideo;
+        std::unique_ptr<TAnimation> made = CreateAnimation(madeKind);
         TAnimation& animation = *made;
         const std::string folder = QFileInfo(QString::fromStdString(document)).absolutePath().toStdString() + "/";
         if (!NewAnimationFromMapDocument(animation, map, folder, false)) {
@@ -147,7 +156,7 @@ int main(int argc, char** argv)
     platform::EnsureRuntimeFolder();
     QGuiApplication app(argc, argv);
 
-    std::string document, output, format, codec, newMap, size, seconds, rate;
+    std::string document, output, format, codec, newMap, kindName, size, seconds, rate;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& into) {
@@ -165,6 +174,9 @@ int main(int argc, char** argv)
         } else if (arg == "--new") {
             if (!value(newMap))
                 return Usage("--new needs a map document");
+        } else if (arg == "--kind") {
+            if (!value(kindName))
+                return Usage("--kind needs map, flash or globe");
         } else if (arg == "--size") {
             if (!value(size))
                 return Usage("--size needs WxH");
@@ -188,7 +200,8 @@ int main(int argc, char** argv)
     if (document.empty())
         return Usage("no document given");
     if (!newMap.empty())
-        return NewDocument(argv[0], newMap, document, size, seconds, rate, format == "swf");
+        return NewDocument(argv[0], newMap, document, kindName.empty() && format == "swf" ? "flash" : kindName, size,
+                           seconds, rate);
     int32_t kind = 0;
     if (!ReadAnimationKind(document, kind))
         return Usage(("cannot read \"" + document + "\"").c_str());

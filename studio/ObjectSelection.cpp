@@ -134,7 +134,7 @@ void TSelectionFrame::ShowCaptionBar(bool visible) { CaptionFrame->setVisible(vi
 
 void TSelectionFrame::ShowToolBar(bool visible) { ToolBarFrame->setVisible(visible); }
 
-void TSelectionFrame::CollectSelection(TObjectList& target) const
+void TSelectionFrame::CollectSelection(TObjectList& target)
 {
     if (animation_)
         CollectSelectedObjects(mapView_->Image(), animation_->Map.Objects, target);

@@ -10,6 +10,7 @@
 #include <QPointF>
 
 #include "studio/MainFrame.h"
+#include "studio/StudioPanes.h"
 
 class TAnimation;
 class TObjectList;
@@ -24,23 +25,23 @@ class TWorkFlowManager;
 // order (cloned without their rendered look).
 void CollectSelectedObjects(const TRGImage& view, const TObjectList& objects, TObjectList& target);
 
-class TSelectionFrame : public TBaseVertFrame {
+class TSelectionFrame : public TBaseVertFrame, public TSelectionPane {
     Q_OBJECT
 public:
     explicit TSelectionFrame(TWorkFlowManager& workFlow, QWidget* parent = nullptr);
     ~TSelectionFrame() override;
 
     // The open document (not owned), shown at once; nullptr when none is open.
-    void SetAnimation(TAnimation* animation);
+    void SetAnimation(TAnimation* animation) override;
     TAnimation* Animation() const { return animation_; }
     // The document's map and its objects anew (after the map was reloaded).
     void ShowDocument();
 
-    void UpdateControls();
-    void ShowCaptionBar(bool visible);
-    void ShowToolBar(bool visible);
-    void CollectSelection(TObjectList& target) const;
-    void ResetZoom();
+    void UpdateControls() override;
+    void ShowCaptionBar(bool visible) override;
+    void ShowToolBar(bool visible) override;
+    void CollectSelection(TObjectList& target) override;
+    void ResetZoom() override;
 
     void ZoomOut();
     void ZoomIn();

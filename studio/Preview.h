@@ -12,6 +12,7 @@
 #include <string>
 
 #include "studio/MainFrame.h"
+#include "studio/StudioPanes.h"
 
 class TAnimation;
 class TPaneMapView;
@@ -21,23 +22,23 @@ class TPreviewToolBarFrame;
 class TRGImage;
 class TWorkFlowManager;
 
-class TPreviewFrame : public TBaseVertFrame {
+class TPreviewFrame : public TBaseVertFrame, public TPreviewPane {
     Q_OBJECT
 public:
     explicit TPreviewFrame(TWorkFlowManager& workFlow, QWidget* parent = nullptr);
     ~TPreviewFrame() override;
 
     // The open document (not owned); nullptr when none is open.
-    void SetAnimation(TAnimation* animation);
+    void SetAnimation(TAnimation* animation) override;
     TAnimation* Animation() const { return animation_; }
     // The clock playback reads (not owned); nullptr for the steady clock.
     void SetClock(TPlaybackClock* clock);
 
-    void ShowCaptionBar(bool visible);
-    void ShowToolBar(bool visible);
-    void ShowNavigationBar(bool visible);
+    void ShowCaptionBar(bool visible) override;
+    void ShowToolBar(bool visible) override;
+    void ShowNavigationBar(bool visible) override;
 
-    void UpdateControls();
+    void UpdateControls() override;
     void UpdateZoomControls();
     void UpdatePlayControls();
     void SetPositionFraction(double x);
@@ -46,12 +47,12 @@ public:
     void ShowTimeBar();
     void ShowPosition();
     void RenderPreview(bool busyCursor);
-    void Refresh();
+    void Refresh() override;
     void AfterNavigate();
-    void ResetZoom();
+    void ResetZoom() override;
     void StartPlayback();
     void StopPlayback();
-    void PlaybackStep();
+    void PlaybackStep() override;
     // The progress label: "steProgress" + text + ": " + the rounded percent + "%".
     void ShowProgress(const std::string& text, double percent);
 

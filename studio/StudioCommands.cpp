@@ -27,6 +27,7 @@
 #include "studio/AnimationSettingsEdit.h"
 #include "studio/FilmTarget.h"
 #include "studio/MakeFilm.h"
+#include "studio/MakeFilmProgress.h"
 #include "studio/NewAnimation.h"
 #include "studio/ProgramInfo.h"
 #include "studio/StudioFileChoices.h"
@@ -362,9 +363,22 @@ void TOrmelindStudioForm::EditRefreshActionExecute()
         return;
     // A map that cannot be read or drawn has shown why; the document stays as it was.
     bool objectsChanged = false;
-    if (animation_->ReloadMap(objectsChanged))
+    if (animation_->ReloadMap(objectsChanged)) {
+        // The selection pane's items show the objects of the map before.
+        SelectionPane->SetAnimation(animation_.get());
         workFlow_->MapReloaded(objectsChanged);
+    }
 }
+
+void TOrmelindStudioForm::LoadTestAnimation(int32_t n) { OpenAnimation(QSTestAnimationPath(n), true); }
+
+void TOrmelindStudioForm::MakeFilmSilently()
+{
+    if (animation_ && !workFlow_->Rendering)
+        MakeFilmForm->Progress->Run(FilmTarget());
+}
+
+void TOrmelindStudioForm::RefreshFromTest() { EditRefreshActionExecute(); }
 
 void TOrmelindStudioForm::MapSaveNotification()
 {

@@ -24,6 +24,10 @@
 #include "studio/MainFrame.h"
 #include "studio/MakeFilm.h"
 #include "studio/NewAnimation.h"
+#include "studio/ObjectSelection.h"
+#include "studio/Preview.h"
+#include "studio/PropertiesPane.h"
+#include "studio/QSStudioForm.h"
 #include "studio/StandardBar.h"
 #include "studio/StudioFileChoices.h"
 #include "studio/StudioPanes.h"
@@ -79,6 +83,10 @@ TOrmelindStudioForm::TOrmelindStudioForm(QWidget* parent, TWorkFlowManager* work
     HorzSplitter->setOpaqueResize(true);
     setCentralWidget(central);
     CreatePanes();
+    auto* selection = new TSelectionFrame(*workFlow_);
+    InstallSelectionPane(selection, selection);
+    auto* preview = new TPreviewFrame(*workFlow_);
+    InstallPreviewPane(preview, preview);
 
     NewAnimationForm = new TNewAnimationForm(this);
     SettingsForm = new TAnimationSettingsForm(this);
@@ -92,8 +100,10 @@ TOrmelindStudioForm::TOrmelindStudioForm(QWidget* parent, TWorkFlowManager* work
     PlaybackTimer->setInterval(10);
     connect(PlaybackTimer, &QTimer::timeout, this, &TOrmelindStudioForm::PlaybackTick);
 
+    QSStudioForm = new TQSStudioForm(*this, *workFlow_, this);
     CreateActions();
     CreateMenus();
+    AddQSShortcut(*this, *QSStudioForm);
     BindStandardBar();
     connect(this, &TOrmelindStudioForm::MapSaveNotified, this, &TOrmelindStudioForm::MapSaveNotification);
     workFlow_->SetViews(this);
@@ -113,7 +123,10 @@ void TOrmelindStudioForm::CreatePanes()
 {
     SelectionFrame = MakePlaceholder(HorzSplitter, "SelectionFrame", "steObjectSelection", true);
     PreviewFrame = MakePlaceholder(HorzSplitter, "PreviewFrame", "stePreview", true);
-    PropertiesFrame = MakePlaceholder(VertSplitter, "PropertiesFrame", "steObjectAnimation", false);
+    auto* properties = new TPropertiesFrame(VertSplitter);
+    properties->SetWorkFlow(*workFlow_);
+    PropertiesFrame = properties;
+    PropertiesPane = properties;
     HorzSplitter->addWidget(SelectionFrame);
     HorzSplitter->addWidget(PreviewFrame);
     VertSplitter->addWidget(HorzSplitter);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "studio/QSStudioForm.h"
 #include "studio/WorkFlow.h"
 
 class QAction;
@@ -36,7 +37,7 @@ struct TFilmTarget;
 
 inline constexpr const char* StudioProductTitle = "Ormelind 2.0 Studio";
 
-class TOrmelindStudioForm : public QMainWindow, public TWorkFlowViews {
+class TOrmelindStudioForm : public QMainWindow, public TWorkFlowViews, public TQSStudioHost {
     Q_OBJECT
 public:
     // workFlow: the manager whose views this window is (the studio's own by default).
@@ -91,6 +92,12 @@ public:
     void DropFiles(const QStringList& files);
     void RecentFileClick(const std::string& fileName);
 
+    // The developer test window's operations (TQSStudioHost). Loading refuses
+    // while a film frame renders, as opening does.
+    void LoadTestAnimation(int32_t n) override;
+    void MakeFilmSilently() override;
+    void RefreshFromTest() override;
+
     // TWorkFlowViews.
     void UpdateControls() override;
     void SelectionChanged() override;
@@ -141,6 +148,7 @@ public:
     QAction* RecentSeparator;
 
     TNewAnimationForm* NewAnimationForm;
+    TQSStudioForm* QSStudioForm;
     TAnimationSettingsForm* SettingsForm;
     TMakeFilmForm* MakeFilmForm;
     // The file choices of Open, Save As and the new document's map (tests put theirs).

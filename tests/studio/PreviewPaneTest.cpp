@@ -169,6 +169,10 @@ TEST_F(PreviewPaneTest, TimeBarMovesThePreviewOnlyAtTheEndOfADrag)
     emit edit->TimeChanged();
     EXPECT_EQ(Frame(), 7);
     EXPECT_EQ(bar->value(), 7);
+    // The spin button steps the frames under the caret.
+    edit->Spin(1);
+    EXPECT_EQ(Frame(), 8);
+    EXPECT_EQ(bar->value(), 8);
 }
 
 TEST_F(PreviewPaneTest, ZoomStepsBySquareRootOfTwoAndFits)

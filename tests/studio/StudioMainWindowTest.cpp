@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QSlider>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -27,11 +30,14 @@
 #include "core/app/AppServices.h"
 #include "core/app/RecentFiles.h"
 #include "core/document/MapDocument.h"
+#include "core/graphics/MapView.h"
 #include "core/objects/ObjectList.h"
+#include "core/objects/SymbolObject.h"
 #include "core/settings/BinaryStream.h"
 #include "core/settings/Folders.h"
 #include "core/settings/MapSettings.h"
 #include "platform/IniFile.h"
+#include "platform/MapViewWidget.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramChannel.h"
 #include "studio/Animation.h"
@@ -42,7 +48,16 @@
 #include "studio/MakeFilm.h"
 #include "studio/MakeFilmProgress.h"
 #include "studio/NewAnimation.h"
+#include "studio/ObjectSelection.h"
+#include "studio/PaneMapView.h"
+#include "studio/PaneToolBars.h"
+#include "studio/PlaybackClock.h"
+#include "studio/Preview.h"
+#include "studio/QSStudioForm.h"
 #include "studio/ProgramInfo.h"
+#include "studio/PropertiesPane.h"
+#include "studio/PropertiesPanel.h"
+#include "studio/Timeline.h"
 #include "studio/SettingsFormat.h"
 #include "studio/StandardBar.h"
 #include "studio/StudioFileChoices.h"
@@ -528,6 +543,157 @@ TEST_F(StudioMainWindowTest, TheAboutBoxIsOneWindowThatEscapeCloses)
     Form().HelpInfoActionExecute();
     EXPECT_EQ(first, second);
     EXPECT_FALSE(second->isVisible());
+}
+
+TEST_F(StudioMainWindowTest, ThePropertyPaneEditsTheOpenDocumentAndUndoRevertsIt)
+{
+    NewMapVideo([this] { SmallFilmSettings(); });
+    TAnimation* doc = Form().Animation();
+    ASSERT_NE(doc, nullptr);
+    auto* pane = qobject_cast<TPropertiesFrame*>(Form().PropertiesFrame);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(pane->TimelineFrame->isHidden());  // nothing picked yet
+
+    // The path picked (as the selection pane hands it over), its progress made to ease upward.
+    TObjectList picked;
+    picked.AddCopy(doc->Map.Objects.GetObject(0));
+    pane->ShowObjects(picked);
+    QApplication::processEvents();
+    ASSERT_FALSE(pane->TimelineFrame->isHidden());
+    const int32_t shown = pane->ShownProperty();
+    const int32_t before = doc->List.Get(0).Property(shown).ChronoType;
+    QComboBox* box = pane->PanelFrame->ChronoBox;
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(4, 0)).center());
+    QApplication::processEvents();
+    EXPECT_EQ(doc->List.Get(0).Property(shown).ChronoType, 4);
+    ASSERT_TRUE(Enabled("EditUndoAction"));
+    Click(Form().StandardFrame->UndoButton);
+    EXPECT_EQ(doc->List.Get(0).Property(shown).ChronoType, before);
+    EXPECT_FALSE(Enabled("EditUndoAction"));
+
+    // The zoom goes through the main window back to the pane's timeline.
+    pane->ShowObjects(picked);
+    QApplication::processEvents();
+    const int width = pane->TimelineFrame->TimelineGraph->width();
+    Click(pane->PanelFrame->ZoomInButton);
+    EXPECT_EQ(pane->PanelFrame->ZoomBar->value(), 40);
+    EXPECT_GT(pane->TimelineFrame->TimelineGraph->width(), width);
+}
+
+// The selection and preview panes in their places: the new document's map and
+// objects shown, a symbol picked with a click, playback on the window's timer
+// ticks to the last frame, and the developer window behind its shortcut
+// loading the two test documents in turn (never while a film frame renders).
+TEST_F(StudioMainWindowTest, ThePanesShowTheDocumentPickPlayAndTheTestWindowLoads)
+{
+    auto* selection = dynamic_cast<TSelectionFrame*>(Form().SelectionPane);
+    auto* preview = dynamic_cast<TPreviewFrame*>(Form().PreviewPane);
+    ASSERT_NE(selection, nullptr);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(Form().SelectionFrame, selection);
+    EXPECT_EQ(Form().PreviewFrame, preview);
+    EXPECT_FALSE(selection->MapView().Widget()->isEnabled());
+
+    // A map document whose symbol keeps its pixel place (no geographic position).
+    {
+        TSymbolArt style;
+        InitSymbolArt(style.Rec);
+        TSymbolObject symbol(*samples::Raster(9, 9, 0x405060),
+                             MakeObjectInitRec(30, 20, GenKindUser, NoGeoPosition, 0, "noID", true, false), style,
+                             style);
+        TObjectList objects;
+        objects.AddCopy(symbol);
+        BinaryStream stream;
+        WriteMapDocument(CurrentMapSettings(), stream, true, objects);
+        stream.SaveToFile(QString::fromStdString(mapDocument));
+    }
+    NewMapVideo([this] { SmallFilmSettings(); });
+    TAnimation* doc = Form().Animation();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(selection->MapView().Widget()->isEnabled());
+    EXPECT_EQ(selection->MapImage().BitmapWidth(), doc->Map.TotalWidth());
+    EXPECT_EQ(preview->MapImage().BitmapWidth(), 64);
+    EXPECT_EQ(preview->MapImage().BitmapHeight(), 40);
+    EXPECT_GE(preview->RenderCount, 1);
+
+    // A click on the symbol picks it.
+    TVectorObject* symbol = nullptr;
+    for (int32_t i = 0; i < doc->Map.Objects.Count(); ++i)
+        if (doc->Map.Objects.GetObject(i).GetKind() == KindSymbol)
+            symbol = &doc->Map.Objects.GetObject(i);
+    ASSERT_NE(symbol, nullptr);
+    const TViewObject& item = selection->MapImage().Object(symbol->GetViewIndex());
+    Form().show();
+    QApplication::processEvents();
+    selection->MapView().SetZoom(100);
+    const QPoint at = selection->MapView()
+                          .Widget()
+                          ->BitmapToViewport()
+                          .map(QPointF(item.Left + item.Width / 2.0, item.Top + item.Height / 2.0))
+                          .toPoint();
+    QTest::mouseClick(selection->MapView().Widget()->viewport(), Qt::LeftButton, {}, at);
+    TObjectList picked;
+    Form().SelectionPane->CollectSelection(picked);
+    ASSERT_EQ(picked.Count(), 1);
+    EXPECT_EQ(picked.GetObject(0).GetId(), symbol->GetId());
+
+    // Play: the window's ticks step the preview on a clock that gains 300 ms a tick.
+    struct TStepClock : TPlaybackClock {
+        int64_t Frequency() const override { return 1000; }
+        int64_t Counter() const override { return Now; }
+        int64_t Now = 0;
+    } clock;
+    preview->SetClock(&clock);
+    Click(preview->ActionFrame->PanelFrame->PlayButton);
+    ASSERT_TRUE(Form().Flow().Playing);
+    EXPECT_FALSE(Enabled("FileNewAction"));
+    const int32_t last = doc->Settings.Duration.GetTotalFrames();
+    for (int i = 0; i < 100 && Form().Flow().Playing; ++i) {
+        clock.Now += 300;
+        Form().PlaybackTick();
+    }
+    EXPECT_FALSE(Form().Flow().Playing);
+    EXPECT_EQ(doc->Position.GetTotalFrames(), last);
+    EXPECT_FALSE(preview->ActionFrame->PanelFrame->PlayButton->isChecked());
+    EXPECT_TRUE(Enabled("FileNewAction"));
+    preview->SetClock(nullptr);
+
+    // The developer window: hidden until its keys, then Load takes the test
+    // documents of the temporary folder in turn.
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", root.toUtf8());
+    ASSERT_TRUE(doc->SaveToFile(QSTestAnimationPath(0)));
+    doc->Settings.Width = 48;
+    ASSERT_TRUE(doc->SaveToFile(QSTestAnimationPath(1)));
+    Form().Flow().Modified = false;
+    EXPECT_FALSE(Form().QSStudioForm->isVisible());
+    Form().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form()));
+    QTest::keyClick(&Form(), Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(Form().QSStudioForm->isVisible());
+    Form().QSStudioForm->TestBox->setCurrentIndex(0);
+    Click(Form().QSStudioForm->StartButton);
+    Form().QSStudioForm->TimerTimer();
+    EXPECT_EQ(Form().DocumentFile(), QSTestAnimationPath(1));
+    EXPECT_EQ(Form().Animation()->Settings.Width, 48);
+    Form().Flow().Rendering = true;
+    Form().QSStudioForm->TimerTimer();
+    Form().Flow().Rendering = false;
+    EXPECT_EQ(Form().DocumentFile(), QSTestAnimationPath(1));
+    Form().QSStudioForm->TimerTimer();
+    EXPECT_EQ(Form().DocumentFile(), QSTestAnimationPath(1));  // tick 3: document 1 again
+    Form().QSStudioForm->TimerTimer();
+    EXPECT_EQ(Form().DocumentFile(), QSTestAnimationPath(0));
+    EXPECT_EQ(Form().Animation()->Settings.Width, 64);
+    Click(Form().QSStudioForm->StopButton);
+    EXPECT_FALSE(Form().QSStudioForm->Timer->isActive());
+    if (savedTemp.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTemp);
 }
 
 } // namespace

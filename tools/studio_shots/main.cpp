@@ -5,7 +5,8 @@
 // path and a text, and saves pictures of the splash, the empty main window,
 // the new-animation dialog (video and globe), the film settings of the new
 // document, the main window with the document and its File and Film menus,
-// the film dialog, the film progress and the about box. Exits non-zero when a
+// the main window with the path picked and all three panes showing it, the
+// film dialog, the film progress and the about box. Exits non-zero when a
 // picture cannot be saved.
 #include <QApplication>
 #include <QDir>
@@ -34,6 +35,7 @@
 #include "studio/MakeFilm.h"
 #include "studio/MakeFilmProgress.h"
 #include "studio/NewAnimation.h"
+#include "studio/ObjectSelection.h"
 #include "studio/ProgramInfo.h"
 #include "studio/StudioFileChoices.h"
 #include "studio/StudioForm.h"
@@ -155,6 +157,36 @@ int main(int argc, char** argv)
 
         QTimer::singleShot(300, [&] {
             shots.Grab(&form, "main-document");
+            QApplication::quit();
+        });
+        QApplication::exec();
+
+        // The path picked in the selection pane, its progress running over the
+        // middle of the film, the position at one second: all three panes show it
+        // in a window of a common screen's size.
+        form.resize(1200, 800);
+        QApplication::processEvents();
+        if (TAnimation* doc = form.Animation()) {
+            if (auto* selection = dynamic_cast<TSelectionFrame*>(form.SelectionPane)) {
+                selection->MapImageMouseDown(Qt::LeftButton, {}, QPointF(262, 80));
+                selection->MapImageMouseUp();
+            }
+            TObjectList picked;
+            form.SelectionPane->CollectSelection(picked);
+            if (picked.Count() == 0)
+                picked.AddCopy(doc->Map.Objects.GetObject(0));
+            if (TAnimationObject* entry = doc->List.FindById(picked.GetObject(0).GetId())) {
+                entry->SetStart(0.1);
+                entry->SetEnd(0.8);
+            }
+            form.PropertiesPane->ShowObjects(picked);
+            doc->Position.SetSeconds(1);
+            form.PropertiesPane->PlaybackPositionChanged();
+            form.Flow().PositionChanged();
+            std::printf("studio_shots: %d object(s) picked in the selection pane\n", picked.Count());
+        }
+        QTimer::singleShot(500, [&] {
+            shots.Grab(&form, "main-panes");
             QApplication::quit();
         });
         QApplication::exec();

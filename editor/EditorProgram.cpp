@@ -8,6 +8,8 @@
 #include "core/app/HelpKey.h"
 #include "core/app/HelpTopics.h"
 #include "core/app/HostedInStudio.h"
+#include "core/app/ImportObjectsForm.h"
+#include "core/app/LoadMapWindow.h"
 #include "core/app/ProgramStart.h"
 #include "core/settings/LocalizeForm.h"
 #include "editor/EditorIni.h"
@@ -46,6 +48,9 @@ TEditorProgram::TEditorProgram(const std::string& programFile, const std::vector
         StartAppServices(std::move(messageBoxes), std::make_unique<TQtProgressDisplay>(mainForm_.get()),
                          std::make_unique<TQtHelpViewer>());
         InstallGeoDataPrompts(std::make_unique<TQtCheckBoxPrompts>(mainForm_.get()));
+        // The progress windows of File > Import and Export and of map documents.
+        CreateObjectFileForms(mainForm_.get());
+        CreateDateiLadenFenster(mainForm_.get());
 
         HostedInStudio = false;
         TProgramStartHooks hooks;
@@ -60,6 +65,9 @@ TEditorProgram::TEditorProgram(const std::string& programFile, const std::vector
             LocalizeForm(&ProgrammInfoForm());
             LocalizeForm(&MemoForm());
             LocalizeForm(&MapProjectionForm());
+            LocalizeForm(&ImportObjectsForm());
+            LocalizeForm(&ExportObjectsForm());
+            LocalizeForm(DateiLadenFenster());
         };
         // The map dialogs of the main window's commands, made and localised on first use.
         mainForm_->NewMapDialog = [](TMapSettingsHolder& settings) {
@@ -126,6 +134,8 @@ void TEditorProgram::Stop()
     FreeMapSizeForm();
     FreeMapBorderForm();
     FreeKartentypFenster();
+    FreeDateiLadenFenster();
+    FreeObjectFileForms();
     InstallGeoDataPrompts(nullptr);
     StopAppServices();
     mainForm_.reset();

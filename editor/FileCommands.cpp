@@ -12,8 +12,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "core/app/ImportObjectsForm.h"
 #include "core/document/MapDocumentFlows.h"
-#include "core/document/ObjectImport.h"
 #include "core/graphics/MapView.h"
 #include "core/mapdraw/FlattenMapImage.h"
 #include "core/objects/ObjectList.h"
@@ -327,11 +327,7 @@ void ImportObjectsCommand(TOrmelindMainForm& form)
 {
     if (!MapWasDrawn())
         return;
-    const QString name = QFileDialog::getOpenFileName(
-        &form, Q(Translate("steImportObjects")), Q(ImportFolder),
-        "Object files (*.ooj *.OOJ *.txt *.csv *.xls);;All files (*)");
-    if (!name.isEmpty())
-        ImportObjects(name.toStdString(), form.MapImage());
+    ImportObjectsForm().ImportObjects(form.MapImage());
     form.UpdatePFActions();
 }
 
@@ -339,11 +335,7 @@ void ExportObjectsCommand(TOrmelindMainForm& form)
 {
     if (!MapWasDrawn())
         return;
-    const QString name = QFileDialog::getSaveFileName(&form, Q(Translate("steExportObjects")), Q(ExportFolder),
-                                                      "Object files (*.ooj)", nullptr,
-                                                      QFileDialog::DontConfirmOverwrite);
-    if (!name.isEmpty())
-        ExportObjects(name.toStdString());
+    ExportObjectsForm().ExportObjects();
 }
 
 void PrintMapCommand(TOrmelindMainForm& form)

@@ -7,7 +7,9 @@
 #include "core/app/HelpKey.h"
 #include "core/app/HelpTopics.h"
 #include "core/app/HostedInStudio.h"
+#include "core/app/LoadMapWindow.h"
 #include "core/app/ProgramStart.h"
+#include "core/settings/LocalizeForm.h"
 #include "core/settings/Folders.h"
 #include "core/settings/Localization.h"
 #include "platform/CheckBoxPrompts.h"
@@ -29,6 +31,7 @@ TStudioProgram::TStudioProgram(const std::string& programFile, const QStringList
         StartAppServices(std::make_unique<TQtMessageBoxes>(), std::make_unique<TQtProgressDisplay>(),
                          std::make_unique<TQtHelpViewer>());
         mainForm_ = std::make_unique<TOrmelindStudioForm>();
+        CreateDateiLadenFenster(mainForm_.get());
         InstallGeoDataPrompts(std::make_unique<TQtCheckBoxPrompts>(mainForm_.get()));
         mainForm_->UpdateCaption();
         ShowSplash();
@@ -37,6 +40,7 @@ TStudioProgram::TStudioProgram(const std::string& programFile, const QStringList
         AppServices().Help().SetHelpBook(StudioHelpBook(), HelpFolder);
         SetHelpContents(mainForm_.get());
         mainForm_->StartUp(arguments);
+        LocalizeForm(DateiLadenFenster());
         started_ = true;
         HideSplash();
         ListenForEditor();
@@ -72,6 +76,7 @@ void TStudioProgram::Stop()
         mainForm_->ShutDown();
     started_ = false;
     InstallGeoDataPrompts(nullptr);
+    FreeDateiLadenFenster();
     mainForm_.reset();
     studio::DeleteLayerTempFiles();
     StopAppServices();

@@ -4,13 +4,12 @@
 #include <QFileInfo>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <cmath>
+#include <memory>
 
 #include "core/document/ObjectImport.h"
 #include "core/settings/Folders.h"
-#include "core/settings/LocalizeForm.h"
 #include "core/settings/Localization.h"
 #include "platform/MessagePump.h"
 
@@ -26,43 +25,57 @@ QString DialogFilter(const char* key)
     return filters.join(";;");
 }
 
+// While the window shows, the main window takes no input.
+class TMainWindowDisabled {
+public:
+    TMainWindowDisabled(QWidget* main, bool focusAfter) : main_(main), focusAfter_(focusAfter)
+    {
+        if (main_)
+            main_->setEnabled(false);
+    }
+    ~TMainWindowDisabled()
+    {
+        if (main_) {
+            main_->setEnabled(true);
+            if (focusAfter_)
+                main_->activateWindow();
+        }
+    }
+
+private:
+    QWidget* main_;
+    bool focusAfter_;
+};
+
+std::unique_ptr<TImportObjectsForm> importForm;
+std::unique_ptr<TExportObjectsForm> exportForm;
+
 } // namespace
 
-TImportObjectsForm::TImportObjectsForm(QWidget* parent) : QDialog(parent)
+TImportObjectsForm::TImportObjectsForm(QWidget* mainWindow)
+    : TProgressForm("ImportObjectsForm", "steImportObjects", /*withCancel=*/true, /*staysOnTop=*/true, mainWindow)
 {
-    setWindowTitle("steImportObjects");
-    setWindowFlag(Qt::WindowStaysOnTopHint);
-    auto* layout = new QVBoxLayout(this);
-    ProgressBar = new QProgressBar(this);
-    ProgressBar->setRange(0, 100);
-    ProgressBar->setMinimumWidth(300);
-    CancelButton = new QPushButton("ste&Cancel", this);
-    layout->addWidget(ProgressBar);
-    layout->addWidget(CancelButton, 0, Qt::AlignHCenter);
-    connect(CancelButton, &QPushButton::clicked, this, [this] { Cancelled = true; });
-    LocalizeForm(this);
-    setFixedSize(sizeHint());
 }
 
 int TImportObjectsForm::ImportFile(const std::string& path, TRGImage& view)
 {
     Cancelled = false;
+    setResult(0);
     ProgressBar->setValue(0);
-    QWidget* main = parentWidget();
-    if (main)
-        main->setEnabled(false);
-    show();
-    const int inserted = ::ImportObjects(path, view, [this](int64_t done, int64_t total) {
-        const int percent = int(std::nearbyint(double(done) / double(total) * 100.0));
-        ProgressBar->setValue(percent);
-        ProcessPendingMessages();
-        if (OnProgress)
-            OnProgress(percent);
-        return !Cancelled;
-    });
-    hide();
-    if (main)
-        main->setEnabled(true);
+    int inserted = 0;
+    {
+        TMainWindowDisabled disabled(MainWindow, /*focusAfter=*/false);
+        ShowCentred();
+        inserted = ::ImportObjects(path, view, [this](int64_t done, int64_t total) {
+            const int percent = int(std::nearbyint(double(done) / double(total) * 100.0));
+            ProgressBar->setValue(percent);
+            ProcessPendingMessages();
+            if (OnProgress)
+                OnProgress(percent);
+            return !Cancelled;
+        });
+        hide();
+    }
     return inserted;
 }
 
@@ -73,7 +86,7 @@ int TImportObjectsForm::ImportObjects(TRGImage& view)
         if (!ChooseFile(path))
             return 0;
     } else {
-        const QString chosen = QFileDialog::getOpenFileName(parentWidget(),
+        const QString chosen = QFileDialog::getOpenFileName(MainWindow,
                                                             QString::fromStdString(Translate("steImportObjectFile")),
                                                             QString::fromStdString(ImportFolder),
                                                             DialogFilter("steFileFilterObjectImport"));
@@ -84,15 +97,9 @@ int TImportObjectsForm::ImportObjects(TRGImage& view)
     return ImportFile(path, view);
 }
 
-TExportObjectsForm::TExportObjectsForm(QWidget* parent) : QDialog(parent)
+TExportObjectsForm::TExportObjectsForm(QWidget* mainWindow)
+    : TProgressForm("ExportObjectsForm", "steExportObjects", /*withCancel=*/false, /*staysOnTop=*/false, mainWindow)
 {
-    setWindowTitle("steExportObjects");
-    auto* layout = new QVBoxLayout(this);
-    ProgressBar = new QProgressBar(this);
-    ProgressBar->setMinimumWidth(300);
-    layout->addWidget(ProgressBar);
-    LocalizeForm(this);
-    setFixedSize(sizeHint());
 }
 
 bool TExportObjectsForm::ExportObjects()
@@ -102,7 +109,7 @@ bool TExportObjectsForm::ExportObjects()
         if (!ChooseFile(path))
             return false;
     } else {
-        QString chosen = QFileDialog::getSaveFileName(parentWidget(),
+        QString chosen = QFileDialog::getSaveFileName(MainWindow,
                                                       QString::fromStdString(Translate("steExportObjectFile")),
                                                       QString::fromStdString(ExportFolder),
                                                       DialogFilter("steFileFilterObjectExport"), nullptr,
@@ -113,16 +120,41 @@ bool TExportObjectsForm::ExportObjects()
             chosen += ".OOJ";
         path = chosen.toStdString();
     }
-    QWidget* main = parentWidget();
-    if (main)
-        main->setEnabled(false);
-    show();
-    ProcessPendingMessages();
-    const bool written = ::ExportObjects(path);
-    hide();
-    if (main) {
-        main->setEnabled(true);
-        main->activateWindow();
+    bool written = false;
+    {
+        TMainWindowDisabled disabled(MainWindow, /*focusAfter=*/true);
+        ShowCentred();
+        ProcessPendingMessages();
+        if (OnShown)
+            OnShown();
+        written = ::ExportObjects(path);
+        hide();
     }
     return written;
+}
+
+void CreateObjectFileForms(QWidget* mainWindow)
+{
+    importForm = std::make_unique<TImportObjectsForm>(mainWindow);
+    exportForm = std::make_unique<TExportObjectsForm>(mainWindow);
+}
+
+void FreeObjectFileForms()
+{
+    importForm.reset();
+    exportForm.reset();
+}
+
+TImportObjectsForm& ImportObjectsForm()
+{
+    if (!importForm)
+        importForm = std::make_unique<TImportObjectsForm>();
+    return *importForm;
+}
+
+TExportObjectsForm& ExportObjectsForm()
+{
+    if (!exportForm)
+        exportForm = std::make_unique<TExportObjectsForm>();
+    return *exportForm;
 }

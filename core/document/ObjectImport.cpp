@@ -3,16 +3,17 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <freexl.h>
-
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include "core/app/Messages.h"
 #include "core/document/MapDocumentFlows.h"
 #include "core/document/ObjectIdentity.h"
+#include "core/document/WorkbookReader.h"
 #include "core/graphics/MapView.h"
 #include "core/graphics/SymbolArt.h"
 #include "core/graphics/SymbolRender.h"
@@ -63,49 +64,35 @@ bool HasExtension(const std::string& path, const char* ext)
 
 bool IsFile(const std::string& path) { return !path.empty() && QFileInfo(QString::fromStdString(path)).isFile(); }
 
-// The text of a cell, empty for anything that holds none.
-std::string CellText(const FreeXL_CellValue& cell)
+// The text of a cell.
+std::string CellText(const workbook::TCell& cell)
 {
-    switch (cell.type) {
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-    case FREEXL_CELL_DATE:
-    case FREEXL_CELL_DATETIME:
-    case FREEXL_CELL_TIME:
-        return cell.value.text_value ? cell.value.text_value : "";
-    case FREEXL_CELL_INT:
-        return std::to_string(cell.value.int_value);
-    case FREEXL_CELL_DOUBLE: {
+    switch (cell.Kind) {
+    case workbook::TCellKind::Integer:
+        return std::to_string(cell.Integer);
+    case workbook::TCellKind::Number: {
         char buf[64];
-        const auto r = std::to_chars(buf, buf + sizeof buf, cell.value.double_value);
+        const auto r = std::to_chars(buf, buf + sizeof buf, cell.Number);
         return std::string(buf, r.ptr);
     }
-    default:
-        return {};
+    case workbook::TCellKind::Text:
+        return cell.Text;
     }
+    return {};
 }
 
-bool CellNumber(const FreeXL_CellValue& cell, double& value)
+bool CellNumber(const workbook::TCell& cell, double& value)
 {
-    if (cell.type == FREEXL_CELL_INT) {
-        value = cell.value.int_value;
+    if (cell.Kind == workbook::TCellKind::Integer) {
+        value = static_cast<double>(cell.Integer);
         return true;
     }
-    if (cell.type == FREEXL_CELL_DOUBLE && std::isfinite(cell.value.double_value)) {
-        value = cell.value.double_value;
+    if (cell.Kind == workbook::TCellKind::Number && std::isfinite(cell.Number)) {
+        value = cell.Number;
         return true;
     }
     return false;
 }
-
-struct TWorkbook {
-    const void* handle = nullptr;
-    ~TWorkbook()
-    {
-        if (handle)
-            freexl_close(handle);
-    }
-};
 
 } // namespace
 
@@ -163,6 +150,13 @@ TImportFields ParseImportLine(const std::string& input)
     f.Text5 = text();
     f.Text6 = text();
     return f;
+}
+
+void TObjectImporter::NoteError(const std::string& path, const std::string& what)
+{
+    // Every reader's reason, the first (the one the extension expects) first.
+    Error = true;
+    ErrorDetail += (ErrorDetail.empty() ? "" : "\n") + path + ": " + what;
 }
 
 void TObjectImporter::ShowProgress(int64_t done, int64_t total)
@@ -233,8 +227,7 @@ bool TObjectImporter::ReadTextList(const std::string& path)
         }
         return true;
     } catch (const std::exception& e) {
-        Error = true;
-        ErrorDetail = path + ": " + e.what();
+        NoteError(path, e.what());
         return false;
     }
 }
@@ -242,68 +235,62 @@ bool TObjectImporter::ReadTextList(const std::string& path)
 bool TObjectImporter::ReadExcel(const std::string& path)
 {
     try {
-        TWorkbook book;
-        if (freexl_open(path.c_str(), &book.handle) != FREEXL_OK)
-            throw std::runtime_error("not an Excel workbook");
-        unsigned int sheets = 0;
-        if (freexl_get_info(book.handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK)
-            throw std::runtime_error("the workbook's sheets cannot be read");
+        // The workbook is opened by the reader program; while it runs the
+        // window stays responsive and Cancel ends it.
+        const std::optional<workbook::TWorkbook> book = ReadWorkbook(path, [this] {
+            ShowProgress(0, 1);
+            return !Cancelled;
+        });
+        if (!book)
+            return true;   // cancelled: nothing read
         // Rows of all sheets, and the columns from the first sheet's first used one.
         int64_t total = 0;
+        for (const workbook::TSheet& sheet : book->Sheets)
+            total += sheet.Rows;
         int firstColumn = -1, lastColumn = -1;
-        for (unsigned int s = 0; s < sheets; ++s) {
-            unsigned int rows = 0;
-            unsigned short cols = 0;
-            if (freexl_select_active_worksheet(book.handle, static_cast<unsigned short>(s)) != FREEXL_OK ||
-                freexl_worksheet_dimensions(book.handle, &rows, &cols) != FREEXL_OK)
-                throw std::runtime_error("a sheet cannot be read");
-            total += rows;
-            if (s != 0)
-                continue;
-            for (unsigned int r = 0; r < rows; ++r)
-                for (unsigned short c = 0; c < cols; ++c) {
-                    FreeXL_CellValue cell;
-                    if (freexl_get_cell_value(book.handle, r, c, &cell) == FREEXL_OK && cell.type != FREEXL_CELL_NULL) {
-                        firstColumn = firstColumn < 0 ? c : std::min<int>(firstColumn, c);
-                        lastColumn = std::max<int>(lastColumn, c);
-                    }
-                }
-        }
+        if (!book->Sheets.empty())
+            for (const workbook::TCell& cell : book->Sheets.front().Cells) {
+                firstColumn = firstColumn < 0 ? cell.Column : std::min<int>(firstColumn, cell.Column);
+                lastColumn = std::max<int>(lastColumn, cell.Column);
+            }
         if (firstColumn < 0)
             return true;   // nothing in it
         const int used = lastColumn - firstColumn;
-        int64_t done = 0;
-        for (unsigned int s = 0; s < sheets && !Cancelled; ++s) {
-            unsigned int rows = 0;
-            unsigned short cols = 0;
-            freexl_select_active_worksheet(book.handle, static_cast<unsigned short>(s));
-            freexl_worksheet_dimensions(book.handle, &rows, &cols);
-            for (unsigned int r = 0; r < rows && !Cancelled; ++r) {
-                ++done;
-                const auto cell = [&](int k, FreeXL_CellValue& v) {
+        int64_t rowsBefore = 0;
+        for (const workbook::TSheet& sheet : book->Sheets) {
+            if (Cancelled)
+                break;
+            // Only rows that hold cells can be records; the cells come by row, then column.
+            const std::vector<workbook::TCell>& cells = sheet.Cells;
+            for (size_t first = 0; first < cells.size() && !Cancelled;) {
+                const uint32_t row = cells[first].Row;
+                size_t end = first;
+                while (end < cells.size() && cells[end].Row == row)
+                    ++end;
+                const auto cell = [&](int k) -> const workbook::TCell* {
                     const int c = firstColumn + k;
-                    v.type = FREEXL_CELL_NULL;
-                    return c < cols && freexl_get_cell_value(book.handle, r, static_cast<unsigned short>(c), &v) == FREEXL_OK;
+                    for (size_t i = first; i < end; ++i)
+                        if (cells[i].Column == c)
+                            return &cells[i];
+                    return nullptr;
                 };
-                FreeXL_CellValue a, b, z, t4, t5, t6;
+                const workbook::TCell *a = cell(0), *b = cell(1), *z = cell(2);
                 double lat, lon, size;
-                if (!cell(0, a) || !cell(1, b) || !cell(2, z) || !CellNumber(a, lat) || !CellNumber(b, lon) ||
-                    !CellNumber(z, size))
-                    continue;
-                cell(3, t4);
-                std::string text5, text6;
-                if (used > 3 && cell(4, t5))
-                    text5 = CellText(t5);
-                if (used > 4 && cell(5, t6))
-                    text6 = CellText(t6);
-                AddRecord(CellText(t4), text5, text6, lon, lat, size);
-                ShowProgress(done, total);
+                if (a && b && z && CellNumber(*a, lat) && CellNumber(*b, lon) && CellNumber(*z, size)) {
+                    const workbook::TCell* t4 = cell(3);
+                    const workbook::TCell* t5 = used > 3 ? cell(4) : nullptr;
+                    const workbook::TCell* t6 = used > 4 ? cell(5) : nullptr;
+                    AddRecord(t4 ? CellText(*t4) : std::string(), t5 ? CellText(*t5) : std::string(),
+                              t6 ? CellText(*t6) : std::string(), lon, lat, size);
+                    ShowProgress(rowsBefore + row + 1, total);
+                }
+                first = end;
             }
+            rowsBefore += sheet.Rows;
         }
         return true;
     } catch (const std::exception& e) {
-        Error = true;
-        ErrorDetail = path + ": " + e.what();
+        NoteError(path, e.what());
         return false;
     }
 }

@@ -49,6 +49,7 @@ public:
 
 private:
     void ShowProgress(int64_t done, int64_t total);
+    void NoteError(const std::string& path, const std::string& what);
 };
 
 // File > Import after the file was chosen: reads it, and unless cancelled

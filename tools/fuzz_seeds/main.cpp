@@ -18,6 +18,7 @@
 #include "tests/core/graphics/MetafileFixtures.h"
 #include "tests/core/objects/SampleObjects.h"
 #include "core/objects/ObjectStream.h"
+#include "core/document/WorkbookStream.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -262,6 +263,40 @@ void ObjectStreams()
     }
 }
 
+// The answers of the workbook reader program: an empty workbook, and one with
+// two sheets and cells of every kind.
+void WorkbookStreams()
+{
+    const auto bytes = [](const workbook::TWorkbook& book) {
+        const std::string s = workbook::Encode(book);
+        return QByteArray(s.data(), qsizetype(s.size()));
+    };
+    Write("fuzz_workbook_stream", "empty", bytes({}));
+    workbook::TWorkbook book;
+    book.Sheets.resize(2);
+    book.Sheets[0].Rows = 3;
+    book.Sheets[0].Columns = 6;
+    const auto cell = [](uint32_t row, uint16_t column, workbook::TCellKind kind) {
+        workbook::TCell c;
+        c.Row = row;
+        c.Column = column;
+        c.Kind = kind;
+        return c;
+    };
+    book.Sheets[0].Cells = {cell(1, 1, workbook::TCellKind::Number), cell(1, 2, workbook::TCellKind::Number),
+                            cell(1, 3, workbook::TCellKind::Integer), cell(1, 4, workbook::TCellKind::Text),
+                            cell(2, 5, workbook::TCellKind::Text)};
+    book.Sheets[0].Cells[0].Number = 52.52;
+    book.Sheets[0].Cells[1].Number = 13.4;
+    book.Sheets[0].Cells[2].Integer = -1;
+    book.Sheets[0].Cells[3].Text = "Berlin";
+    book.Sheets[0].Cells[4].Text = "style.OTX";
+    book.Sheets[1].Rows = 1;
+    book.Sheets[1].Columns = 1;
+    book.Sheets[1].Cells = {cell(0, 0, workbook::TCellKind::Text)};
+    Write("fuzz_workbook_stream", "places", bytes(book));
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 2) {
@@ -275,6 +310,7 @@ int main(int argc, char** argv)
     PictureStyles();
     ChannelFrames();
     ObjectStreams();
+    WorkbookStreams();
     Settings(QFileInfo(root + "/../../..").absoluteFilePath());
     if (argc > 2)
         GeoData(QString::fromLocal8Bit(argv[2]));

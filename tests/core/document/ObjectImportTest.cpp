@@ -1,15 +1,22 @@
 // Importing objects: text lists (";" and TAB), an Excel workbook, object files
 // with fresh IDs, as one undo step; Cancel leaves the map as it was; exporting
-// keeps the user's own objects only.
+// keeps the user's own objects only. Workbooks are read by the reader program;
+// a reader that crashes, hangs or answers nonsense gives the import error.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 
+#include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <csignal>
+#include <thread>
 
 #include "core/app/ImportObjectsForm.h"
 #include "core/document/ObjectImport.h"
+#include "core/document/WorkbookReader.h"
 #include "core/geodata/GeoData.h"
 #include "core/geodata/WinkelTables.h"
 #include "core/graphics/PictureFiles.h"
@@ -43,9 +50,12 @@ protected:
         Rec().SeaSource = 0;
         ASSERT_TRUE(CreateMap(view, TMapRun{.ShowProgress = false, .AllowCancel = false}));
         WorkList->Clear();
+        WorkbookReaderSettings() = TWorkbookReaderSettings{};
+        WorkbookReaderSettings().Program = ORMELIND_PROGRAM_DIR "/OrmelindWorkbookReader";
     }
     void TearDown() override
     {
+        WorkbookReaderSettings() = TWorkbookReaderSettings{};
         StopVectorLayers();
         ClearGlobalGeoData();
         DocumentFixture::TearDown();
@@ -66,6 +76,23 @@ protected:
         EXPECT_NEAR(o.GetPosition().Lat, -latNorth, 1e-9);
         EXPECT_NEAR(o.GetPosition().X, (lonEast + 180) * 2, 1.01);
         EXPECT_NEAR(o.GetPosition().Y, (90 - latNorth) * 2, 1.01);
+    }
+    // A stand-in for the reader program: a script of the test's own.
+    std::string FakeReader(const std::string& body)
+    {
+        const std::string path = Write("reader.sh", QByteArray("#!/bin/sh\n") + body.c_str() + "\n");
+        QFile::setPermissions(QString::fromStdString(path), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return path;
+    }
+    void ExpectImportError(const std::string& book, const std::string& detail)
+    {
+        messages->Shown.clear();
+        EXPECT_EQ(ImportObjects(book, view), 0) << detail;
+        EXPECT_EQ(MapObjects->Count(), 0) << detail;
+        EXPECT_EQ(WorkList->Count(), 0) << detail;
+        ASSERT_EQ(messages->Shown.size(), 1u) << detail;
+        EXPECT_NE(messages->Shown[0].Text.find("steErrorDuringFileImport"), std::string::npos) << detail;
+        EXPECT_NE(messages->Shown[0].Text.find(detail), std::string::npos) << messages->Shown[0].Text;
     }
     std::string SymbolFile()
     {
@@ -137,6 +164,102 @@ TEST_F(ObjectImportTest, WorkbookRowsOfEverySheet)
     ExpectAt(MapObjects->GetObject(0), 13.40, 52.52);
     ExpectAt(MapObjects->GetObject(1), 16.37, 48.2);
     ExpectAt(MapObjects->GetObject(2), 12.5, 41.9);
+    const char* names[] = {"Berlin", "Wien", "Roma"};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(MapObjects->GetObject(i).GetKind(), KindText);
+        EXPECT_EQ(static_cast<const TTextObject&>(MapObjects->GetObject(i)).CurrentStyle.Text.str(), names[i]);
+    }
+    EXPECT_TRUE(messages->Shown.empty());
+}
+
+TEST_F(ObjectImportTest, ADamagedWorkbookGivesTheErrorAndNothingElse)
+{
+    // A workbook damaged in a way that makes the workbook library read past its
+    // buffers: only the reader program suffers.
+    const std::string damaged = std::string(ORMELIND_SOURCE_DIR) + "/tests/core/document/data/damaged.xls";
+    const std::string book = Folder + "damaged.xls";
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(damaged), QString::fromStdString(book)));
+    MapObjects->AddCopy(*samples::Text("kept"));
+    messages->Shown.clear();
+    EXPECT_EQ(ImportObjects(book, view), 0);
+    EXPECT_EQ(MapObjects->Count(), 1);
+    EXPECT_EQ(WorkList->Count(), 0);
+    ASSERT_EQ(messages->Shown.size(), 1u);
+    EXPECT_NE(messages->Shown[0].Text.find("steErrorDuringFileImport"), std::string::npos);
+}
+
+TEST_F(ObjectImportTest, AFailingReaderGivesTheError)
+{
+    const std::string book = std::string(ORMELIND_SOURCE_DIR) + "/tests/core/document/data/places.xls";
+    const std::string copy = Folder + "places.xls";
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(book), QString::fromStdString(copy)));
+    const std::string program = ORMELIND_PROGRAM_DIR "/OrmelindWorkbookReader";
+    struct Case {
+        std::string script;   // empty: no reader program at all
+        std::string detail;
+    };
+    const Case cases[] = {
+        {"kill -SEGV $$", "damaged"},
+        {"exit 3", "cannot be read"},
+        {"exit 2", "not an Excel workbook"},
+        {"echo nonsense", "not workbook data"},
+        // A good answer cut short, as when the reader dies while writing.
+        {"\"" + program + "\" \"$1\" | head -c 40", "the workbook data"},
+        {"\"" + program + "\" \"$1\"; echo more", "does not end"},
+        {"", "missing"},
+    };
+    for (const Case& c : cases) {
+        WorkbookReaderSettings().Program = c.script.empty() ? Folder + "none" : FakeReader(c.script);
+        ExpectImportError(copy, c.detail);
+    }
+    // The answer grows past its bound: the reader is stopped.
+    WorkbookReaderSettings().Program = FakeReader("exec cat /dev/zero");
+    WorkbookReaderSettings().MaxAnswerBytes = 1 << 20;
+    ExpectImportError(copy, "too large");
+    // The real reader on a file that is no workbook at all.
+    WorkbookReaderSettings() = TWorkbookReaderSettings{};
+    WorkbookReaderSettings().Program = program;
+    ExpectImportError(Write("empty.xls", QByteArray(3000, '\0')), "not an Excel workbook");
+}
+
+TEST_F(ObjectImportTest, AReaderThatHangsIsStoppedByTheTimeOrByCancel)
+{
+    const std::string book = std::string(ORMELIND_SOURCE_DIR) + "/tests/core/document/data/places.xls";
+    const std::string pidFile = Folder + "reader.pid";
+    WorkbookReaderSettings().Program = FakeReader("echo $$ > '" + pidFile + "'\nexec sleep 60");
+    const auto readerIsGone = [&] {
+        QFile f(QString::fromStdString(pidFile));
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        const pid_t pid = f.readAll().trimmed().toInt();
+        f.close();
+        f.remove();
+        return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
+    };
+    WorkbookReaderSettings().TimeoutMs = 1500;
+    QElapsedTimer clock;
+    clock.start();
+    ExpectImportError(book, "took too long");
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_TRUE(readerIsGone());
+    // Cancel while the reader runs: it is stopped, nothing is inserted, no error.
+    WorkbookReaderSettings().TimeoutMs = 60000;
+    messages->Shown.clear();
+    int reports = 0;
+    clock.restart();
+    EXPECT_EQ(ImportObjects(book, view, [&](int64_t done, int64_t) {
+                  EXPECT_EQ(done, 0);
+                  // Cancel once the reader is surely running.
+                  if (!QFile::exists(QString::fromStdString(pidFile)))
+                      return true;
+                  return ++reports < 3;
+              }),
+              0);
+    EXPECT_EQ(reports, 3);
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_TRUE(readerIsGone());
+    EXPECT_EQ(MapObjects->Count(), 0);
+    EXPECT_EQ(WorkList->Count(), 0);
     EXPECT_TRUE(messages->Shown.empty());
 }
 

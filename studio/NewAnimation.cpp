@@ -143,8 +143,6 @@ std::unique_ptr<TAnimation> NewAnimationOfKind(int32_t kind, const std::string& 
     return doc;
 }
 
-void AssignAnimation(TAnimation& target, const TAnimation& source) { target.Assign(source); }
-
 bool TNewAnimationForm::NewAnimation(TOrmelindStudioForm& mainForm)
 {
     ShowDemo();
@@ -197,7 +195,7 @@ bool TNewAnimationForm::ConvertAnimation(TOrmelindStudioForm& mainForm)
         return false;
     BeginBusy();
     std::unique_ptr<TAnimation> doc = CreateAnimation(kind);
-    AssignAnimation(*doc, *current);
+    doc->Assign(*current);
     mainForm.SetAnimation(std::move(doc));
     EndBusy();
     return true;

@@ -55,5 +55,3 @@ public:
 // its side document ".OLR"): the map drawn, named after it, the defaults, one
 // entry per animatable object, the paths chained in drawing order.
 std::unique_ptr<TAnimation> NewAnimationOfKind(int32_t kind, const std::string& mapFile, std::string& error);
-// Everything but kind and output from one document into another.
-void AssignAnimation(TAnimation& target, const TAnimation& source);

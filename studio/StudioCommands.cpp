@@ -20,7 +20,6 @@
 #include "core/settings/Localization.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBoxes.h"
-#include "platform/Places.h"
 #include "platform/ProgramChannel.h"
 #include "studio/Animation.h"
 #include "studio/AnimationSettingsEdit.h"
@@ -30,6 +29,7 @@
 #include "studio/NewAnimation.h"
 #include "studio/ProgramInfo.h"
 #include "studio/StudioFileChoices.h"
+#include "studio/StudioFiles.h"
 #include "studio/StudioForm.h"
 #include "studio/StudioPanes.h"
 
@@ -49,26 +49,10 @@ constexpr std::array<std::pair<const char*, const char*>, 7> BarSwitches{{
     {"PreviewNavigationBar", "ViewPreviewNavigationAction"},
 }};
 
-bool EndsWithNoCase(const std::string& text, const std::string& end)
-{
-    return QString::fromStdString(text).endsWith(QString::fromStdString(end), Qt::CaseInsensitive);
-}
-
 std::string FolderOf(const std::string& path)
 {
     const QString folder = QFileInfo(QString::fromStdString(path)).absolutePath();
     return (folder.endsWith('/') ? folder : folder + '/').toStdString();
-}
-
-// A folder that does not exist becomes the language's default below the
-// user's documents (the program folder while it can be written).
-void EnsureFolder(std::string& folder, void (*setDefault)())
-{
-    if (!folder.empty() && QFileInfo(QString::fromStdString(folder)).isDir())
-        return;
-    setDefault();
-    folder.insert(0, platform::PlacesInstalled() ? platform::Places().DocumentsRoot() : ProgramRoot);
-    QDir().mkpath(QString::fromStdString(folder));
 }
 
 void ReportError(const std::string& text)
@@ -131,9 +115,9 @@ void TOrmelindStudioForm::ReadPaths()
     const platform::IniFile ini(IniFileName);
     MapsFolder = ini.ReadString("Path", "Maps", MapsFolder);
     AnimationsFolder = ini.ReadString("Path", "Animations", AnimationsFolder);
-    EnsureFolder(AnimationsFolder, SetDefaultAnimationFolder);
+    studio::EnsureAnimationsFolder();
     FilmsFolder = ini.ReadString("Path", "Films", FilmsFolder);
-    EnsureFolder(FilmsFolder, SetDefaultFilmFolder);
+    studio::EnsureFilmsFolder();
 }
 
 void TOrmelindStudioForm::ReadPreferences()
@@ -162,9 +146,7 @@ void TOrmelindStudioForm::LocalizeForms()
 void TOrmelindStudioForm::SetDocumentFile(const std::string& fileName)
 {
     AnimationsFolder = FolderOf(fileName);
-    std::string name = QFileInfo(QString::fromStdString(fileName)).fileName().toStdString();
-    if (EndsWithNoCase(name, DocumentExtension))
-        name.resize(name.size() - 4);
+    const std::string name = studio::ExtractNameWithoutExt(fileName, DocumentExtension);
     documentFile_ = fileName;
     if (animation_) {
         animation_->Name = name;
@@ -254,9 +236,10 @@ bool TOrmelindStudioForm::FileSaveActionExecute()
     if (file.empty()) {
         // A new document goes into the animations folder under its name; an
         // existing file of that name is replaced only when the user agrees.
-        EnsureFolder(AnimationsFolder, SetDefaultAnimationFolder);
+        studio::EnsureAnimationsFolder();
+        QDir().mkpath(QString::fromStdString(AnimationsFolder));
         file = AnimationsFolder + animation_->Name + DocumentExtension;
-        if (!ConfirmReplace(file))
+        if (!studio::ConfirmOverwriteExt(file, DocumentExtension))
             return false;
     }
     if (!animation_->SaveToFile(file)) {
@@ -270,23 +253,12 @@ bool TOrmelindStudioForm::FileSaveActionExecute()
     return true;
 }
 
-bool TOrmelindStudioForm::ConfirmReplace(std::string& fileName)
-{
-    if (!EndsWithNoCase(fileName, DocumentExtension))
-        fileName += DocumentExtension;
-    if (!QFileInfo::exists(QString::fromStdString(fileName)))
-        return true;
-    const std::string text = fileName + Translate("steFileAlreadyExistsReplace");
-    return AppServices().MessageBoxes().Ask(TMessageKind::Question, MessageCaption, text, TMessageButtons::YesNo) ==
-           TMessageAnswer::Yes;
-}
-
 bool TOrmelindStudioForm::FileSaveAsActionExecute()
 {
     if (!animation_)
         return false;
     std::string name = animation_->Name;
-    if (!FileChoices->ChooseSaveFile(name) || !ConfirmReplace(name))
+    if (!FileChoices->ChooseSaveFile(name) || !studio::ConfirmOverwriteExt(name, DocumentExtension))
         return false;
     SetDocumentFile(name);
     // The film goes beside the document under its new name.

@@ -179,8 +179,6 @@ private:
     // Runs a film dialog with the undo snapshot around it.
     void RunFilmDialog(const std::function<bool(const TFilmTarget&)>& dialog);
     bool MapFileChanged() const;
-    // Appends ".OLA" when the name lacks it, then asks before an existing file is replaced.
-    bool ConfirmReplace(std::string& fileName);
 
     TWorkFlowManager* workFlow_;
     std::unique_ptr<TAnimation> animation_;

@@ -2,7 +2,7 @@
 //
 // Run from the program folder under a display server (xvfb-run), with the
 // geodata built. Starts the studio, writes a small world map document with a
-// path and a text, and saves pictures of the splash, the empty main window,
+// path, and saves pictures of the splash, the empty main window,
 // the new-animation dialog (video and globe), the film settings of the new
 // document, the main window with the document and its File and Film menus,
 // the main window with the path picked and all three panes showing it, the
@@ -24,10 +24,10 @@
 #include "core/document/MapDocument.h"
 #include "core/graphics/PathStyle.h"
 #include "core/graphics/RasterImage.h"
-#include "core/graphics/TextArt.h"
+#include "core/graphics/MapView.h"
+#include "core/mapdraw/MapCreation.h"
 #include "core/objects/ObjectList.h"
 #include "core/objects/PathObject.h"
-#include "core/objects/TextObject.h"
 #include "core/settings/BinaryStream.h"
 #include "core/settings/MapSettings.h"
 #include "studio/Animation.h"
@@ -72,12 +72,16 @@ std::unique_ptr<TRG> Look(int w, int h)
     return r;
 }
 
-// A world map of 480 x 240 with a path across Europe and Africa and a text.
+// A world map of 480 x 240 with a path across Europe and Africa.
 std::string WriteMapDocument(const QString& folder)
 {
     TMapSettingsHolder& s = CurrentMapSettings();
+    ResetMapSettings(s);
     s.Rec.MapWidth = 480;
     s.Rec.MapHeight = 240;
+    // Drawn first, as the editor has it when it saves: the document keeps the layers.
+    TRGImage view;
+    CreateMap(view, TMapRun{.ShowProgress = false, .AllowCancel = false});
     TObjectList objects;
     TPath style;
     style.Width = 4;
@@ -88,11 +92,6 @@ std::string WriteMapDocument(const QString& folder)
     for (int i = 0; i < 5; ++i)
         path.Points.Add(1000 + i, TObjectPositionRec{points[i][0], points[i][1], 0, 0});
     objects.AddCopy(path);
-    TTextArtRec text{};
-    InitTextArt(text);
-    text.Text.set("Tour");
-    objects.AddCopy(TTextObject(*Look(30, 12), MakeObjectInitRec(240, 50, GenKindUser, 10, 50, "noID", true, false),
-                                text, text));
     BinaryStream stream;
     ::WriteMapDocument(s, stream, true, objects);
     const std::string file = (folder + "/Tour.OLR").toStdString();
@@ -118,7 +117,6 @@ int main(int argc, char** argv)
         files->Map = mapFile;
         form.FileChoices = std::move(files);
         QApplication::processEvents();
-
         ShowSplash();
         QTimer::singleShot(300, [&] {
             shots.Grab(ProgramInfoForm(), "splash");

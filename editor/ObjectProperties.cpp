@@ -59,7 +59,38 @@ bool WholeNumber(const std::string& text, int64_t& value)
 
 std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
 
+// The characters of an input mask that stand for typed characters; the others
+// are shown as they are.
+bool IsMaskInput(QChar c) { return QStringLiteral("AaNnXx90Dd#HhBb").contains(c); }
+QString MaskOf(const QLineEdit* edit) { return edit->inputMask().section(';', 0, 0); }
+
 } // namespace
+
+void SetPositionCode(QLineEdit* edit, const std::string& code)
+{
+    const QString mask = MaskOf(edit);
+    const QString text = QString::fromStdString(code);
+    QString shown;
+    qsizetype next = 0;
+    for (const QChar m : mask)
+        shown += IsMaskInput(m) ? (next < text.size() ? text[next++] : QChar(' ')) : m;
+    edit->setText(mask.isEmpty() ? text : shown);
+}
+
+std::string PositionCode(const QLineEdit* edit)
+{
+    const QString mask = MaskOf(edit);
+    const QString shown = edit->displayText();
+    if (mask.isEmpty())
+        return shown.toStdString();
+    QString code;
+    for (qsizetype i = 0; i < mask.size() && i < shown.size(); ++i)
+        if (IsMaskInput(mask[i]))
+            code += shown[i];
+    while (code.endsWith(' '))
+        code.chop(1);
+    return code.toStdString();
+}
 
 int32_t FontSizeFromText(const std::string& text, int32_t previous)
 {
@@ -151,10 +182,10 @@ TObjectPropertyForm::TObjectPropertyForm(TOrmelindMainForm& mainForm)
     ChangeableCheckBox->setObjectName("ChangeableCheckBox");
     LatitudeEdit = new QLineEdit;
     LatitudeEdit->setObjectName("LatitudeEdit");
-    LatitudeEdit->setMaxLength(12);
+    LatitudeEdit->setInputMask(QString::fromUtf8(LatitudeEditMask));
     LongitudeEdit = new QLineEdit;
     LongitudeEdit->setObjectName("LongitudeEdit");
-    LongitudeEdit->setMaxLength(12);
+    LongitudeEdit->setInputMask(QString::fromUtf8(LongitudeEditMask));
     pos->addRow(ChangeableCheckBox);
     pos->addRow("steLatitude_dp", LatitudeEdit);
     pos->addRow("steLongitude_dp", LongitudeEdit);
@@ -383,8 +414,8 @@ void TObjectPropertyForm::ShowForObjects(const TObjectList& objects, bool show)
         const TObjectPositionRec p = single ? first.GetPosition() : TObjectPositionRec{0, 0, 0, 0};
         longitudeText_ = FormatLongitudeCode(p.Lon);
         latitudeText_ = FormatLatitudeCode(p.Lat);
-        LongitudeEdit->setText(QString::fromStdString(longitudeText_));
-        LatitudeEdit->setText(QString::fromStdString(latitudeText_));
+        SetPositionCode(LongitudeEdit, longitudeText_);
+        SetPositionCode(LatitudeEdit, latitudeText_);
         ChangeableCheckBox->setChecked(single && first.GetMovable());
         PositionBox->setEnabled(single);
         LongitudeEdit->setEnabled(ChangeableCheckBox->isChecked());
@@ -475,15 +506,15 @@ void TObjectPropertyForm::ApplyPosition()
 {
     if (filling_)
         return;
-    const double lon = ParseLongitudeCode(Text(LongitudeEdit));
-    const double lat = ParseLatitudeCode(Text(LatitudeEdit));
-    if (Text(LongitudeEdit) == longitudeText_ && Text(LatitudeEdit) == latitudeText_)
+    const double lon = ParseLongitudeCode(PositionCode(LongitudeEdit));
+    const double lat = ParseLatitudeCode(PositionCode(LatitudeEdit));
+    if (PositionCode(LongitudeEdit) == longitudeText_ && PositionCode(LatitudeEdit) == latitudeText_)
         return;
     // The edits show the normalised codes.
-    LongitudeEdit->setText(QString::fromStdString(FormatLongitudeCode(lon)));
-    LatitudeEdit->setText(QString::fromStdString(FormatLatitudeCode(lat)));
-    longitudeText_ = Text(LongitudeEdit);
-    latitudeText_ = Text(LatitudeEdit);
+    SetPositionCode(LongitudeEdit, FormatLongitudeCode(lon));
+    SetPositionCode(LatitudeEdit, FormatLatitudeCode(lat));
+    longitudeText_ = PositionCode(LongitudeEdit);
+    latitudeText_ = PositionCode(LatitudeEdit);
     if (!Collect() || after_->Count() != 1)
         return;
     TVectorObject& o = after_->GetObject(0);

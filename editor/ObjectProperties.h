@@ -40,6 +40,14 @@ enum TPropertyMerge : uint8_t {
     MergeProgress = 6,
 };
 
+// The position edits show a position code (degrees, minutes, seconds and the
+// hemisphere letter, as the text formatting writes it) through a mask with the
+// degree, minute and second signs; the code is the edit's text without them.
+inline constexpr const char* LatitudeEditMask = " 00\u00B000'00''a; ";
+inline constexpr const char* LongitudeEditMask = "000\u00B000'00''a; ";
+void SetPositionCode(QLineEdit* edit, const std::string& code);
+std::string PositionCode(const QLineEdit* edit);
+
 // A font size typed into the text frame: a number above 512 becomes 512; no
 // number, or one of 0 or less, gives the previous size.
 int32_t FontSizeFromText(const std::string& text, int32_t previous);

@@ -9,6 +9,7 @@
 #include "core/app/HostedInStudio.h"
 #include "core/app/LoadMapWindow.h"
 #include "core/app/ProgramStart.h"
+#include "core/mapdraw/Rivers.h"
 #include "core/settings/LocalizeForm.h"
 #include "core/settings/Folders.h"
 #include "core/settings/Localization.h"
@@ -26,6 +27,7 @@ TStudioProgram::TStudioProgram(const std::string& programFile, const QStringList
 {
     // Inside the studio the map core's own windows exist before the studio's.
     StartCoreState(programFile);
+    RiversKeepSea = true;
     try {
         InstallQtTranslations(Language);
         StartAppServices(std::make_unique<TQtMessageBoxes>(), std::make_unique<TQtProgressDisplay>(),
@@ -81,4 +83,5 @@ void TStudioProgram::Stop()
     studio::DeleteLayerTempFiles();
     StopAppServices();
     StopCoreState();
+    RiversKeepSea = false;
 }

@@ -1,5 +1,7 @@
 #include "core/graphics/ColorHelpers.h"
 
+#include <cstdlib>
+
 #include "core/graphics/SystemColors.h"
 #include "core/settings/RangeError.h"
 
@@ -67,6 +69,11 @@ void ClampRGBRec(TRGBRec& rec)
 }
 
 bool SameRGBRec(const TRGBRec& a, const TRGBRec& b) { return a.R == b.R && a.G == b.G && a.B == b.B; }
+
+bool RGBRecWithin(const TRGBRec& a, const TRGBRec& b, int32_t distance)
+{
+    return std::abs(a.R - b.R) + std::abs(a.G - b.G) + std::abs(a.B - b.B) <= distance;
+}
 
 void InterpolateRGBRec(const TRGBRec& from, const TRGBRec& to, TRGBRec& rec, double t)
 {

@@ -41,6 +41,8 @@ TRGBRec MakeRGBRec(int32_t r, int32_t g, int32_t b);
 void MakeRGBBytes(uint8_t r, uint8_t g, uint8_t b, TRGBBytes& bytes);
 void ClampRGBRec(TRGBRec& rec);
 bool SameRGBRec(const TRGBRec& a, const TRGBRec& b);
+// |dR| + |dG| + |dB| <= distance.
+bool RGBRecWithin(const TRGBRec& a, const TRGBRec& b, int32_t distance);
 void InterpolateRGBRec(const TRGBRec& from, const TRGBRec& to, TRGBRec& rec, double t);
 void MixRGBRec(const TRGBRec& a, const TRGBRec& b, TRGBRec& rec, double w);
 TColor MixColorWithRGB(TColor colour, const TRGBRec& rec, double w);

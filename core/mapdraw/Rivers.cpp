@@ -4,6 +4,7 @@
 
 #include "core/geodata/GeoData.h"
 #include "core/geodata/GeoDataFileNames.h"
+#include "core/mapdraw/ColorGradients.h"
 #include "core/mapdraw/Lakes.h"
 #include "core/mapdraw/ShapeRasterizer.h"
 #include "core/mapdraw/VectorShapeReader.h"
@@ -71,6 +72,20 @@ bool SystemVisible(const TVectorDrawContext& c, const TRiverSystemRec& sys)
 }
 
 } // namespace
+
+bool RiversKeepSea = false;
+
+bool GetSeaReferenceColor(const TMapSettingsRec& s, TRGBRec& reference)
+{
+    reference = s.SeaSource == 1 ? ColorToRGBRec(WaterGradientColor(s, 0)) : s.SeaColor;
+    if (s.LandSource == 1) {
+        for (const TColorStopRec& stop : s.LandStops)
+            if (stop.Enabled && RGBRecWithin(stop.Color, reference, 30))
+                return false;
+        return true;
+    }
+    return !RGBRecWithin(s.LandColor, reference, 30);
+}
 
 bool RiverVisibleAtScale(const TGeoBoundsRec& b, bool preview, int32_t density, double size, int32_t systemIndex)
 {

@@ -8,6 +8,9 @@
 
 #include "core/settings/GeoBounds.h"
 
+#include "core/graphics/ColorHelpers.h"
+
+struct TMapSettingsRec;
 struct TVectorDrawContext;
 class TLakeChildren;
 
@@ -16,6 +19,15 @@ class TLakeChildren;
 // A system index (1..1000) replaces the size by that system's size and inflow.
 bool RiverVisibleAtScale(const TGeoBoundsRec& bounds, bool preview, int32_t density, double size,
                          int32_t systemIndex);
+
+// The studio's maps keep the sea under their rivers: set by the studio program
+// (and its film driver); the editor draws rivers faded into the sea colour only.
+extern bool RiversKeepSea;
+// The sea colour rivers keep off: the water gradient's colour at depth 0 when the
+// sea is drawn by depths, else the plain sea colour. False (nothing to keep)
+// when a land colour lies within 30 of it: the plain land colour, or with the
+// land drawn by heights any gradient colour in use.
+bool GetSeaReferenceColor(const TMapSettingsRec& settings, TRGBRec& reference);
 
 void DrawLargeRivers(const TVectorDrawContext& c, const TLakeChildren& index);
 void DrawSmallRivers(const TVectorDrawContext& c, const TLakeChildren& index);

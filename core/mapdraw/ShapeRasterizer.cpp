@@ -43,6 +43,9 @@ uint32_t Packed(const TRGBRec& c)
            static_cast<uint32_t>(c.B & 0xFF);
 }
 
+// The colour of a layer pixel as a record.
+TRGBRec Unpacked(uint32_t p) { return TRGBRec{int32_t(p >> 16 & 0xFF), int32_t(p >> 8 & 0xFF), int32_t(p & 0xFF)}; }
+
 } // namespace
 
 double WidthClassFactor(int32_t widthClass)
@@ -465,6 +468,8 @@ void TShapeRasterizer::Blend(TRG& layer, const TRG* mask, TShapeBlendMode mode, 
     shape_.A = a;
     shape_.B = b;
     shape_.Projection = projection;
+    shape_.SeaBelow = seaBelow_;
+    shape_.SeaReference = seaReference_;
     if (sink_) {
         if (!shape_.Rows.empty())
             sink_->push_back(std::move(shape_));
@@ -482,6 +487,7 @@ void BlendShapeCoverage(TRG& layer, const TShapeCoverage& shape)
     const TRG* mask = shape.Mask && shape.Mask->Kind() == rgkGrey8 ? shape.Mask : nullptr;
     const TShapeBlendMode mode = shape.Mode;
     const bool curved = CurvedOutline(shape.Projection);
+    const TRG* seaBelow = shape.SeaBelow && shape.SeaBelow->Kind() == rgkRGB ? shape.SeaBelow : nullptr;
     // The colour by land fraction: A throughout, or A on land fading to B on sea.
     std::array<uint32_t, 256> colourByMask{};
     for (int32_t m = 0; m < 256; ++m) {
@@ -496,6 +502,7 @@ void BlendShapeCoverage(TRG& layer, const TShapeCoverage& shape)
         uint32_t* rgb = layer.RGBRow(Y);
         uint8_t* alpha = layer.AlphaRow(Y);
         const uint8_t* maskRow = mask && Y < mask->Height() ? mask->Row8(Y) : nullptr;
+        const uint32_t* below = seaBelow && Y < seaBelow->Height() ? seaBelow->RGBRow(Y) : nullptr;
         for (int32_t i = 0; i < row.Count; ++i) {
             const uint8_t c = cov[i];
             if (c == 255)
@@ -513,6 +520,10 @@ void BlendShapeCoverage(TRG& layer, const TShapeCoverage& shape)
                 if (value == 0)
                     continue;
                 alpha[X] = static_cast<uint8_t>(std::min(255, alpha[X] + value));
+                if (below && X < seaBelow->Width() && RGBRecWithin(Unpacked(below[X]), shape.SeaReference, 30)) {
+                    rgb[X] = below[X];
+                    continue;
+                }
             } else {
                 value = mode == TShapeBlendMode::LandOnly ? m : 255;
                 // Off the world's outline an unsmoothed shape gets the pixel's share

@@ -47,6 +47,12 @@ struct TShapeCoverage {
     TRGBRec A{};
     TRGBRec B{};
     uint8_t Projection = 0;
+    // Set for the rivers of the studio's maps: where the map below the layer
+    // (of the layer's size) lies within 30 of SeaReference (|dR| + |dG| + |dB|),
+    // a smoothed shape keeps the map's colour there with its own alpha, so a
+    // river never paints over the sea.
+    const TRG* SeaBelow = nullptr;
+    TRGBRec SeaReference{};
 };
 
 // Blends a shape's coverage onto the layer raster (colour and alpha).
@@ -112,6 +118,13 @@ public:
     // With a sink, finished shapes are appended to it instead of being blended; null
     // (the start) blends them at once.
     void SetSink(std::vector<TShapeCoverage>* sink) { sink_ = sink; }
+    // The shapes that follow keep the sea of the map below (see TShapeCoverage);
+    // null ends it.
+    void KeepSea(const TRG* mapBelow, const TRGBRec& reference)
+    {
+        seaBelow_ = mapBelow;
+        seaReference_ = reference;
+    }
 
     // The current shape's box overlaps the layer and its work raster exists.
     bool ShapeActive() const { return active_; }
@@ -158,6 +171,8 @@ private:
     std::vector<uint8_t> work_;
     TShapeCoverage shape_;            // the reduced coverage of the current shape
     std::vector<TShapeCoverage>* sink_ = nullptr;
+    const TRG* seaBelow_ = nullptr;
+    TRGBRec seaReference_{};
     std::vector<uint8_t> drawn_;      // boxW_ x boxH_, 1 for a block drawn on
     std::vector<int32_t> spanMin_, spanMax_;    // drawn blocks of each block row
     std::vector<double> crossings_;

@@ -120,8 +120,12 @@ void TVectorLayers::DrawVectorLayers(TRG& raster, TRG& mask, TObjectList& genera
             TLakeChildren index;
             index.Build();
             if (s.RiversVisible) {
+                TRGBRec sea;
+                if (RiversKeepSea && GetSeaReferenceColor(s, sea))
+                    rasterizer.KeepSea(&raster, sea);
                 DrawLargeRivers(c, index);
                 DrawSmallRivers(c, index);
+                rasterizer.KeepSea(nullptr, TRGBRec{});
             }
             if (s.LakesVisible)
                 DrawLakes(c, index);

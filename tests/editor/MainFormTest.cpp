@@ -485,6 +485,36 @@ TEST(ObjectPropertyRules, TypedSizesAreKeptInTheirRanges)
     EXPECT_EQ(FollowingSide(60, 150, 300), 120);
 }
 
+TEST(ObjectPropertyRules, PositionCodesShowWithTheirSignsAndComeBackAsCodes)
+{
+    QLineEdit latitude, longitude;
+    latitude.setInputMask(QString::fromUtf8(LatitudeEditMask));
+    longitude.setInputMask(QString::fromUtf8(LongitudeEditMask));
+    const struct {
+        QLineEdit* Edit;
+        std::string Code;
+        const char* Shown;
+    } cases[] = {
+        {&latitude, FormatLatitudeCode(-(59 + 49 / 60.0 + 46 / 3600.0)), " 59\u00B049'46''"},
+        {&latitude, FormatLatitudeCode(5 + 3 / 60.0 + 7 / 3600.0), "  5\u00B003'07''"},
+        {&longitude, FormatLongitudeCode(-(119 + 14 / 60.0 + 3 / 3600.0)), "119\u00B014'03''"},
+        {&longitude, FormatLongitudeCode(0), "  0\u00B000'00''"},
+        {&latitude, "", "   \u00B0  '  '' "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Code);
+        SetPositionCode(c.Edit, c.Code);
+        EXPECT_TRUE(c.Edit->displayText().startsWith(QString::fromUtf8(c.Shown))) << c.Edit->displayText().toStdString();
+        EXPECT_EQ(PositionCode(c.Edit), c.Code);
+    }
+    // Typing goes over the digits and skips the signs.
+    SetPositionCode(&latitude, FormatLatitudeCode(-(59 + 49 / 60.0 + 46 / 3600.0)));
+    latitude.setCursorPosition(1);
+    QTest::keyClicks(&latitude, "4812");
+    EXPECT_EQ(PositionCode(&latitude).substr(0, 6), "481246");
+    EXPECT_NEAR(std::abs(ParseLatitudeCode(PositionCode(&latitude))), 48 + 12 / 60.0 + 46 / 3600.0, 1e-9);
+}
+
 TEST(ObjectPropertyRules, RepeatedEditsOfOneKindJoinUntilAnotherKindOrANonJoiningEdit)
 {
     bool chain = false;
@@ -524,7 +554,8 @@ TEST_F(MainWindowTest, ThePropertyWindowShowsAndEditsTheSelection)
     ASSERT_TRUE(props.isVisible());
     EXPECT_EQ(props.ObjectTypeLabel->Caption(), QString::fromStdString(Translate("steSymbol")));
     EXPECT_TRUE(props.PositionBox->isEnabled());
-    EXPECT_EQ(props.LongitudeEdit->text().toStdString(), FormatLongitudeCode(first.GetPosition().Lon));
+    EXPECT_EQ(PositionCode(props.LongitudeEdit), FormatLongitudeCode(first.GetPosition().Lon));
+    EXPECT_TRUE(props.LongitudeEdit->displayText().contains(QChar(0xB0))) << props.LongitudeEdit->displayText().toStdString();
     EXPECT_EQ(props.PropertyPanel->currentIndex(), int(TPropertyFrameKind::Symbol));
     // Opacity and size are written into the symbol on the map.
     props.OpacityBMSpinEdit->SetValue(40);
@@ -551,7 +582,7 @@ TEST_F(MainWindowTest, ThePropertyWindowShowsAndEditsTheSelection)
     EXPECT_EQ(props.PropertyPanel->currentIndex(), int(TPropertyFrameKind::None));
     EXPECT_FALSE(props.AdvancedButton->isEnabled());
     EXPECT_FALSE(props.PositionBox->isEnabled());
-    EXPECT_EQ(props.LongitudeEdit->text().toStdString(), FormatLongitudeCode(0));
+    EXPECT_EQ(PositionCode(props.LongitudeEdit), FormatLongitudeCode(0));
 
     // The text alone: a latitude beyond the map hides it rather than refusing.
     Click(330, 260);
@@ -567,7 +598,7 @@ TEST_F(MainWindowTest, ThePropertyWindowShowsAndEditsTheSelection)
     props.FontSizeExit();
     EXPECT_EQ(static_cast<TTextObject&>(text).CurrentStyle.Font.Size, 512);
     const double lat = CurrentMapSettings().Rec.Extract.LatMax + 5;
-    props.LatitudeEdit->setText(QString::fromStdString(FormatLatitudeCode(lat)));
+    SetPositionCode(props.LatitudeEdit, FormatLatitudeCode(lat));
     props.ApplyPosition();
     EXPECT_FALSE(MapObjects->GetObject(2).GetVisible());
 

@@ -20,6 +20,7 @@
 #include "core/app/ProgramStart.h"
 #include "core/geodata/GeoData.h"
 #include "core/mapdraw/MapDrawModule.h"
+#include "core/mapdraw/Rivers.h"
 #include "core/mapdraw/TerrainLayerPainter.h"
 #include "core/mapdraw/VectorLayers.h"
 #include "core/objects/ObjectModule.h"
@@ -72,6 +73,7 @@ public:
         boxes = b.get();
         StartAppServices(std::move(b), std::make_unique<THeadlessProgressDisplay>());
         HostedInStudio = true;
+        RiversKeepSea = true;
     }
     ~TCore()
     {

@@ -325,6 +325,44 @@ TEST(ShapeRasterizer, BlendModesFollowTheLandMask)
     EXPECT_EQ(layer.GetAlpha(75, 10), 0);
 }
 
+TEST(ShapeRasterizer, StudioRiversKeepTheSeaOfTheMapBelow)
+{
+    // The map below: sea colour on the right, a colour just within 30 of it in
+    // the middle, land on the left.
+    const TRGBRec sea{20, 40, 200};
+    TRG below;
+    below.Allocate(90, 20, rgkRGB);
+    for (int32_t y = 0; y < 20; ++y)
+        for (int32_t x = 0; x < 90; ++x) {
+            const TRGBRec c = x < 30 ? TRGBRec{90, 160, 60} : x < 60 ? TRGBRec{30, 50, 210} : sea;
+            below.SetPixelColor(x, y, RGBRecToColor(c));
+        }
+    const auto draw = [&](bool keep, bool smoothing, TRG& layer) {
+        ClearLayer(layer, 90, 20);
+        TShapeRasterizer r;
+        if (keep)
+            r.KeepSea(&below, sea);
+        r.AddPoint(2, 10.3);
+        r.AddPoint(88, 10.4);
+        TShapeStyle style;
+        style.FixedWidth = 4;
+        style.Smoothing = smoothing;
+        r.DrawPolylineSmooth(layer, nullptr, TShapeBlendMode::Plain, kRed, kBlue, 0, style);
+    };
+    TRG plain, kept;
+    draw(false, true, plain);
+    draw(true, true, kept);
+    for (int32_t x : {15, 45, 75}) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(kept.GetAlpha(x, 10), plain.GetAlpha(x, 10));  // the alpha is the editor's
+        EXPECT_EQ(kept.GetAlpha(x, 10), 255);
+        EXPECT_EQ(kept.GetPixelColor(x, 10), x < 30 ? RGBRecToColor(kRed) : below.GetPixelColor(x, 10));
+    }
+    // Without smoothing the river is filled as in the editor.
+    draw(true, false, kept);
+    EXPECT_EQ(kept.GetPixelColor(75, 10), RGBRecToColor(kRed));
+}
+
 TEST(ShapeRasterizer, OverlappingShapesAddTheirCoverage)
 {
     TRG layer;

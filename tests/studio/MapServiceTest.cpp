@@ -15,6 +15,7 @@
 #include "core/geodata/GeoData.h"
 #include "core/geodata/WinkelTables.h"
 #include "core/mapdraw/MapCreation.h"
+#include "core/mapdraw/TerrainPainter.h"
 #include "core/mapdraw/VectorLayers.h"
 #include "core/settings/MapProjection.h"
 #include "platform/Places.h"
@@ -216,6 +217,36 @@ TEST_F(MapServiceTest, LoadAndReloadTheMapDocument)
     EXPECT_NE(messages->Shown[0].Text.find("World.OLR"), std::string::npos);
     unchanged();
     (void)written;
+}
+
+TEST_F(MapServiceTest, AMapThatCannotBeDrawnChangesNothing)
+{
+    const std::string path = WriteWorld();
+    TMap map;
+    ASSERT_TRUE(map.LoadMap(path));
+    const QByteArray raster = RasterBytes(map.Raster);
+    const QByteArray settings = RecordBytes(map.Setting.Rec);
+    // The editor saves the map larger; its terrain then fails to draw here.
+    Rec().MapWidth = 150;
+    ASSERT_TRUE(SaveCurrentMapDocument(path, true));
+    AssignMapSettings(CurrentMapSettings(), map.Setting);
+    struct TFailingTerrain : TTerrainPainter {
+        void BeginRun() override { throw std::runtime_error("no terrain"); }
+        void RedrawTerrain(TRG&, bool) override {}
+        void RestoreCoverage() override {}
+        void RestoreBackupCoverage() override {}
+    } failing;
+    TTerrainPainter* painter = TerrainPainter();
+    SetTerrainPainter(&failing);
+    messages->Shown.clear();
+    const bool reloaded = map.ReloadMap();
+    SetTerrainPainter(painter);
+    EXPECT_FALSE(reloaded);
+    EXPECT_FALSE(messages->Shown.empty());
+    EXPECT_EQ(RasterBytes(map.Raster), raster);
+    EXPECT_EQ(RecordBytes(map.Setting.Rec), settings);
+    EXPECT_EQ(RecordBytes(CurrentMapSettings().Rec), settings);
+    EXPECT_EQ(MapObjects->Count(), map.Objects.Count());
 }
 
 TEST_F(MapServiceTest, LayerCachesSetAsideAndPutBack)

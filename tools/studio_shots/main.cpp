@@ -2,17 +2,19 @@
 //
 // Run from the program folder under a display server (xvfb-run), with the
 // geodata built. Starts the studio, writes a small world map document with a
-// path, and saves pictures of the splash, the empty main window,
+// path and a text (the map drawn first, so the document carries its layers),
+// and saves pictures of the splash, the empty main window,
 // the new-animation dialog (video and globe), the film settings of the new
 // document, the main window with the document and its File and Film menus,
-// the main window with the path picked and all three panes showing it, the
-// film dialog, the film progress and the about box. Exits non-zero when a
+// the panes with the path picked and the preview halfway, the film dialog,
+// the film progress and the about box. Exits non-zero when a
 // picture cannot be saved.
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -22,7 +24,14 @@
 
 #include "core/app/AppServices.h"
 #include "core/document/MapDocument.h"
+#include "core/graphics/MapView.h"
 #include "core/graphics/PathStyle.h"
+#include "core/mapdraw/MapCreation.h"
+#include "core/settings/CoordinateConversion.h"
+#include "platform/MapViewWidget.h"
+#include "studio/ObjectSelection.h"
+#include "studio/PaneMapView.h"
+#include "studio/Preview.h"
 #include "core/graphics/RasterImage.h"
 #include "core/graphics/MapView.h"
 #include "core/mapdraw/MapCreation.h"
@@ -35,7 +44,6 @@
 #include "studio/MakeFilm.h"
 #include "studio/MakeFilmProgress.h"
 #include "studio/NewAnimation.h"
-#include "studio/ObjectSelection.h"
 #include "studio/ProgramInfo.h"
 #include "studio/StudioFileChoices.h"
 #include "studio/StudioForm.h"
@@ -72,26 +80,41 @@ std::unique_ptr<TRG> Look(int w, int h)
     return r;
 }
 
-// A world map of 480 x 240 with a path across Europe and Africa.
+// A world map of 480 x 240 with a path across Europe and Africa and a text.
 std::string WriteMapDocument(const QString& folder)
 {
     TMapSettingsHolder& s = CurrentMapSettings();
     ResetMapSettings(s);
     s.Rec.MapWidth = 480;
     s.Rec.MapHeight = 240;
-    // Drawn first, as the editor has it when it saves: the document keeps the layers.
+    // Drawn first, so that the document carries the map's layers as the editor
+    // saves them and the objects take their places from the drawn map.
     TRGImage view;
     CreateMap(view, TMapRun{.ShowProgress = false, .AllowCancel = false});
+    auto at = [](int x, int y) {
+        TObjectPositionRec p{x, y, 0, 0};
+        TerrainPixelToGeo(x, y, p.Lon, p.Lat);
+        return p;
+    };
     TObjectList objects;
     TPath style;
     style.Width = 4;
     style.BorderSize = 1;
     style.Color = 0x0000C8;
-    TPathObject path(*Look(5, 5), MakeObjectInitRec(0, 0, GenKindUser, NoGeoPosition, 0, "noID", false, false), style);
+    auto& path = static_cast<TPathObject&>(objects.AddCopy(
+        TPathObject(*Look(5, 5), MakeObjectInitRec(0, 0, GenKindUser, NoGeoPosition, 0, "noID", false, false), style)));
     const int points[][2] = {{250, 60}, {262, 80}, {255, 100}, {270, 130}, {285, 160}};
-    for (int i = 0; i < 5; ++i)
-        path.Points.Add(1000 + i, TObjectPositionRec{points[i][0], points[i][1], 0, 0});
-    objects.AddCopy(path);
+    for (const auto& xy : points) {
+        const TObjectPositionRec p = at(xy[0], xy[1]);
+        const auto& point =
+            objects.AddPathPoint(path.GetId(), MakeObjectInitRec(p.X, p.Y, GenKindUser, p.Lon, p.Lat, "noID", true, false));
+        path.Points.Add(point.GetId(), p);
+    }
+    TTextArtRec text{};
+    InitTextArt(text);
+    text.Text.set("Tour");
+    const TObjectPositionRec t = at(240, 50);
+    objects.AddText(text, MakeObjectInitRec(t.X, t.Y, GenKindUser, t.Lon, t.Lat, "noID", true, false));
     BinaryStream stream;
     ::WriteMapDocument(s, stream, true, objects);
     const std::string file = (folder + "/Tour.OLR").toStdString();
@@ -153,41 +176,45 @@ int main(int argc, char** argv)
             doc->Settings.Path = (QDir::tempPath() + "/studio-shots-Tour").toStdString();
         }
 
+        form.Flow().MarkModified();  // the preview shows the new film size
         QTimer::singleShot(300, [&] {
             shots.Grab(&form, "main-document");
             QApplication::quit();
         });
         QApplication::exec();
 
-        // The path picked in the selection pane, its progress running over the
-        // middle of the film, the position at one second: all three panes show it
-        // in a window of a common screen's size.
+        // The panes at work, in a window of a common screen's size: the path
+        // picked in the selection pane (a click on its line), the preview
+        // halfway through the film with the path drawn so far.
         form.resize(1200, 800);
         QApplication::processEvents();
         if (TAnimation* doc = form.Animation()) {
-            if (auto* selection = dynamic_cast<TSelectionFrame*>(form.SelectionPane)) {
-                selection->MapImageMouseDown(Qt::LeftButton, {}, QPointF(262, 80));
-                selection->MapImageMouseUp();
+            auto* selection = dynamic_cast<TSelectionFrame*>(form.SelectionPane);
+            auto* preview = dynamic_cast<TPreviewFrame*>(form.PreviewPane);
+            if (selection && preview) {
+                const QPointF onPath(262 + doc->Map.Setting.Rec.MarginX / 2, 80 + doc->Map.Setting.Rec.MarginY / 2);
+                selection->MapView().Widget()->CentreOn(onPath);
+                QTest::mouseClick(selection->MapView().Widget()->viewport(), Qt::LeftButton, {},
+                                  selection->MapView().Widget()->BitmapToViewport().map(onPath).toPoint());
+                // Its progress runs over the middle of the film: the range slider shows it.
+                TObjectList picked;
+                selection->CollectSelection(picked);
+                if (picked.Count() > 0)
+                    if (TAnimationObject* entry = doc->List.FindById(picked.GetObject(0).GetId())) {
+                        entry->SetStart(0.1);
+                        entry->SetEnd(0.8);
+                        form.PropertiesPane->ShowObjects(picked);
+                    }
+                preview->SetPositionFraction(0.5);
+                preview->AfterNavigate();
+                preview->FitIn();
             }
-            TObjectList picked;
-            form.SelectionPane->CollectSelection(picked);
-            if (picked.Count() == 0)
-                picked.AddCopy(doc->Map.Objects.GetObject(0));
-            if (TAnimationObject* entry = doc->List.FindById(picked.GetObject(0).GetId())) {
-                entry->SetStart(0.1);
-                entry->SetEnd(0.8);
-            }
-            form.PropertiesPane->ShowObjects(picked);
-            doc->Position.SetSeconds(1);
-            form.PropertiesPane->PlaybackPositionChanged();
-            form.Flow().PositionChanged();
-            std::printf("studio_shots: %d object(s) picked in the selection pane\n", picked.Count());
+            QTimer::singleShot(300, [&] {
+                shots.Grab(&form, "main-panes");
+                QApplication::quit();
+            });
+            QApplication::exec();
         }
-        QTimer::singleShot(500, [&] {
-            shots.Grab(&form, "main-panes");
-            QApplication::quit();
-        });
-        QApplication::exec();
         for (QMenu* menu : {form.FileMenu, form.FilmMenu}) {
             QTimer::singleShot(300, [&, menu] {
                 shots.Grab(menu, QString("menu-") + menu->objectName());

@@ -138,6 +138,9 @@ void TOrmelindStudioForm::LocalizeForms()
 {
     for (QWidget* form : std::initializer_list<QWidget*>{this, NewAnimationForm, SettingsForm, MakeFilmForm})
         LocalizeForm(form);
+    // The panes compose some of their texts themselves: anew in the interface language.
+    for (TStudioPane* pane : std::initializer_list<TStudioPane*>{SelectionPane, PreviewPane, PropertiesPane})
+        pane->SetAnimation(animation_.get());
     UpdateCaption();
 }
 

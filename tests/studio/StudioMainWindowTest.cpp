@@ -697,3 +697,35 @@ TEST_F(StudioMainWindowTest, ThePanesShowTheDocumentPickPlayAndTheTestWindowLoad
 }
 
 } // namespace
+
+namespace {
+
+// Answers for the editor: running or not; records what the studio asked.
+struct TRecordingLink : platform::TProgramLink {
+    bool Running = false;
+    std::vector<std::string> Calls;
+    bool Post(platform::TProgramId target, const platform::TChannelFrame& frame) override
+    {
+        Calls.push_back(std::string("post ") + platform::ProgramFileName(target) +
+                        (frame == platform::RaiseFrame() ? " raise" : " other"));
+        return Running;
+    }
+    bool Start(platform::TProgramId target) override
+    {
+        Calls.push_back(std::string("start ") + platform::ProgramFileName(target));
+        return true;
+    }
+};
+
+TEST_F(StudioMainWindowTest, TheEditorButtonRaisesTheRunningEditorOrStartsIt)
+{
+    TRecordingLink link;
+    platform::SetProgramLink(&link);
+    Click(Form().StandardFrame->OrmelindButton);
+    link.Running = true;
+    Form().Action("ExtrasOrmelindAction")->trigger();
+    platform::SetProgramLink(nullptr);
+    EXPECT_EQ(link.Calls, (std::vector<std::string>{"post Ormelind raise", "start Ormelind", "post Ormelind raise"}));
+}
+
+} // namespace

@@ -172,7 +172,7 @@ int main(int argc, char** argv)
         if (TAnimation* doc = form.Animation()) {
             doc->Settings.Width = 320;
             doc->Settings.Height = 180;
-            doc->Settings.Duration.Seconds = 2;
+            doc->Settings.Duration.Seconds = 20;
             doc->Settings.Path = (QDir::tempPath() + "/studio-shots-Tour").toStdString();
         }
 
@@ -227,7 +227,7 @@ int main(int argc, char** argv)
         TMakeFilmForm& film = *form.MakeFilmForm;
         WhenShown(&film, [&] {
             shots.Grab(&film, "film-dialog");
-            WhenShown(film.Progress, [&] { shots.Grab(film.Progress, "film-progress"); }, 50);
+            WhenShown(film.Progress, [&] { shots.Grab(film.Progress, "film-progress"); }, 20);
             film.StartButton->click();
         });
         form.FilmMakeActionExecute();

@@ -1,5 +1,7 @@
 #include "platform/AviFileWriter.h"
 
+#include "platform/AviCodecTags.h"
+
 #include <QFile>
 #include <QString>
 
@@ -242,12 +244,7 @@ public:
         const std::string& fileName = fileName_;
         const TAviStreamSpec& spec = spec_;
         CheckSpec(spec);
-        // Failures reach the user through our own messages, not FFmpeg's log.
-        static const bool quiet = [] {
-            av_log_set_level(AV_LOG_ERROR);
-            return true;
-        }();
-        (void)quiet;
+        UseCodecErrorLog();
         const AVCodec* encoder = avcodec_find_encoder_by_name(spec.Encoder.c_str());
         if (!encoder || encoder->type != AVMEDIA_TYPE_VIDEO)
             throw std::runtime_error("no video encoder \"" + spec.Encoder + "\" is installed");

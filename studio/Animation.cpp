@@ -13,6 +13,7 @@
 #include "core/settings/Localization.h"
 #include "core/settings/Folders.h"
 #include "studio/AnimationGlobe.h"
+#include "studio/AnimationMapFlash.h"
 #include "studio/AnimationOutputVideo.h"
 
 TAnimation::TAnimation(int32_t kind) : Kind(kind) { Position.FrameRate = 50.0; }
@@ -329,9 +330,8 @@ std::unique_ptr<TAnimation> CreateAnimation(int32_t kind)
         return std::make_unique<TAnimationMapVideo>();
     if (kind == AnimationKindGlobe)
         return std::make_unique<TAnimationGlobeRotVideo>();
-    // Flash documents are read and written; their films are not made yet.
     if (kind == AnimationKindMapFlash)
-        return std::make_unique<TAnimation>(kind);
+        return std::make_unique<TAnimationMapFlash>();
     return nullptr;
 }
 

@@ -37,7 +37,6 @@ public:
     TAnimation& operator=(const TAnimation&) = delete;
 
     int32_t GetKind() const { return Kind; }
-
     // A new document of this kind that is a copy of this one.
     virtual std::unique_ptr<TAnimation> Clone() const;
     // Version, name, map, settings, list, position, action and camera of the

@@ -6,6 +6,52 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/settings/BinaryStream.h"
+#include "core/settings/Folders.h"
+#include "core/settings/Localization.h"
+#include "studio/FileDialogs.h"
+
+namespace {
+bool Answer(const std::string& chosen, std::string& fileName)
+{
+    if (chosen.empty())
+        return false;
+    fileName = chosen;
+    return true;
+}
+} // namespace
+
+bool TFileModule::ChooseMapFile(std::string& fileName, TFileDialogs& dialogs)
+{
+    TFileDialogRequest request;
+    request.Title = Translate("steOpenMap");
+    request.Folder = MapsFolder;
+    request.Filter = Translate("steFileFilterMap");
+    request.MapPreview = true;
+    return Answer(dialogs.ChooseOpenFile(request), fileName);
+}
+
+bool TFileModule::ChooseAnimationFile(std::string& fileName, TFileDialogs& dialogs)
+{
+    TFileDialogRequest request;
+    request.Title = Translate("steOpenAnimation");
+    request.Folder = AnimationsFolder;
+    request.Filter = AnimationFilter;
+    return Answer(dialogs.ChooseOpenFile(request), fileName);
+}
+
+bool TFileModule::ChooseSaveFile(std::string& fileName, TFileDialogs& dialogs)
+{
+    TFileDialogRequest request;
+    request.Title = Translate("steSaveAnimation");
+    request.Folder = AnimationsFolder;
+    request.FileName = fileName;
+    request.Filter = AnimationFilter;
+    return Answer(dialogs.ChooseSaveFile(request), fileName);
+}
+
+bool TFileModule::IsEndOfStream(const BinaryStream& stream) { return stream.Position() >= stream.Size(); }
+
 bool TFileModule::DeleteFileIfExists(const QString& fileName)
 {
     QFileInfo info(fileName);

@@ -1,17 +1,33 @@
 #pragma once
-// The studio's file work: a copy in large chunks (an optimised AVI is moved
-// into place this way, with progress between chunks), deleting a file or
-// every file of a folder that matches a mask.
+// The studio's file work: its three file dialogs (asked through the dialogs
+// given, FileDialogs.h), a copy in large chunks (an optimised AVI is moved into place
+// this way, with progress between chunks), deleting a file or every file of a
+// folder that matches a mask, and the end-of-stream test.
 #include <QFile>
 #include <QString>
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
+
+class BinaryStream;
+class TFileDialogs;
 
 class TFileModule {
 public:
     static constexpr int32_t DefaultChunkSize = 4194304;  // 4 MB
+    static constexpr const char* AnimationFilter = "Ormelind Animation (*.OLA)|*.OLA";
+
+    // The map picture (or map document) to animate, from the maps folder.
+    static bool ChooseMapFile(std::string& fileName, TFileDialogs& dialogs);
+    // An animation document to open, from the animations folder.
+    static bool ChooseAnimationFile(std::string& fileName, TFileDialogs& dialogs);
+    // The name to save an animation under, the given name preset, in the
+    // animations folder; the name is changed only when the user confirms.
+    static bool ChooseSaveFile(std::string& fileName, TFileDialogs& dialogs);
+
+    static bool IsEndOfStream(const BinaryStream& stream);
 
     // True when the file does not exist or was deleted and is gone.
     static bool DeleteFileIfExists(const QString& fileName);

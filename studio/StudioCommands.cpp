@@ -22,6 +22,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramChannel.h"
 #include "studio/Animation.h"
+#include "studio/AnimationFilmTarget.h"
 #include "studio/AnimationSettingsEdit.h"
 #include "studio/FilmTarget.h"
 #include "studio/MakeFilm.h"
@@ -276,18 +277,7 @@ void TOrmelindStudioForm::FileExitActionExecute() { close(); }
 
 TFilmTarget TOrmelindStudioForm::FilmTarget()
 {
-    TFilmTarget target;
-    if (!animation_)
-        return target;
-    TAnimation& doc = *animation_;
-    target.Settings = &doc.Settings;
-    target.List = &doc.List;
-    target.Position = &doc.Position;
-    target.Output = doc.Output.get();
-    target.Action = &doc.Action;
-    target.FilmFileName = [&doc] { return doc.FilmFileName(); };
-    target.MakeFilm = [&doc] { return doc.MakeFilm(); };
-    return target;
+    return animation_ ? FilmTargetOf(*animation_) : TFilmTarget();
 }
 
 void TOrmelindStudioForm::RunFilmDialog(const std::function<bool(const TFilmTarget&)>& dialog)

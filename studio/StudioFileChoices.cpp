@@ -1,44 +1,23 @@
 #include "studio/StudioFileChoices.h"
 
-#include <QFileDialog>
+#include "studio/FileDialogs.h"
+#include "studio/FileOperations.h"
 
-#include "core/settings/Folders.h"
-#include "core/settings/Localization.h"
-
-namespace {
-
-QString Tr(const char* key) { return QString::fromStdString(Translate(key)); }
-
-bool Take(const QString& chosen, std::string& fileName)
-{
-    if (chosen.isEmpty())
-        return false;
-    fileName = chosen.toStdString();
-    return true;
-}
-
-} // namespace
-
+// The studio's own dialogs (titles, folders, filters, the map preview), over the main window.
 bool TQtStudioFileChoices::ChooseAnimationFile(std::string& fileName)
 {
-    return Take(QFileDialog::getOpenFileName(parent_, Tr("steOpenAnimation"), QString::fromStdString(AnimationsFolder),
-                                             "Ormelind Studio (*.OLA *.ola)"),
-                fileName);
+    TQtFileDialogs dialogs(parent_);
+    return TFileModule::ChooseAnimationFile(fileName, dialogs);
 }
 
 bool TQtStudioFileChoices::ChooseSaveFile(std::string& fileName)
 {
-    const QString proposed = QString::fromStdString(AnimationsFolder + fileName);
-    // The overwrite question is the command's own (it appends the extension first).
-    return Take(QFileDialog::getSaveFileName(parent_, Tr("steSaveAsAnimation"), proposed,
-                                             "Ormelind Studio (*.OLA *.ola)", nullptr,
-                                             QFileDialog::DontConfirmOverwrite),
-                fileName);
+    TQtFileDialogs dialogs(parent_);
+    return TFileModule::ChooseSaveFile(fileName, dialogs);
 }
 
 bool TQtStudioFileChoices::ChooseMapFile(std::string& fileName)
 {
-    return Take(QFileDialog::getOpenFileName(parent_, Tr("steOpenMap"), QString::fromStdString(MapsFolder),
-                                             "Ormelind (*.OLR *.olr)"),
-                fileName);
+    TQtFileDialogs dialogs(parent_);
+    return TFileModule::ChooseMapFile(fileName, dialogs);
 }

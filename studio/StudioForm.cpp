@@ -20,6 +20,7 @@
 #include "studio/Animation.h"
 #include "studio/AnimationSettingsEdit.h"
 #include "studio/Captions.h"
+#include "studio/CodecChooser.h"
 #include "studio/MainFrame.h"
 #include "studio/MakeFilm.h"
 #include "studio/NewAnimation.h"
@@ -90,6 +91,9 @@ TOrmelindStudioForm::TOrmelindStudioForm(QWidget* parent, TWorkFlowManager* work
     NewAnimationForm = new TNewAnimationForm(this);
     SettingsForm = new TAnimationSettingsForm(this);
     MakeFilmForm = new TMakeFilmForm(this);
+    // Both film dialogs choose the codec among those this program writes.
+    UseAviCodecChooser(*SettingsForm->FileFrame);
+    UseAviCodecChooser(*MakeFilmForm->FileFrame);
     FileChoices = std::make_unique<TQtStudioFileChoices>(this);
     PlaybackTimer = new QTimer(this);
     PlaybackTimer->setSingleShot(true);

@@ -5,6 +5,7 @@
 #include "core/objects/VectorObject.h"
 #include "core/settings/BinaryStream.h"
 #include "studio/Animation.h"
+#include "studio/AnimationMapFlash.h"
 #include "tests/fuzz/support/FuzzTarget.h"
 
 #include <exception>
@@ -18,7 +19,11 @@ ORMELIND_FUZZ_TARGET(data)
     }();
     (void)started;
     ResetObjectIdCounter();
-    TAnimationMapVideo doc;
+    // Both map kinds: a map video, or a map Flash film when the data says so.
+    TAnimationMapVideo video;
+    TAnimationMapFlash flash;
+    TAnimation& doc = data.size() >= 1 && uint8_t(data[0]) == AnimationKindMapFlash ? static_cast<TAnimation&>(flash)
+                                                                          : static_cast<TAnimation&>(video);
     doc.Settings.Width = 7;
     BinaryStream stream(data, "fuzz");
     try {

@@ -1,6 +1,7 @@
 // The makefilm program run as a process on a program folder whose "Data"
 // holds the fixture world: a film document made from a map document with a
-// growing path, a text and a symbol, and its films checked by ffprobe.
+// growing path, a text and a symbol, and its films checked by ffprobe, the
+// independent SWF parsers and Ruffle.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "tests/core/document/DocumentFixture.h"
+#include "tests/flash/SwfCheckTools.h"
 #include "tests/support/ExternalTools.h"
 #include "tests/support/GeoDataFolders.h"
 
@@ -110,6 +112,47 @@ TEST_F(MakeFilmTest, FilmsOfEveryCodecAndAPictureSeries)
     ASSERT_EQ(pictures.size(), 25);
     EXPECT_EQ(pictures.first(), "pic0001.TIF");
     EXPECT_EQ(pictures.last(), "pic0025.TIF");
+}
+
+TEST_F(MakeFilmTest, FlashFilmsOfAVideoDocumentAndOfAFlashDocument)
+{
+    // A map video written as SWF: the document is taken as a Flash film.
+    ASSERT_EQ(Run({"--new", mapDocument, document, "--size", "64x40", "--seconds", "1", "--rate", "25"}), 0) << err;
+    ASSERT_EQ(Run({document, "--output", program.filePath("film.swf"), "--format", "swf"}), 0) << err;
+    const QString movie = program.filePath("film.SWF");
+    ASSERT_TRUE(QFile::exists(movie)) << out;
+    ASSERT_TRUE(QFile::exists(program.filePath("film.HTML")));
+    EXPECT_NE(out.find("25 frames"), std::string::npos) << out;
+    EXPECT_EQ(Run({document, "--format", "swf", "--codec", "mjpeg"}), 1);
+
+    // A Flash document of its own, written where its defaults say.
+    const QString flash = program.filePath("Flash.OLA");
+    ASSERT_EQ(Run({"--new", mapDocument, flash, "--size", "48x32", "--seconds", "2", "--rate", "12", "--format", "swf"}),
+              0)
+        << err;
+    ASSERT_EQ(Run({flash}), 0) << err;
+    const QString own = program.filePath("World.SWF");
+    ASSERT_TRUE(QFile::exists(own)) << out;
+
+    if (!HaveSwfCheck())
+        return;
+    const struct { QString file; int frames, width, height; double rate; } films[] = {
+        {movie, 25, 64, 40, 25}, {own, 24, 48, 32, 12}};
+    for (const auto& f : films) {
+        SCOPED_TRACE(f.file.toStdString());
+        const QJsonObject check = SwfCheck(f.file);
+        EXPECT_TRUE(check["errors"].toArray().isEmpty()) << QJsonDocument(check).toJson().toStdString();
+        EXPECT_EQ(check["header"].toObject()["frameCount"].toInt(), f.frames);
+        EXPECT_EQ(check["showFrames"].toInt(), f.frames);
+        if (!HavePlayer())
+            continue;
+        const TPlayed played = Play(f.file, 500);
+        EXPECT_TRUE(played.Error.isEmpty()) << played.Error.toStdString();
+        EXPECT_EQ(played.Metadata["numFrames"].toInt(), f.frames);
+        EXPECT_EQ(played.Metadata["width"].toInt(), f.width);
+        EXPECT_EQ(played.Metadata["height"].toInt(), f.height);
+        EXPECT_NEAR(played.Metadata["frameRate"].toDouble(), f.rate, 0.01);
+    }
 }
 
 TEST_F(MakeFilmTest, BadArgumentsAndDocumentsAreRefused)

@@ -1,10 +1,12 @@
 // makefilm DOCUMENT.OLA [--output FILE] [--format avi|pictures|swf] [--codec NAME]
 // Loads an animation document, draws its map, writes its film with a progress
 // display on the console and prints the time of each phase.
-// makefilm --new MAP.OLR DOCUMENT.OLA [--kind map|globe] [--size WxH] [--seconds S] [--rate R]
+// A map video written with --format swf becomes a map Flash film for the run
+// (and a Flash film written with --format avi or pictures a map video).
+// makefilm --new MAP.OLR DOCUMENT.OLA [--kind map|flash|globe] [--size WxH] [--seconds S] [--rate R]
 // makes a film document of a map document: a map film (every object animated
-// by its default timing, paths grow over the film) or a turning globe, the
-// film of the given size.
+// by its default timing, paths grow over the film), the same as a Flash film
+// (also with --format swf) or a turning globe, the film of the given size.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +31,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/RuntimeFolder.h"
 #include "studio/Animation.h"
+#include "studio/AnimationMapFlash.h"
 #include "studio/StudioFiles.h"
 
 namespace {
@@ -98,9 +101,9 @@ void PrintBoxes(const THeadlessMessageBoxes* boxes)
 int NewDocument(const char* program, const std::string& map, const std::string& document, const std::string& kind,
                 const std::string& size, const std::string& seconds, const std::string& rate)
 {
-    if (!kind.empty() && kind != "map" && kind != "globe")
-        return Usage("--kind is map or globe");
-    const bool globe = kind == "globe";
+    if (!kind.empty() && kind != "map" && kind != "flash" && kind != "globe")
+        return Usage("--kind is map, flash or globe");
+    const bool globe = kind == "globe", flash = kind == "flash";
     int w = 0, h = 0;
     if (!size.empty() && (std::sscanf(size.c_str(), "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0 || w > 65535 || h > 65535))
         return Usage("--size is WIDTHxHEIGHT");
@@ -113,7 +116,10 @@ int NewDocument(const char* program, const std::string& map, const std::string& 
         const QString programFile = QFileInfo(QString::fromLocal8Bit(program)).absoluteFilePath();
         TCore core(programFile.toStdString(), boxes);
         StartProgram();
-        std::unique_ptr<TAnimation> made = CreateAnimation(globe ? AnimationKindGlobe : AnimationKindMapVideo);
+        const int32_t madeKind = globe   ? AnimationKindGlobe
+                                 : flash ? AnimationKindMapFlash
+                                         : AnimationKindMapVideo;
+        std::unique_ptr<TAnimation> made = CreateAnimation(madeKind);
         TAnimation& animation = *made;
         const std::string folder = QFileInfo(QString::fromStdString(document)).absolutePath().toStdString() + "/";
         if (!NewAnimationFromMapDocument(animation, map, folder, false)) {
@@ -172,7 +178,7 @@ int main(int argc, char** argv)
                 return Usage("--new needs a map document");
         } else if (arg == "--kind") {
             if (!value(kindName))
-                return Usage("--kind needs map or globe");
+                return Usage("--kind needs map, flash or globe");
         } else if (arg == "--size") {
             if (!value(size))
                 return Usage("--size needs WxH");
@@ -196,7 +202,8 @@ int main(int argc, char** argv)
     if (document.empty())
         return Usage("no document given");
     if (!newMap.empty())
-        return NewDocument(argv[0], newMap, document, kindName, size, seconds, rate);
+        return NewDocument(argv[0], newMap, document, kindName.empty() && format == "swf" ? "flash" : kindName, size,
+                           seconds, rate);
     int32_t kind = 0;
     if (!ReadAnimationKind(document, kind))
         return Usage(("cannot read \"" + document + "\"").c_str());
@@ -224,6 +231,15 @@ int main(int argc, char** argv)
         }
         phases.push_back({"document and map", SecondsSince(start)});
 
+        // The other map kind when the format asks for it.
+        const bool wantsFlash = format == "swf", wantsVideo = format == "avi" || format == "pictures";
+        if ((wantsFlash && kind == AnimationKindMapVideo) || (wantsVideo && kind == AnimationKindMapFlash)) {
+            std::unique_ptr<TAnimation> other = CreateAnimation(wantsFlash ? AnimationKindMapFlash : AnimationKindMapVideo);
+            other->Assign(*animation);
+            animation = std::move(other);
+        } else if (wantsFlash && kind != AnimationKindMapFlash) {
+            return Usage("this document kind writes video, not SWF");
+        }
         TAnimationSettings& s = animation->Settings;
         if (!output.empty())
             s.Path = StripFilmExtension(output);
@@ -231,8 +247,8 @@ int main(int argc, char** argv)
             s.FileFormat = FileFormatAvi;
         else if (format == "pictures")
             s.FileFormat = FileFormatPictures;
-        else if (format == "swf")
-            return Usage("this document kind writes video, not SWF");
+        if (!codec.empty() && animation->GetKind() == AnimationKindMapFlash)
+            return Usage("a Flash film has no codec");
         if (codec == "uncompressed") {
             s.Compressed = false;
         } else if (!codec.empty()) {

@@ -1,0 +1,79 @@
+#include "studio/FileDialogs.h"
+
+#include <QFileDialog>
+#include <QStringList>
+
+#include "core/graphics/MapPictureLookup.h"
+#include "platform/ImageDialogs.h"
+
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+void Prepare(QFileDialog& dialog, const TFileDialogRequest& request)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setWindowTitle(Q(request.Title));
+    if (!request.Folder.empty())
+        dialog.setDirectory(Q(request.Folder));
+    const QString filter = Q(QtDialogFilter(request.Filter));
+    if (!filter.isEmpty())
+        dialog.setNameFilters(filter.split(";;"));
+    if (!request.FileName.empty())
+        dialog.selectFile(Q(request.FileName));
+}
+
+std::string Chosen(QFileDialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first().toStdString();
+}
+} // namespace
+
+std::string QtDialogFilter(const std::string& filter)
+{
+    const QStringList parts = Q(filter).split('|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;
+        for (const QString& pattern : parts[i + 1].split(';', Qt::SkipEmptyParts)) {
+            patterns << pattern;
+            for (const QString& other : {pattern.toLower(), pattern.toUpper()})
+                if (!patterns.contains(other))
+                    patterns << other;
+        }
+        QString text = parts[i];
+        // The text names the patterns already ("Animation (*.OLA)"): they go once.
+        const qsizetype open = text.lastIndexOf(" (");
+        if (open > 0 && text.endsWith(')'))
+            text.truncate(open);
+        filters << text + " (" + patterns.join(' ') + ")";
+    }
+    return filters.join(";;").toStdString();
+}
+
+std::string TQtFileDialogs::ChooseOpenFile(const TFileDialogRequest& request)
+{
+    if (request.MapPreview) {
+        TOpenImageDialog dialog(Parent);
+        dialog.MapStyle = true;
+        dialog.MapPictureLookup = [](const QString& file) { return FindMapPicture(file); };
+        Prepare(dialog, request);
+        return Chosen(dialog);
+    }
+    QFileDialog dialog(Parent);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    Prepare(dialog, request);
+    return Chosen(dialog);
+}
+
+std::string TQtFileDialogs::ChooseSaveFile(const TFileDialogRequest& request)
+{
+    QFileDialog dialog(Parent);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    Prepare(dialog, request);
+    return Chosen(dialog);
+}

@@ -358,9 +358,8 @@ void TOrmelindStudioForm::UpdateCaption()
     std::string caption = StudioProductTitle;
     if (animation_)
         caption += " - " + animation_->Name;
+    // Shown as it is: an application display name would be added to it by the desktop.
     setWindowTitle(QString::fromStdString(caption));
-    if (qApp)
-        qApp->setApplicationDisplayName(StudioProductTitle);
 }
 
 void TOrmelindStudioForm::SetAnimation(std::unique_ptr<TAnimation> animation)

@@ -216,6 +216,8 @@ TEST_F(StudioMainWindowTest, ANewMapVideoIsSetUpUndoneSavedReopenedAndFilmed)
     EXPECT_EQ(doc->Settings.Width, 64);
     EXPECT_EQ(doc->Settings.Height, 40);
     EXPECT_EQ(Form().windowTitle().toStdString(), "Ormelind 2.0 Studio - World");
+    // The desktop shows the caption as it is: it would add a display name of the application.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
     EXPECT_TRUE(Form().Flow().Modified);
     EXPECT_TRUE(Enabled("FileSaveAction"));
     EXPECT_TRUE(Enabled("FilmMakeAction"));

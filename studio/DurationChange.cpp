@@ -53,6 +53,8 @@ bool TDurationChangeForm::AdjustTimings(TAnimationList& list, const TVideoTime& 
             return true;
         if (!withoutAsking) {
             RelativeButton->setChecked(true);
+            // The explanation wraps at the dialog's width in the interface language.
+            resize(380, heightForWidth(380) > 0 ? heightForWidth(380) : sizeHint().height());
             if (exec() != QDialog::Accepted)
                 return false;
             if (AbsoluteButton->isChecked()) {

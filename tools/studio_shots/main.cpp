@@ -6,8 +6,8 @@
 // and saves pictures of the splash, the empty main window,
 // the new-animation dialog (video and globe), the film settings of the new
 // document, the main window with the document and its File and Film menus,
-// the panes with the path picked and the preview halfway, the film dialog,
-// the film progress and the about box. Exits non-zero when a
+// the panes with the path picked and the preview halfway, the film settings
+// with the length question, the film dialog, the film progress and the about box. Exits non-zero when a
 // picture cannot be saved.
 #include <QApplication>
 #include <QDir>
@@ -41,6 +41,8 @@
 #include "core/settings/MapSettings.h"
 #include "studio/Animation.h"
 #include "studio/AnimationSettingsEdit.h"
+#include "studio/DurationChange.h"
+#include "studio/VideoTimeEdit.h"
 #include "studio/MakeFilm.h"
 #include "studio/MakeFilmProgress.h"
 #include "studio/NewAnimation.h"
@@ -210,6 +212,24 @@ int main(int argc, char** argv)
             });
             menu->exec(form.mapToGlobal(QPoint(10, 30)));
         }
+
+        // The length question: the film settings with a longer film, then Cancel.
+        TAnimationSettingsForm& settings = *form.SettingsForm;
+        if (TAnimation* doc = form.Animation(); doc && doc->List.Count() > 0)
+            doc->List.Get(0).Properties[0].Start = 0.25;  // a timing the new length moves
+        WhenShown(&settings, [&] {
+            shots.Grab(&settings, "film-settings");
+            TVideoTime longer;
+            longer.FrameRate = 25;
+            longer.Seconds = 40;
+            settings.VideoTimeFrame->SetTimeUnlimited(longer);
+            WhenShown(settings.DurationChange, [&] {
+                shots.Grab(settings.DurationChange, "duration-question");
+                settings.DurationChange->CancelButton->click();
+            });
+            settings.OKButton->click();
+        });
+        form.FilmSettingsActionExecute();
 
         // The film dialog, then Start with a picture of the progress.
         TMakeFilmForm& film = *form.MakeFilmForm;

@@ -75,6 +75,8 @@ TPropertiesFrame::TPropertiesFrame(QWidget* parent) : TBaseFrame(parent), workfl
 
 TPropertiesFrame::~TPropertiesFrame() = default;
 
+QSize TPropertiesFrame::sizeHint() const { return {TBaseFrame::sizeHint().width(), 200}; }
+
 void TPropertiesFrame::SetAnimation(TAnimation* document)
 {
     document_ = document;
@@ -234,7 +236,11 @@ void TPropertiesFrame::ShowObjectCurve()
         return;
     TAnimationObject view = *entry;
     view.PropertyIndex = std::min(ShownProperty(), view.PropertyCount() - 1);
+    // The slider's new maximum may clip its thumbs: that is no drag.
+    const bool updating = UpdatingRange;
+    UpdatingRange = true;
     TimelineFrame->ShowObject(view, Duration());
+    UpdatingRange = updating;
 }
 
 void TPropertiesFrame::ShowRange()

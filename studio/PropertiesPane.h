@@ -87,6 +87,9 @@ public:
     void TimelineFrameRangeSliderChange();
     void FrameResize();
 
+    // The pane's height when the window is laid out: 200 pixels.
+    QSize sizeHint() const override;
+
 private:
     const TVideoTime& Duration() const;
     // The document's entry of the first picked object, or null.

@@ -220,6 +220,18 @@ TEST_F(PropertiesPaneTest, ViewingAnObjectNeverRewritesItsStoredPoints)
     EXPECT_FALSE(manager.Modified);
     EXPECT_DOUBLE_EQ(Graph()->PropVector.back(), 100);  // the chart shows the linear curve
 
+    // A film of another frame count: the slider's new maximum moves its thumbs, not the range.
+    document.Settings.Duration.Seconds = 2;
+    Property(path, 1).End = 0.8;
+    Pick({path});
+    EXPECT_EQ(Slider()->Maximum(), 50);
+    EXPECT_EQ(Slider()->MaxPosition(), 40);
+    EXPECT_EQ(Property(path, 1).End, 0.8);
+    EXPECT_FALSE(pane.SnapshotTaken);
+    Property(path, 1).End = 1;
+    document.Settings.Duration.Seconds = 4;
+    Pick({path});
+
     // A free curve starts from the curve shown; one undo brings the stored points back.
     ChooseCurve(ChronoFree);
     const TTimelineList& free = Property(path, 1).Curve;

@@ -185,8 +185,11 @@ int main(int argc, char** argv)
         });
         QApplication::exec();
 
-        // The panes at work: the path picked in the selection pane (a click on
-        // its line), the preview halfway through the film with the path drawn so far.
+        // The panes at work, in a window of a common screen's size: the path
+        // picked in the selection pane (a click on its line), the preview
+        // halfway through the film with the path drawn so far.
+        form.resize(1200, 800);
+        QApplication::processEvents();
         if (TAnimation* doc = form.Animation()) {
             auto* selection = dynamic_cast<TSelectionFrame*>(form.SelectionPane);
             auto* preview = dynamic_cast<TPreviewFrame*>(form.PreviewPane);
@@ -195,6 +198,15 @@ int main(int argc, char** argv)
                 selection->MapView().Widget()->CentreOn(onPath);
                 QTest::mouseClick(selection->MapView().Widget()->viewport(), Qt::LeftButton, {},
                                   selection->MapView().Widget()->BitmapToViewport().map(onPath).toPoint());
+                // Its progress runs over the middle of the film: the range slider shows it.
+                TObjectList picked;
+                selection->CollectSelection(picked);
+                if (picked.Count() > 0)
+                    if (TAnimationObject* entry = doc->List.FindById(picked.GetObject(0).GetId())) {
+                        entry->SetStart(0.1);
+                        entry->SetEnd(0.8);
+                        form.PropertiesPane->ShowObjects(picked);
+                    }
                 preview->SetPositionFraction(0.5);
                 preview->AfterNavigate();
                 preview->FitIn();

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "core/app/RecentFiles.h"
+#include "core/graphics/ResourcePictures.h"
 #include "core/settings/Localization.h"
 #include "studio/Animation.h"
 #include "studio/AnimationSettingsEdit.h"
@@ -321,6 +322,19 @@ void TOrmelindStudioForm::CreateMenus()
 
 void TOrmelindStudioForm::BindStandardBar()
 {
+    // The menu items show the pictures of their buttons.
+    const std::pair<const char*, const char*> pictures[] = {
+        {"FileNewAction", "NewButton"},       {"FileOpenAction", "OpenButton"},
+        {"FileSaveAction", "SaveButton"},     {"FilmMakeAction", "FilmButton"},
+        {"FilmSettingsAction", "SettingsButton"}, {"EditUndoAction", "UndoButton"},
+        {"EditRedoAction", "RedoButton"},     {"EditRefreshAction", "RefreshButton"},
+        {"ExtrasOrmelindAction", "OrmelindButton"}, {"HelpIndexAction", "HelpButton"}};
+    for (const auto& [action, picture] : pictures) {
+        const QImage image = ResourceButtonPicture(picture);
+        if (!image.isNull())
+            Action(action)->setIcon(QIcon(QPixmap::fromImage(image)));
+    }
+
     const auto bind = [this](QToolButton* button, const char* action) {
         QAction* a = Action(action);
         connect(button, &QToolButton::clicked, a, &QAction::trigger);

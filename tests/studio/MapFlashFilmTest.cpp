@@ -137,6 +137,12 @@ TEST_F(MapFlashFilmTest, MovieHoldsTheMapOnceAndMovesItWithTheCamera)
     EXPECT_NEAR(played.Metadata["frameRate"].toDouble(), 12, 0.01);
     for (const QString& line : played.Console)
         EXPECT_FALSE(line.contains("EOF")) << line.toStdString();
+
+    // The page plays the movie it names.
+    const TPlayed viaPage = Play(QString::fromStdString(Folder + "film.HTML"), 500);
+    EXPECT_TRUE(viaPage.Error.isEmpty()) << viaPage.Error.toStdString() << viaPage.Console.join("\n").toStdString();
+    EXPECT_EQ(viaPage.Metadata["numFrames"].toInt(), 12) << Json(viaPage.Metadata).toStdString();
+    EXPECT_EQ(viaPage.Metadata["width"].toInt(), 20);
 }
 
 TEST_F(MapFlashFilmTest, BackgroundAndPictureKindFollowTheMapAndTheJpegOption)

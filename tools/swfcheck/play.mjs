@@ -4,6 +4,12 @@
 // console lines (trace() output, load errors).
 //
 //   node play.mjs movie.swf [milliseconds to let it play] [screenshot.png]
+//   node play.mjs page.html [milliseconds to let it play]
+//
+// A page (".html", any case) is served as it is, with the player's script put
+// into its head, and the files beside it by their names: the player takes the
+// page's <object>/<embed> in place of a plugin, so the page's own reference to
+// its movie is what gets played.
 //
 // With a screenshot path the player's 400 x 300 pixels are saved there as PNG
 // once the time has passed (a movie that stops on a frame shows that frame).
@@ -18,7 +24,9 @@ import puppeteer from "puppeteer-core";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const ruffleDir = path.join(here, "node_modules", "@ruffle-rs", "ruffle");
-const movie = readFileSync(process.argv[2]);
+const pageMode = /\.html?$/i.test(process.argv[2]);
+const pageDir = path.dirname(path.resolve(process.argv[2]));
+const movie = pageMode ? null : readFileSync(process.argv[2]);
 const playMs = Number(process.argv[3] ?? 2000);
 const screenshot = process.argv[4];
 const deadline = setTimeout(() => {
@@ -46,9 +54,25 @@ window.addEventListener("load", () => {
 const types = { ".js": "text/javascript", ".wasm": "application/wasm", ".map": "application/json" };
 const server = http.createServer((req, res) => {
   const url = new URL(req.url, "http://127.0.0.1");
-  if (url.pathname === "/") {
+  if (url.pathname === "/" && pageMode) {
+    const own = readFileSync(process.argv[2], "latin1");
+    const head = `<script>window.RufflePlayer = { config: { autoplay: "on", unmuteOverlay: "hidden",
+      splashScreen: false, warnOnUnsupportedContent: false, letterbox: "off", logLevel: "info" } };</script>
+      <script src="/ruffle/ruffle.js"></script>`;
+    res.writeHead(200, { "Content-Type": "text/html" });
+    res.end(/<head>/i.test(own) ? own.replace(/<head>/i, (m) => m + head) : head + own);
+  } else if (url.pathname === "/") {
     res.writeHead(200, { "Content-Type": "text/html" });
     res.end(page);
+  } else if (pageMode && !url.pathname.startsWith("/ruffle/")) {
+    try {
+      const body = readFileSync(path.join(pageDir, path.basename(decodeURIComponent(url.pathname))));
+      res.writeHead(200, { "Content-Type": "application/x-shockwave-flash" });
+      res.end(body);
+    } catch {
+      res.writeHead(404);
+      res.end();
+    }
   } else if (url.pathname === "/movie.swf") {
     res.writeHead(200, { "Content-Type": "application/x-shockwave-flash" });
     res.end(movie);
@@ -83,7 +107,7 @@ try {
   await tab.goto(`http://127.0.0.1:${port}/`);
   const metadata = await tab.waitForFunction(
     () => {
-      const p = window.thePlayer;
+      const p = window.thePlayer || document.querySelector("ruffle-object, ruffle-embed");
       if (!p) return null;
       const api = typeof p.ruffle === "function" ? p.ruffle() : p;
       return api.metadata ?? null;

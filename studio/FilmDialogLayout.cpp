@@ -2,8 +2,13 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+
+#include "studio/SettingsFile.h"
+#include "studio/SettingsFormat.h"
+#include "studio/VideoTimeEdit.h"
 
 QGroupBox* AddFilmGroup(QWidget* dialog, const char* title, QWidget* contents, QWidget* hint)
 {
@@ -29,3 +34,16 @@ QPushButton* AddDialogButton(QWidget* dialog, QHBoxLayout* row, const char* text
     return b;
 }
 
+
+TFilmSettingsGroups AddFilmSettingsGroups(QWidget* dialog)
+{
+    TFilmSettingsGroups groups;
+    groups.VideoTimeFrame = new TVideoTimeFrame;
+    groups.DurationBox =
+        AddFilmGroup(dialog, "steCompleteDuration", groups.VideoTimeFrame, new QLabel("ste(MinSecFrames)"));
+    groups.FormatFrame = new TSettingsFormatFrame;
+    groups.FormatBox = AddFilmGroup(dialog, "steFormat", groups.FormatFrame, nullptr);
+    groups.FileFrame = new TSettingsFileFrame;
+    groups.FileBox = AddFilmGroup(dialog, "steFile", groups.FileFrame, nullptr);
+    return groups;
+}

@@ -5,7 +5,22 @@ class QGroupBox;
 class QHBoxLayout;
 class QPushButton;
 class QWidget;
+class TSettingsFileFrame;
+class TSettingsFormatFrame;
+class TVideoTimeFrame;
 
 QGroupBox* AddFilmGroup(QWidget* dialog, const char* title, QWidget* contents, QWidget* hint);
 // Never the default button by focus; the dialogs choose their default.
 QPushButton* AddDialogButton(QWidget* dialog, QHBoxLayout* row, const char* text, const char* name);
+
+// The three groups both film dialogs open with: the film's length, its format and
+// its file.
+struct TFilmSettingsGroups {
+    QGroupBox* DurationBox;
+    TVideoTimeFrame* VideoTimeFrame;
+    QGroupBox* FormatBox;
+    TSettingsFormatFrame* FormatFrame;
+    QGroupBox* FileBox;
+    TSettingsFileFrame* FileFrame;
+};
+TFilmSettingsGroups AddFilmSettingsGroups(QWidget* dialog);

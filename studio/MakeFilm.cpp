@@ -25,12 +25,13 @@ TMakeFilmForm::TMakeFilmForm(QWidget* parent) : QDialog(parent)
     setObjectName("MakeFilmForm");
     setWindowTitle("steMakeFilm");
     auto* layout = new QVBoxLayout(this);
-    VideoTimeFrame = new TVideoTimeFrame;
-    DurationBox = AddFilmGroup(this, "steCompleteDuration", VideoTimeFrame, new QLabel("ste(MinSecFrames)"));
-    FormatFrame = new TSettingsFormatFrame;
-    FormatBox = AddFilmGroup(this, "steFormat", FormatFrame, nullptr);
-    FileFrame = new TSettingsFileFrame;
-    FileBox = AddFilmGroup(this, "steFile", FileFrame, nullptr);
+    const TFilmSettingsGroups groups = AddFilmSettingsGroups(this);
+    DurationBox = groups.DurationBox;
+    VideoTimeFrame = groups.VideoTimeFrame;
+    FormatBox = groups.FormatBox;
+    FormatFrame = groups.FormatFrame;
+    FileBox = groups.FileBox;
+    FileFrame = groups.FileFrame;
 
     QualityBox = new QGroupBox("steQuality", this);
     QualityBox->setObjectName("QualityBox");

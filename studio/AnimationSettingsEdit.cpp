@@ -18,13 +18,7 @@ TAnimationSettingsForm::TAnimationSettingsForm(QWidget* parent) : QDialog(parent
     setObjectName("AnimationSettingsForm");
     setWindowTitle("steFilmSettings");
     auto* layout = new QVBoxLayout(this);
-    const TFilmSettingsGroups groups = AddFilmSettingsGroups(this);
-    DurationBox = groups.DurationBox;
-    VideoTimeFrame = groups.VideoTimeFrame;
-    FormatBox = groups.FormatBox;
-    FormatFrame = groups.FormatFrame;
-    FileBox = groups.FileBox;
-    FileFrame = groups.FileFrame;
+    static_cast<TFilmSettingsGroups&>(*this) = AddFilmSettingsGroups(this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     OKButton = AddDialogButton(this, buttons, "ste&OK", "OKButton");
@@ -36,11 +30,6 @@ TAnimationSettingsForm::TAnimationSettingsForm(QWidget* parent) : QDialog(parent
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpButton, &QPushButton::clicked, this, [this] { ShowWindowHelp(this); });
     SetHelpContext(this, HelpContext);
-    connect(FormatFrame, &TSettingsFormatFrame::FrameRateChanged, this, [this](double rate) {
-        VideoTimeFrame->GetTime();
-        VideoTimeFrame->SetFrameRate(rate);
-        VideoTimeFrame->Redisplay();
-    });
     DurationChange = new TDurationChangeForm(this);
 }
 

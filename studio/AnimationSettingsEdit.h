@@ -4,6 +4,7 @@
 // entry when the user cancels; the timings follow a changed length.
 #include <QDialog>
 
+#include "studio/FilmDialogLayout.h"
 #include "studio/FilmTarget.h"
 
 class QGroupBox;
@@ -13,7 +14,7 @@ class TSettingsFileFrame;
 class TSettingsFormatFrame;
 class TVideoTimeFrame;
 
-class TAnimationSettingsForm : public QDialog {
+class TAnimationSettingsForm : public QDialog, public TFilmSettingsGroups {
     Q_OBJECT
 public:
     explicit TAnimationSettingsForm(QWidget* parent = nullptr);
@@ -25,12 +26,6 @@ public:
     // standard size it matches.
     bool Execute(const TFilmTarget& target, bool withoutAsking, bool newDocument);
 
-    QGroupBox* DurationBox;
-    TVideoTimeFrame* VideoTimeFrame;
-    QGroupBox* FormatBox;
-    TSettingsFormatFrame* FormatFrame;
-    QGroupBox* FileBox;
-    TSettingsFileFrame* FileFrame;
     QPushButton* OKButton;
     QPushButton* CancelButton;
     QPushButton* HelpButton;

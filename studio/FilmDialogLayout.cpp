@@ -45,5 +45,12 @@ TFilmSettingsGroups AddFilmSettingsGroups(QWidget* dialog)
     groups.FormatBox = AddFilmGroup(dialog, "steFormat", groups.FormatFrame, nullptr);
     groups.FileFrame = new TSettingsFileFrame;
     groups.FileBox = AddFilmGroup(dialog, "steFile", groups.FileFrame, nullptr);
+    // The length keeps its time when the rate changes; its frames follow the new rate.
+    TVideoTimeFrame* time = groups.VideoTimeFrame;
+    QObject::connect(groups.FormatFrame, &TSettingsFormatFrame::FrameRateChanged, dialog, [time](double rate) {
+        time->GetTime();
+        time->SetFrameRate(rate);
+        time->Redisplay();
+    });
     return groups;
 }

@@ -14,7 +14,7 @@ QGroupBox* AddFilmGroup(QWidget* dialog, const char* title, QWidget* contents, Q
 QPushButton* AddDialogButton(QWidget* dialog, QHBoxLayout* row, const char* text, const char* name);
 
 // The three groups both film dialogs open with: the film's length, its format and
-// its file.
+// its file; a change of the format's rate carries over to the length's frames.
 struct TFilmSettingsGroups {
     QGroupBox* DurationBox;
     TVideoTimeFrame* VideoTimeFrame;

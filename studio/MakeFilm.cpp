@@ -25,13 +25,7 @@ TMakeFilmForm::TMakeFilmForm(QWidget* parent) : QDialog(parent)
     setObjectName("MakeFilmForm");
     setWindowTitle("steMakeFilm");
     auto* layout = new QVBoxLayout(this);
-    const TFilmSettingsGroups groups = AddFilmSettingsGroups(this);
-    DurationBox = groups.DurationBox;
-    VideoTimeFrame = groups.VideoTimeFrame;
-    FormatBox = groups.FormatBox;
-    FormatFrame = groups.FormatFrame;
-    FileBox = groups.FileBox;
-    FileFrame = groups.FileFrame;
+    static_cast<TFilmSettingsGroups&>(*this) = AddFilmSettingsGroups(this);
 
     QualityBox = new QGroupBox("steQuality", this);
     QualityBox->setObjectName("QualityBox");
@@ -67,11 +61,6 @@ TMakeFilmForm::TMakeFilmForm(QWidget* parent) : QDialog(parent)
     connect(QualityCheckBox, &QCheckBox::clicked, this, &TMakeFilmForm::QualityCheckBoxClick);
     connect(JPEGCheckBox, &QCheckBox::clicked, this, &TMakeFilmForm::QualityCheckBoxClick);
     connect(FileFrame, &TSettingsFileFrame::FileFormatChanged, this, &TMakeFilmForm::UpdateQualityRows);
-    connect(FormatFrame, &TSettingsFormatFrame::FrameRateChanged, this, [this](double rate) {
-        VideoTimeFrame->GetTime();
-        VideoTimeFrame->SetFrameRate(rate);
-        VideoTimeFrame->Redisplay();
-    });
     DurationChange = new TDurationChangeForm(this);
     Progress = new TMakeFilmProgressForm(this);
 }

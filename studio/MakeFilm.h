@@ -8,6 +8,7 @@
 
 #include "studio/AnimationLists.h"
 #include "studio/AnimationSettings.h"
+#include "studio/FilmDialogLayout.h"
 #include "studio/FilmTarget.h"
 
 class QCheckBox;
@@ -20,7 +21,7 @@ class TSettingsFileFrame;
 class TSettingsFormatFrame;
 class TVideoTimeFrame;
 
-class TMakeFilmForm : public QDialog {
+class TMakeFilmForm : public QDialog, public TFilmSettingsGroups {
     Q_OBJECT
 public:
     explicit TMakeFilmForm(QWidget* parent = nullptr);
@@ -33,12 +34,6 @@ public:
     void StartButtonClick();
     void QualityCheckBoxClick();
 
-    QGroupBox* DurationBox;
-    TVideoTimeFrame* VideoTimeFrame;
-    QGroupBox* FormatBox;
-    TSettingsFormatFrame* FormatFrame;
-    QGroupBox* FileBox;
-    TSettingsFileFrame* FileFrame;
     QGroupBox* QualityBox;
     QCheckBox* QualityCheckBox;
     QComboBox* QualityComboBox;

@@ -319,6 +319,19 @@ TEST_F(SettingsDialogTest, CancelRestoresARateChosenInTheDialog)
     EXPECT_DOUBLE_EQ(settings.Duration.FrameRate, 25);
 }
 
+TEST_F(SettingsDialogTest, TheLengthsFramesFollowARateChosenInTheDialog)
+{
+    Run(
+        [&] {
+            SetLength("001020");  // 10 s and 20 frames at 25 fps
+            form.FormatFrame->FrameRateBoxSelect(3);
+            EXPECT_DOUBLE_EQ(form.VideoTimeFrame->Time.FrameRate, 50);
+            EXPECT_EQ(form.VideoTimeFrame->Time.Seconds, 10);
+            EXPECT_EQ(form.VideoTimeFrame->Time.Frames, 20);
+        },
+        false);
+}
+
 TEST_F(SettingsDialogTest, OkWithoutChangesReportsNoChange)
 {
     EXPECT_FALSE(Run([] {}, true));

@@ -26,6 +26,7 @@
 #include <QToolButton>
 #include "studio/SettingsFormat.h"
 #include "studio/VideoTimeEdit.h"
+#include "tests/support/DialogDriving.h"
 
 namespace {
 
@@ -47,30 +48,6 @@ TTestOutput FlashOutput()
     c.Formats.AddSize(550, 400);
     c.Formats.AddRate(12);
     return c;
-}
-
-// Types into a widget, then moves the focus away so that it is left.
-void TypeAndLeave(QWidget* edit, const QString& text, QWidget* elsewhere)
-{
-    edit->setFocus();
-    if (auto* spin = qobject_cast<QSpinBox*>(edit))
-        spin->selectAll();
-    if (auto* line = qobject_cast<QLineEdit*>(edit))
-        line->selectAll();
-    QTest::keyClicks(edit, text);
-    elsewhere->setFocus();
-    QApplication::processEvents();
-}
-
-// Runs `act` once the dialog is on screen.
-void WhenShown(QWidget* dialog, std::function<void()> act)
-{
-    QTimer::singleShot(5, dialog, [dialog, act] {
-        if (dialog->isVisible())
-            act();
-        else
-            WhenShown(dialog, act);
-    });
 }
 
 struct FormatFrameTest : ::testing::Test {

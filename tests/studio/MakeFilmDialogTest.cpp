@@ -24,18 +24,9 @@
 #include "studio/SettingsFile.h"
 #include "studio/VideoTimeEdit.h"
 #include "tests/support/CoreFixture.h"
+#include "tests/support/DialogDriving.h"
 
 namespace {
-
-void WhenShown(QWidget* dialog, std::function<void()> act)
-{
-    QTimer::singleShot(5, dialog, [dialog, act] {
-        if (dialog->isVisible())
-            act();
-        else
-            WhenShown(dialog, act);
-    });
-}
 
 struct MakeFilmTest : CoreFixture {
     QTemporaryDir folder;

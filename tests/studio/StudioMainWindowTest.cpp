@@ -67,32 +67,11 @@
 #include "tests/core/objects/SampleObjects.h"
 #include "tests/support/ExternalTools.h"
 #include "tests/support/TempProgramFolder.h"
+#include "tests/support/DialogDriving.h"
 
 namespace {
 
-void WhenShown(QWidget* dialog, std::function<void()> act)
-{
-    QTimer::singleShot(5, dialog, [dialog, act] {
-        if (dialog->isVisible())
-            act();
-        else
-            WhenShown(dialog, act);
-    });
-}
-
 void Click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, b->height() / 2)); }
-
-void TypeAndLeave(QWidget* edit, const QString& text, QWidget* elsewhere)
-{
-    edit->setFocus();
-    if (auto* spin = qobject_cast<QSpinBox*>(edit))
-        spin->selectAll();
-    if (auto* line = qobject_cast<QLineEdit*>(edit))
-        line->selectAll();
-    QTest::keyClicks(edit, text);
-    elsewhere->setFocus();
-    QApplication::processEvents();
-}
 
 // What the user picks in the file dialogs.
 struct TChosenFiles : TStudioFileChoices {

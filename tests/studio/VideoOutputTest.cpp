@@ -72,21 +72,6 @@ protected:
         return !action.Cancelled && !action.HasFailed();
     }
 
-    std::map<std::string, std::string> Probe(const QString& file)
-    {
-        const ToolResult r = RunTool("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0",
-                                                 "-show_entries",
-                                                 "stream=codec_name,codec_tag_string,width,height,r_frame_rate,nb_read_frames",
-                                                 "-of", "default=nw=1", file});
-        EXPECT_TRUE(r.Ok()) << r.Err.toStdString();
-        std::map<std::string, std::string> values;
-        for (const QString& line : r.Out.split('\n', Qt::SkipEmptyParts)) {
-            const qsizetype eq = line.indexOf('=');
-            values[line.left(eq).toStdString()] = line.mid(eq + 1).trimmed().toStdString();
-        }
-        return values;
-    }
-
     QStringList Files() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
 
     QTemporaryDir dir;
@@ -124,7 +109,7 @@ TEST_F(VideoOutputTest, UncompressedOddWidthDecodesToExactPixels)
     ASSERT_TRUE(Run(5));
     const QString file = dir.filePath("film.AVI");
     EXPECT_EQ(Files(), QStringList{"film.AVI"});
-    auto p = Probe(file);
+    auto p = ProbeVideoStream(file);
     EXPECT_EQ(p["codec_name"], "rawvideo");
     EXPECT_EQ(p["width"], "33");
     EXPECT_EQ(p["height"], "17");
@@ -179,7 +164,7 @@ TEST_F(VideoOutputTest, CompressedFilmsCarryTheirCodecTag)
         EXPECT_EQ(FourCCText(settings.Codec.Options.fccHandler), c.tag);
         settings.Path = dir.filePath(QString("film-") + c.encoder).toStdString();
         ASSERT_TRUE(Run(12));
-        auto p = Probe(QString::fromStdString(settings.Path) + ".AVI");
+        auto p = ProbeVideoStream(QString::fromStdString(settings.Path) + ".AVI");
         EXPECT_EQ(p["codec_name"], c.codec);
         EXPECT_EQ(p["codec_tag_string"], c.tag);
         EXPECT_EQ(p["width"], "64");
@@ -203,9 +188,9 @@ TEST_F(VideoOutputTest, PartsSplitAtTheLimitWithAndWithoutWorkFile)
         ASSERT_TRUE(Run(7, [&](int) { workFileSeen |= QFileInfo::exists(dir.filePath("film-Temp.AVI")); }));
         EXPECT_EQ(workFileSeen, optimize);
         EXPECT_EQ(Files(), (QStringList{"film-2.AVI", "film-3.AVI", "film.AVI"}));
-        EXPECT_EQ(Probe(dir.filePath("film.AVI"))["nb_read_frames"], "3");
-        EXPECT_EQ(Probe(dir.filePath("film-2.AVI"))["nb_read_frames"], "3");
-        EXPECT_EQ(Probe(dir.filePath("film-3.AVI"))["nb_read_frames"], "1");
+        EXPECT_EQ(ProbeVideoStream(dir.filePath("film.AVI"))["nb_read_frames"], "3");
+        EXPECT_EQ(ProbeVideoStream(dir.filePath("film-2.AVI"))["nb_read_frames"], "3");
+        EXPECT_EQ(ProbeVideoStream(dir.filePath("film-3.AVI"))["nb_read_frames"], "1");
         EXPECT_EQ(output.Counter, 3);
     }
     // The Part's figure: 2e9 bytes of 1920 x 1080 frames hold 321 of them.

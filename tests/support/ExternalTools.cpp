@@ -82,3 +82,18 @@ std::vector<testing::TestPartResult::Type> CheckResultsWithCi(const std::functio
         types.push_back(results.GetTestPartResult(n).type());
     return types;
 }
+
+std::map<std::string, std::string> ProbeVideoStream(const QString& file)
+{
+    const ToolResult r = RunTool("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0",
+                                             "-show_entries",
+                                             "stream=codec_name,codec_tag_string,width,height,r_frame_rate,nb_read_frames",
+                                             "-of", "default=nw=1", file});
+    EXPECT_TRUE(r.Ok()) << r.Err.toStdString();
+    std::map<std::string, std::string> values;
+    for (const QString& line : r.Out.split('\n', Qt::SkipEmptyParts)) {
+        const qsizetype eq = line.indexOf('=');
+        values[line.left(eq).toStdString()] = line.mid(eq + 1).trimmed().toStdString();
+    }
+    return values;
+}

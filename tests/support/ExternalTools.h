@@ -6,6 +6,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,6 +22,10 @@ struct ToolResult {
 // The program's path on PATH (or the path itself when absolute), empty when missing.
 QString FindTool(const QString& program);
 ToolResult RunTool(const QString& program, const QStringList& args, int timeoutMs = 60000);
+// ffprobe's count of the first video stream's frames with its codec name and tag, size
+// and rate, as "key" -> value (codec_name, codec_tag_string, width, height,
+// r_frame_rate, nb_read_frames). A failing run fails the test and gives what was read.
+std::map<std::string, std::string> ProbeVideoStream(const QString& file);
 // Whether the checks must run: true in CI.
 bool CheckingToolsRequired();
 

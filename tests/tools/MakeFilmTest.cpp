@@ -61,21 +61,6 @@ protected:
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
 
-    std::map<std::string, std::string> Probe(const QString& file)
-    {
-        const ToolResult r = RunTool("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0",
-                                                 "-show_entries",
-                                                 "stream=codec_name,codec_tag_string,width,height,r_frame_rate,nb_read_frames",
-                                                 "-of", "default=nw=1", file});
-        EXPECT_TRUE(r.Ok()) << r.Err.toStdString();
-        std::map<std::string, std::string> values;
-        for (const QString& line : r.Out.split('\n', Qt::SkipEmptyParts)) {
-            const qsizetype eq = line.indexOf('=');
-            values[line.left(eq).toStdString()] = line.mid(eq + 1).trimmed().toStdString();
-        }
-        return values;
-    }
-
     QTemporaryDir program;
     QString mapDocument, document;
     std::string out, err;
@@ -97,7 +82,7 @@ TEST_F(MakeFilmTest, FilmsOfEveryCodecAndAPictureSeries)
         // "film.avi" is taken as the AVI name, not extended.
         const QString written = film.chopped(4) + ".AVI";
         ASSERT_TRUE(QFile::exists(written)) << out;
-        auto p = Probe(written);
+        auto p = ProbeVideoStream(written);
         EXPECT_EQ(p["codec_name"], c.name);
         if (c.tag)
             EXPECT_EQ(p["codec_tag_string"], c.tag);
@@ -181,7 +166,7 @@ TEST_F(MakeFilmTest, GlobeFilmTurnsOnceAround)
     doc.close();
     const QString film = program.filePath("globe.AVI");
     ASSERT_EQ(Run({document, "--output", film}), 0) << err;
-    auto p = Probe(film);
+    auto p = ProbeVideoStream(film);
     EXPECT_EQ(p["width"], "64");
     EXPECT_EQ(p["height"], "48");
     EXPECT_EQ(p["nb_read_frames"], "10");

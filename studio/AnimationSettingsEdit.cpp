@@ -19,16 +19,11 @@ TAnimationSettingsForm::TAnimationSettingsForm(QWidget* parent) : QDialog(parent
     setWindowTitle("steFilmSettings");
     auto* layout = new QVBoxLayout(this);
     static_cast<TFilmSettingsGroups&>(*this) = AddFilmSettingsGroups(this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    OKButton = AddDialogButton(this, buttons, "ste&OK", "OKButton");
-    OKButton->setDefault(true);
-    CancelButton = AddDialogButton(this, buttons, "ste&Cancel", "CancelButton");
-    HelpButton = AddDialogButton(this, buttons, "ste&Help", "HelpButton");
-    layout->addLayout(buttons);
+    const TFilmDialogButtons buttons = AddFilmDialogButtons(this, layout, "ste&OK", "OKButton");
+    OKButton = buttons.First;
+    CancelButton = buttons.Cancel;
+    HelpButton = buttons.Help;
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(HelpButton, &QPushButton::clicked, this, [this] { ShowWindowHelp(this); });
     SetHelpContext(this, HelpContext);
     DurationChange = new TDurationChangeForm(this);
 }

@@ -1,11 +1,13 @@
 #include "studio/FilmDialogLayout.h"
 
+#include <QDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
 
+#include "core/app/HelpKey.h"
 #include "studio/SettingsFile.h"
 #include "studio/SettingsFormat.h"
 #include "studio/VideoTimeEdit.h"
@@ -53,4 +55,20 @@ TFilmSettingsGroups AddFilmSettingsGroups(QWidget* dialog)
         time->Redisplay();
     });
     return groups;
+}
+
+TFilmDialogButtons AddFilmDialogButtons(QDialog* dialog, QBoxLayout* layout, const char* firstText,
+                                        const char* firstName)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    TFilmDialogButtons buttons;
+    buttons.First = AddDialogButton(dialog, row, firstText, firstName);
+    buttons.First->setDefault(true);
+    buttons.Cancel = AddDialogButton(dialog, row, "ste&Cancel", "CancelButton");
+    buttons.Help = AddDialogButton(dialog, row, "ste&Help", "HelpButton");
+    layout->addLayout(row);
+    QObject::connect(buttons.Cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(buttons.Help, &QPushButton::clicked, dialog, [dialog] { ShowWindowHelp(dialog); });
+    return buttons;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The shared build of the film dialogs: a titled group holding one frame
 // (and a hint beside it) added to the dialog's column, and a push button.
+class QBoxLayout;
+class QDialog;
 class QGroupBox;
 class QHBoxLayout;
 class QPushButton;
@@ -24,3 +26,12 @@ struct TFilmSettingsGroups {
     TSettingsFileFrame* FileFrame;
 };
 TFilmSettingsGroups AddFilmSettingsGroups(QWidget* dialog);
+
+// The row at the bottom of a film dialog: its first button (the default, wired by
+// the dialog), Cancel (rejects) and Help (shows the dialog's help).
+struct TFilmDialogButtons {
+    QPushButton* First;
+    QPushButton* Cancel;
+    QPushButton* Help;
+};
+TFilmDialogButtons AddFilmDialogButtons(QDialog* dialog, QBoxLayout* layout, const char* firstText, const char* firstName);

@@ -47,16 +47,11 @@ TMakeFilmForm::TMakeFilmForm(QWidget* parent) : QDialog(parent)
     quality->setColumnStretch(2, 1);
     layout->addWidget(QualityBox);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    StartButton = AddDialogButton(this, buttons, "ste&Start", "StartButton");
-    StartButton->setDefault(true);
-    CancelButton = AddDialogButton(this, buttons, "ste&Cancel", "CancelButton");
-    HelpButton = AddDialogButton(this, buttons, "ste&Help", "HelpButton");
-    layout->addLayout(buttons);
+    const TFilmDialogButtons buttons = AddFilmDialogButtons(this, layout, "ste&Start", "StartButton");
+    StartButton = buttons.First;
+    CancelButton = buttons.Cancel;
+    HelpButton = buttons.Help;
     connect(StartButton, &QPushButton::clicked, this, &TMakeFilmForm::StartButtonClick);
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(HelpButton, &QPushButton::clicked, this, [this] { ShowWindowHelp(this); });
     SetHelpContext(this, HelpContext);
     connect(QualityCheckBox, &QCheckBox::clicked, this, &TMakeFilmForm::QualityCheckBoxClick);
     connect(JPEGCheckBox, &QCheckBox::clicked, this, &TMakeFilmForm::QualityCheckBoxClick);

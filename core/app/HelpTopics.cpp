@@ -25,11 +25,13 @@ constexpr std::array<THelpTopic, 18> EditorTopics{{
     {250, "map-type.html", "waters"},
 }};
 
-constexpr std::array<THelpTopic, 4> StudioTopics{{
+// The studio shows the shared geodata notices too, whose Help asks for 80.
+constexpr std::array<THelpTopic, 5> StudioTopics{{
     {20, "new-animation.html", ""},
     {30, "film-settings.html", ""},
     {40, "make-film.html", ""},
     {50, "duration-change.html", ""},
+    {80, "geodata.html", ""},
 }};
 
 } // namespace

@@ -22,7 +22,8 @@ struct THelpBook {
 // type dialog's land, sea and waters tabs; contents "index.html".
 const THelpBook& EditorHelpBook();
 // The studio: its new-animation (20), film settings (30), make-film (40) and
-// duration (50) dialogs; contents "studio.html".
+// duration (50) dialogs, and the geodata notices it shares with the editor (80);
+// contents "studio.html".
 const THelpBook& StudioHelpBook();
 
 // The topic of a context number; nullptr when the book has none.

@@ -26,7 +26,7 @@ std::string ReadText(const fs::path& file)
 
 // The help context numbers the windows of the two programs pass.
 const std::set<int32_t> EditorContexts{10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150, 230, 240, 250};
-const std::set<int32_t> StudioContexts{20, 30, 40, 50};
+const std::set<int32_t> StudioContexts{20, 30, 40, 50, 80};
 
 class HelpTest : public CoreFixture {
 protected:

@@ -90,6 +90,10 @@ TEST_F(HelpTest, AContextOpensItsPageAtItsAnchorAndContentsTheIndex)
     AppServices().Help().SetHelpBook(StudioHelpBook(), folder);
     ShowHelpContext(30);
     EXPECT_EQ(Viewer().Pages.back().File, folder + "film-settings.html");
+    // The geodata notices the studio shares with the editor find their page there too.
+    ShowHelpContext(80);
+    EXPECT_EQ(Viewer().Pages.back().File, folder + "geodata.html");
+    EXPECT_EQ(Viewer().Problems, 0);
 }
 
 TEST_F(HelpTest, AMissingPageOrTopicIsReportedInTheWindow)

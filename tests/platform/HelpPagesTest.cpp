@@ -273,15 +273,22 @@ TEST(HelpPages, EveryContextTheProgramsPassHasATopicWhosePageAndAnchorExist)
     }
 }
 
-TEST(HelpPages, TheControlsNamedAreTheWindowsOwnTextsInThePagesLanguage)
+TEST(HelpPages, TheWindowAndItsControlsAreNamedByTheirShownTextsInThePagesLanguage)
 {
     static const std::regex bold(R"re(<b>([^<]*)</b>)re");
+    static const std::regex heading(R"re(<h1>([^<]*)</h1>)re");
     for (const bool german : {false, true}) {
         const std::set<std::string> texts = TableTexts(german);
         const std::set<std::string> otherTexts = TableTexts(!german);
         const fs::path folder = kHelp / (german ? "Hilfe" : "Help");
         for (const std::string& page : PagesOf(folder)) {
-            const std::vector<std::string> named = Captures(ReadText(folder / page), bold);
+            const std::string html = ReadText(folder / page);
+            // The heading is the window's own title (or the help menu item of a contents page).
+            const std::vector<std::string> title = Captures(html, heading);
+            ASSERT_EQ(title.size(), 1u) << folder.filename() << "/" << page;
+            EXPECT_TRUE(texts.contains(ShownText(DecodeEntities(title[0]))))
+                << folder.filename() << "/" << page << ": heading \"" << title[0] << "\" is no window title";
+            const std::vector<std::string> named = Captures(html, bold);
             // A page explains the controls of its window by the names they show.
             EXPECT_FALSE(named.empty()) << folder.filename() << "/" << page << " names no control";
             for (const std::string& raw : named) {

@@ -1,6 +1,7 @@
 #include "platform/AviFileWriter.h"
 
 #include "platform/AviCodecTags.h"
+#include "platform/FileWrite.h"
 
 #include <QFile>
 #include <QString>
@@ -69,8 +70,8 @@ public:
             throw std::runtime_error(file_.errorString().toStdString());
         std::vector<uint8_t> head = Headers();
         moviStart_ = int64_t(head.size()) - 4;  // offset of the "movi" code
-        if (file_.write(reinterpret_cast<const char*>(head.data()), qint64(head.size())) != qint64(head.size()))
-            throw std::runtime_error(file_.errorString().toStdString());
+        if (!platform::WriteAll(file_, reinterpret_cast<const char*>(head.data()), qint64(head.size())))
+            throw std::runtime_error(platform::WriteFailureReason(file_));
         row_.resize(size_t(rowBytes_), 0);
     }
     ~TRawAviWriter() override
@@ -87,7 +88,7 @@ public:
         std::vector<uint8_t> chunk;
         Put32(chunk, FourCC("00db"));
         Put32(chunk, uint32_t(frameBytes_));
-        bool ok = file_.write(reinterpret_cast<const char*>(chunk.data()), 8) == 8;
+        bool ok = platform::WriteAll(file_, reinterpret_cast<const char*>(chunk.data()), 8);
         for (int32_t y = spec_.Height - 1; ok && y >= 0; --y) {
             const uint32_t* src = reinterpret_cast<const uint32_t*>(pixels + int64_t(y) * strideBytes);
             for (int32_t x = 0; x < spec_.Width; ++x) {
@@ -96,10 +97,10 @@ public:
                 row_[size_t(x) * 3 + 1] = uint8_t(p >> 8);
                 row_[size_t(x) * 3 + 2] = uint8_t(p >> 16);
             }
-            ok = file_.write(reinterpret_cast<const char*>(row_.data()), rowBytes_) == rowBytes_;
+            ok = platform::WriteAll(file_, reinterpret_cast<const char*>(row_.data()), rowBytes_);
         }
         if (!ok) {
-            error_ = file_.errorString().toStdString();
+            error_ = platform::WriteFailureReason(file_);
             return false;
         }
         index_.push_back(uint32_t(offset));
@@ -121,7 +122,7 @@ public:
                 Put32(idx, offset);
                 Put32(idx, uint32_t(frameBytes_));
             }
-            ok = file_.write(reinterpret_cast<const char*>(idx.data()), qint64(idx.size())) == qint64(idx.size());
+            ok = platform::WriteAll(file_, reinterpret_cast<const char*>(idx.data()), qint64(idx.size()));
         }
         if (ok) {
             const int64_t end = file_.pos();
@@ -132,15 +133,18 @@ public:
                 const std::vector<uint8_t> head = Headers(uint32_t(end - 8), uint32_t(index_.size()),
                                                           uint32_t(idxStart() - headSize() + 4));
                 ok = file_.seek(0) &&
-                     file_.write(reinterpret_cast<const char*>(head.data()), qint64(head.size())) == qint64(head.size());
+                     platform::WriteAll(file_, reinterpret_cast<const char*>(head.data()), qint64(head.size()));
             }
         }
         if (!ok && error_.empty())
-            error_ = file_.errorString().toStdString();
-        ok = file_.flush() && ok;
+            error_ = platform::WriteFailureReason(file_);
+        if (!file_.flush() && ok) {
+            error_ = platform::WriteFailureReason(file_);
+            ok = false;
+        }
         file_.close();
         if (ok && file_.error() != QFileDevice::NoError) {
-            error_ = file_.errorString().toStdString();
+            error_ = platform::WriteFailureReason(file_);
             ok = false;
         }
         return ok;

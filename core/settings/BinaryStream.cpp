@@ -1,6 +1,7 @@
 #include "core/settings/BinaryStream.h"
 
 #include "core/settings/Win1252.h"
+#include "platform/FileWrite.h"
 #include "platform/SaveTarget.h"
 
 #include <QFile>
@@ -31,8 +32,10 @@ void BinaryStream::SaveToFile(const QString& path) const
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         throw StreamError("cannot create \"" + path.toStdString() + "\": " + f.errorString().toStdString());
-    if (f.write(m_data) != m_data.size() || !f.commit())
-        throw StreamError("cannot write \"" + path.toStdString() + "\": " + f.errorString().toStdString());
+    std::string reason;
+    if (!platform::WriteAndFlush(f, m_data, reason) || !f.commit())
+        throw StreamError("cannot write \"" + path.toStdString() +
+                          "\": " + (reason.empty() ? platform::WriteFailureReason(f) : reason));
 }
 
 void BinaryStream::Fail(const std::string& reason) const

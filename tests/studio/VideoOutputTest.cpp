@@ -72,7 +72,8 @@ protected:
         return !action.Cancelled && !action.HasFailed();
     }
 
-    QStringList Files() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
+    // Hidden ones too: a work file left behind is a fault.
+    QStringList Files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
     QTemporaryDir dir;
     TAnimationSettings settings;
@@ -185,7 +186,9 @@ TEST_F(VideoOutputTest, PartsSplitAtTheLimitWithAndWithoutWorkFile)
         SCOPED_TRACE(optimize);
         settings.Optimize = optimize;
         bool workFileSeen = false;
-        ASSERT_TRUE(Run(7, [&](int) { workFileSeen |= QFileInfo::exists(dir.filePath("film-Temp.AVI")); }));
+        ASSERT_TRUE(Run(7, [&](int) {
+            workFileSeen |= !QDir(dir.path()).entryList({".film-Temp.AVI.*"}, QDir::Files | QDir::Hidden).isEmpty();
+        }));
         EXPECT_EQ(workFileSeen, optimize);
         EXPECT_EQ(Files(), (QStringList{"film-2.AVI", "film-3.AVI", "film.AVI"}));
         EXPECT_EQ(ProbeVideoStream(dir.filePath("film.AVI"))["nb_read_frames"], "3");

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QString>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -66,13 +67,13 @@ public:
         frameBytes_ = rowBytes_ * spec.Height;
         if (frameBytes_ > int64_t(std::numeric_limits<int32_t>::max()))
             throw std::runtime_error("frame too large for an AVI file");
-        if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (!file_.open(platform::WriteMode | QIODevice::Truncate))
             throw std::runtime_error(file_.errorString().toStdString());
         std::vector<uint8_t> head = Headers();
         moviStart_ = int64_t(head.size()) - 4;  // offset of the "movi" code
         if (!platform::WriteAll(file_, reinterpret_cast<const char*>(head.data()), qint64(head.size())))
             throw std::runtime_error(platform::WriteFailureReason(file_));
-        row_.resize(size_t(rowBytes_), 0);
+        chunk_.assign(size_t(8 + frameBytes_), 0);
     }
     ~TRawAviWriter() override
     {
@@ -85,21 +86,24 @@ public:
         if (!file_.isOpen() || !error_.empty())
             return false;
         const int64_t offset = file_.pos() - moviStart_;
-        std::vector<uint8_t> chunk;
-        Put32(chunk, FourCC("00db"));
-        Put32(chunk, uint32_t(frameBytes_));
-        bool ok = platform::WriteAll(file_, reinterpret_cast<const char*>(chunk.data()), 8);
-        for (int32_t y = spec_.Height - 1; ok && y >= 0; --y) {
+        // The whole chunk in one write: header, then the rows bottom-up (their
+        // padding bytes stay zero).
+        uint8_t* chunk = chunk_.data();
+        std::vector<uint8_t> head;
+        Put32(head, FourCC("00db"));
+        Put32(head, uint32_t(frameBytes_));
+        std::copy(head.begin(), head.end(), chunk);
+        for (int32_t y = spec_.Height - 1; y >= 0; --y) {
             const uint32_t* src = reinterpret_cast<const uint32_t*>(pixels + int64_t(y) * strideBytes);
+            uint8_t* row = chunk + 8 + int64_t(spec_.Height - 1 - y) * rowBytes_;
             for (int32_t x = 0; x < spec_.Width; ++x) {
                 const uint32_t p = src[x];
-                row_[size_t(x) * 3] = uint8_t(p);  // blue first, as bitmaps store it
-                row_[size_t(x) * 3 + 1] = uint8_t(p >> 8);
-                row_[size_t(x) * 3 + 2] = uint8_t(p >> 16);
+                row[size_t(x) * 3] = uint8_t(p);  // blue first, as bitmaps store it
+                row[size_t(x) * 3 + 1] = uint8_t(p >> 8);
+                row[size_t(x) * 3 + 2] = uint8_t(p >> 16);
             }
-            ok = platform::WriteAll(file_, reinterpret_cast<const char*>(row_.data()), rowBytes_);
         }
-        if (!ok) {
+        if (!platform::WriteAll(file_, reinterpret_cast<const char*>(chunk), qint64(chunk_.size()))) {
             error_ = platform::WriteFailureReason(file_);
             return false;
         }
@@ -227,7 +231,7 @@ private:
     int64_t rowBytes_ = 0;
     int64_t frameBytes_ = 0;
     int64_t moviStart_ = 0;
-    std::vector<uint8_t> row_;
+    std::vector<uint8_t> chunk_;  // one frame's chunk
     std::vector<uint32_t> index_;
 };
 

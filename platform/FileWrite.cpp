@@ -39,7 +39,7 @@ std::string SaveFileAtomically(const QString& path, const QByteArray& bytes)
     if (std::string refused = RefusedSaveReason(path); !refused.empty())
         return refused;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(WriteMode))
         return WriteFailureReason(file);
     std::string reason;
     if (!WriteAndFlush(file, bytes, reason))

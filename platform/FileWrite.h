@@ -7,6 +7,8 @@
 // WriteAll calls again after a short write. QSaveFile::commit, for its part,
 // may rename a file whose buffered bytes never reached the disk and still
 // answer true; SaveFileAtomically flushes and checks before it commits.
+// Files to be written this way are opened Unbuffered (WriteMode): the flush of
+// a buffered file that stops short reports "Unknown error".
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
@@ -14,6 +16,8 @@
 #include <string>
 
 namespace platform {
+
+inline constexpr QIODevice::OpenMode WriteMode = QIODevice::WriteOnly | QIODevice::Unbuffered;
 
 // Writes every byte or answers false with the device's error set.
 bool WriteAll(QIODevice& device, const char* data, qint64 size);

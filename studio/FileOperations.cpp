@@ -79,7 +79,7 @@ bool TFileModule::BeginCopy(const QString& source, const QString& target)
     EndCopy();
     source_ = std::make_unique<QFile>(source);
     target_ = std::make_unique<QFile>(target);
-    if (!source_->open(QIODevice::ReadOnly) || !target_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!source_->open(QIODevice::ReadOnly) || !target_->open(platform::WriteMode | QIODevice::Truncate)) {
         error_ = (source_->isOpen() ? target_ : source_)->errorString().toStdString();
         source_.reset();
         target_.reset();

@@ -238,7 +238,7 @@ bool TFilmFileSet::WriteFile(const QString& target, const QByteArray& bytes, std
     if (work.isEmpty())
         return false;
     QFile file(work);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!file.open(platform::WriteMode | QIODevice::Truncate)) {
         reason = platform::WriteFailureReason(file);
         return false;
     }

@@ -80,7 +80,7 @@ void SaveBothFiles(const QString& documentPath, const QByteArray& document, cons
             throw std::runtime_error("cannot create \"" + path.toStdString() + "\": " + refused);
     QSaveFile documentFile(documentPath), pictureFile(picturePath);
     for (auto [file, bytes] : {std::pair{&documentFile, &document}, std::pair{&pictureFile, &picture}}) {
-        if (!file->open(QIODevice::WriteOnly))
+        if (!file->open(platform::WriteMode))
             throw std::runtime_error("cannot create \"" + file->fileName().toStdString() +
                                      "\": " + file->errorString().toStdString());
         if (std::string reason; !platform::WriteAndFlush(*file, *bytes, reason))

@@ -30,7 +30,7 @@ void BinaryStream::SaveToFile(const QString& path) const
     if (const std::string refused = platform::RefusedSaveReason(path); !refused.empty())
         throw StreamError("cannot create \"" + path.toStdString() + "\": " + refused);
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
+    if (!f.open(platform::WriteMode))
         throw StreamError("cannot create \"" + path.toStdString() + "\": " + f.errorString().toStdString());
     std::string reason;
     if (!platform::WriteAndFlush(f, m_data, reason) || !f.commit())

@@ -53,6 +53,8 @@ public:
         if (fd_ >= 0)
             ::fsync(fd_);
     }
+    // Writes out every file of the folder's file system.
+    bool SyncFileSystem() const { return fd_ >= 0 && ::syncfs(fd_) == 0; }
 
 private:
     int fd_ = -1;
@@ -75,16 +77,6 @@ bool WriteLine(int fd, const std::string& line)
         done += size_t(n);
     }
     return true;
-}
-
-bool SyncFile(const QString& path)
-{
-    const int fd = ::open(Encoded(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
 }
 
 void Unlink(const QString& path) { ::unlink(Encoded(path).constData()); }
@@ -275,11 +267,18 @@ bool TFilmFileSet::Commit(const TFilmFileMatch& olderFilmFile, QString& failedFi
             reason = refused;
             return false;
         }
-        if (!SyncFile(Join(folder_, e.Work))) {
+        if (!QFileInfo::exists(Join(folder_, e.Work))) {
             failedFile = target;
-            reason = SystemReason();
+            reason = "its work file is gone";
             return false;
         }
+    }
+    // The new film's bytes reach the disk before any old file is let go (one
+    // call for the whole folder's file system, not one per picture).
+    if (!lock.SyncFileSystem()) {
+        failedFile = folder_;
+        reason = SystemReason();
+        return false;
     }
     std::vector<QString> removes;
     if (olderFilmFile)

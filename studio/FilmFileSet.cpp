@@ -193,22 +193,13 @@ bool TFilmFileSet::Record(const std::string& line, std::string& reason)
 
 QString TFilmFileSet::Stage(const QString& target, std::string& reason)
 {
-    if (!Active()) {
-        reason = "the film run has not begun";
-        return {};
-    }
-    const QString targetName = QFileInfo(target).fileName();
-    const QString work = QLatin1Char('.') + targetName + QLatin1Char('.') + QString::fromStdString(run_) + WorkSuffix;
-    for (const TEntry& e : entries_)
-        if (e.Work == work)
-            return Join(folder_, work);  // staged again: written anew
-    if (!Record("work\t" + Encode(work) + "\t" + Encode(targetName), reason))
-        return {};
-    entries_.push_back({work, targetName});
-    return Join(folder_, work);
+    const QString name = QFileInfo(target).fileName();
+    return AddWork(name, name, reason);
 }
 
-QString TFilmFileSet::Scratch(const QString& name, std::string& reason)
+QString TFilmFileSet::Scratch(const QString& name, std::string& reason) { return AddWork(name, {}, reason); }
+
+QString TFilmFileSet::AddWork(const QString& name, const QString& targetName, std::string& reason)
 {
     if (!Active()) {
         reason = "the film run has not begun";
@@ -217,10 +208,11 @@ QString TFilmFileSet::Scratch(const QString& name, std::string& reason)
     const QString work = QLatin1Char('.') + name + QLatin1Char('.') + QString::fromStdString(run_) + WorkSuffix;
     for (const TEntry& e : entries_)
         if (e.Work == work)
-            return Join(folder_, work);
-    if (!Record("work\t" + Encode(work) + "\t", reason))
+            return Join(folder_, work);  // asked again: written anew
+    // Recorded before the file exists, so a killed run leaves no file unknown.
+    if (!Record("work\t" + Encode(work) + "\t" + Encode(targetName), reason))
         return {};
-    entries_.push_back({work, QString()});
+    entries_.push_back({work, targetName});
     return Join(folder_, work);
 }
 

@@ -74,6 +74,7 @@ private:
     struct TEntry {
         QString Work, Target;  // file names in the folder; Target empty for scratch
     };
+    QString AddWork(const QString& name, const QString& targetName, std::string& reason);
     bool Record(const std::string& line, std::string& reason);
     void Abandon();
 

@@ -64,6 +64,14 @@ def folder_state(folder):
     return state
 
 
+def which(state, films, otherwise):
+    """The name of the film the folder state is, else `otherwise`."""
+    for name, film in films.items():
+        if state == film:
+            return name
+    return otherwise
+
+
 def put(folder, files):
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
@@ -193,12 +201,9 @@ def main():
                     counts["work files"] += 1
                 subprocess.run([makefilm, "--settle", folder], check=True, env=env, stdout=subprocess.DEVNULL)
                 after = folder_state(folder)
-                if after == old_state:
-                    counts["old"] += 1
-                elif after == new_state:
-                    counts["new"] += 1
-                else:
-                    counts["mixed"] += 1
+                verdict = which(after, {"old": old_state, "new": new_state}, "mixed")
+                counts[verdict] += 1
+                if verdict == "mixed":
                     bad += 1
                     print("  mixed: %s" % sorted(after), file=sys.stderr)
             print("%-15s runs %d, killed %d (finished first %d): old %d, new %d, mixed %d; before settling: "
@@ -227,12 +232,9 @@ def main():
             if any(codes):
                 pair["failed"] += 1
                 bad += 1
-            if state == refs[0]:
-                pair["first"] += 1
-            elif state == refs[1]:
-                pair["second"] += 1
-            else:
-                pair["other"] += 1
+            verdict = which(state, {"first": refs[0], "second": refs[1]}, "other")
+            pair[verdict] += 1
+            if verdict == "other":
                 bad += 1
                 print("  two writers left: %s" % sorted(state), file=sys.stderr)
         print("two writers     runs %d: both succeeded %d, film of the 5-frame parts %d, of the 12-frame parts %d, "

@@ -46,18 +46,20 @@ TEST(FullDiskSaves, EverySaveSaysWhyAndKeepsTheOlderFile)
     picture.Fill(TColor(0x123456));
 
     // Each save throws with its message naming the file; the bare atomic save
-    // answers the reason alone, for its callers' messages.
+    // answers the reason alone, for its callers' messages. Left: the bytes
+    // the disk still takes (some: the write stops short before it fails).
     const struct {
         const char* what;
+        int64_t left;
         bool named;
         const char* name;
         std::function<std::string(const QString& path)> save;
     } saves[] = {
-        {"small file, atomically", false, "small.bin",
+        {"small file, atomically", 0, false, "small.bin",
          [](const QString& path) { return platform::SaveFileAtomically(path, QByteArray(300, 's')); }},
-        {"large file, atomically", false, "large.bin",
+        {"large file, atomically", 8192, false, "large.bin",
          [](const QString& path) { return platform::SaveFileAtomically(path, QByteArray(300000, 'l')); }},
-        {"document stream", true, "doc.OLA",
+        {"document stream", 0, true, "doc.OLA",
          [](const QString& path) {
              try {
                  BinaryStream(QByteArray(500, 'd'), path).SaveToFile(path);
@@ -66,7 +68,7 @@ TEST(FullDiskSaves, EverySaveSaysWhyAndKeepsTheOlderFile)
              }
              return std::string();
          }},
-        {"settings file", true, "set.INI",
+        {"settings file", 0, true, "set.INI",
          [](const QString& path) {
              try {
                  platform::IniFile ini(path.toStdString());
@@ -77,7 +79,7 @@ TEST(FullDiskSaves, EverySaveSaysWhyAndKeepsTheOlderFile)
              }
              return std::string();
          }},
-        {"picture", true, "map.BMP",
+        {"picture", 4096, true, "map.BMP",
          [&](const QString& path) {
              try {
                  SavePictureFile(picture, path);
@@ -95,7 +97,7 @@ TEST(FullDiskSaves, EverySaveSaysWhyAndKeepsTheOlderFile)
             ASSERT_TRUE(old.open(QIODevice::WriteOnly));
             old.write("the older file");
         }
-        disk.FillLeaving(0);
+        disk.FillLeaving(s.left);
         const std::string message = s.save(path);
         disk.Unfill();
         EXPECT_NE(message.find(NoSpace), std::string::npos) << message;

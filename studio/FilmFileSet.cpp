@@ -53,8 +53,6 @@ public:
         if (fd_ >= 0)
             ::fsync(fd_);
     }
-    // Writes out every file of the folder's file system.
-    bool SyncFileSystem() const { return fd_ >= 0 && ::syncfs(fd_) == 0; }
 
 private:
     int fd_ = -1;
@@ -77,6 +75,18 @@ bool WriteLine(int fd, const std::string& line)
         done += size_t(n);
     }
     return true;
+}
+
+// Only this file's bytes: a flush of the whole file system would wait for
+// whatever else is being written there.
+bool SyncData(const QString& path)
+{
+    const int fd = ::open(Encoded(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fdatasync(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 void Unlink(const QString& path) { ::unlink(Encoded(path).constData()); }
@@ -259,18 +269,12 @@ bool TFilmFileSet::Commit(const TFilmFileMatch& olderFilmFile, QString& failedFi
             reason = refused;
             return false;
         }
-        if (!QFileInfo::exists(Join(folder_, e.Work))) {
+        // The new film's bytes reach the disk before any old file is let go.
+        if (!SyncData(Join(folder_, e.Work))) {
             failedFile = target;
-            reason = "its work file is gone";
+            reason = SystemReason();
             return false;
         }
-    }
-    // The new film's bytes reach the disk before any old file is let go (one
-    // call for the whole folder's file system, not one per picture).
-    if (!lock.SyncFileSystem()) {
-        failedFile = folder_;
-        reason = SystemReason();
-        return false;
     }
     std::vector<QString> removes;
     if (olderFilmFile)

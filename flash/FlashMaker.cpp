@@ -303,11 +303,25 @@ std::vector<std::string> TFlashMaker::HtmlPageLines(const std::string& baseName,
     };
 }
 
-void TFlashMaker::WriteHtmlPage(const std::string& baseName, const std::string& pageExt, const std::string& movieExt)
+std::vector<uint8_t> TFlashMaker::MovieFileBytes()
+{
+    movie_->MakeStream();
+    TByteStream file;
+    movie_->SaveToStream(file);
+    return file.TakeBytes();
+}
+
+std::string TFlashMaker::HtmlPageText(const std::string& baseName, const std::string& movieExt) const
 {
     std::string text;
     for (const std::string& line : HtmlPageLines(baseName, movieExt))
         text += line + "\r\n";
+    return text;
+}
+
+void TFlashMaker::WriteHtmlPage(const std::string& baseName, const std::string& pageExt, const std::string& movieExt)
+{
+    const std::string text = HtmlPageText(baseName, movieExt);
     // Written beside the page and renamed over it once complete.
     const std::string fileName = baseName + pageExt;
     const std::string temp = fileName + ".tmp-" + std::to_string(::getpid());

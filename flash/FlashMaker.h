@@ -102,6 +102,10 @@ public:
     void SaveToFile(const std::string& fileName);
     // The page baseName + pageExt naming the movie by its bare file name + movieExt.
     void WriteHtmlPage(const std::string& baseName, const std::string& pageExt, const std::string& movieExt);
+    // The movie file's bytes and the page's text, for a caller that puts
+    // both files in place itself.
+    std::vector<uint8_t> MovieFileBytes();
+    std::string HtmlPageText(const std::string& baseName, const std::string& movieExt) const;
     // The page's lines (without line ends).
     std::vector<std::string> HtmlPageLines(const std::string& baseName, const std::string& movieExt) const;
 

@@ -1,10 +1,12 @@
 #include "platform/AviFileWriter.h"
 
 #include "platform/AviCodecTags.h"
+#include "platform/FileWrite.h"
 
 #include <QFile>
 #include <QString>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -65,13 +67,13 @@ public:
         frameBytes_ = rowBytes_ * spec.Height;
         if (frameBytes_ > int64_t(std::numeric_limits<int32_t>::max()))
             throw std::runtime_error("frame too large for an AVI file");
-        if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (!file_.open(platform::WriteMode | QIODevice::Truncate))
             throw std::runtime_error(file_.errorString().toStdString());
         std::vector<uint8_t> head = Headers();
         moviStart_ = int64_t(head.size()) - 4;  // offset of the "movi" code
-        if (file_.write(reinterpret_cast<const char*>(head.data()), qint64(head.size())) != qint64(head.size()))
-            throw std::runtime_error(file_.errorString().toStdString());
-        row_.resize(size_t(rowBytes_), 0);
+        if (!platform::WriteAll(file_, reinterpret_cast<const char*>(head.data()), qint64(head.size())))
+            throw std::runtime_error(platform::WriteFailureReason(file_));
+        chunk_.assign(size_t(8 + frameBytes_), 0);
     }
     ~TRawAviWriter() override
     {
@@ -84,22 +86,25 @@ public:
         if (!file_.isOpen() || !error_.empty())
             return false;
         const int64_t offset = file_.pos() - moviStart_;
-        std::vector<uint8_t> chunk;
-        Put32(chunk, FourCC("00db"));
-        Put32(chunk, uint32_t(frameBytes_));
-        bool ok = file_.write(reinterpret_cast<const char*>(chunk.data()), 8) == 8;
-        for (int32_t y = spec_.Height - 1; ok && y >= 0; --y) {
+        // The whole chunk in one write: header, then the rows bottom-up (their
+        // padding bytes stay zero).
+        uint8_t* chunk = chunk_.data();
+        std::vector<uint8_t> head;
+        Put32(head, FourCC("00db"));
+        Put32(head, uint32_t(frameBytes_));
+        std::copy(head.begin(), head.end(), chunk);
+        for (int32_t y = spec_.Height - 1; y >= 0; --y) {
             const uint32_t* src = reinterpret_cast<const uint32_t*>(pixels + int64_t(y) * strideBytes);
+            uint8_t* row = chunk + 8 + int64_t(spec_.Height - 1 - y) * rowBytes_;
             for (int32_t x = 0; x < spec_.Width; ++x) {
                 const uint32_t p = src[x];
-                row_[size_t(x) * 3] = uint8_t(p);  // blue first, as bitmaps store it
-                row_[size_t(x) * 3 + 1] = uint8_t(p >> 8);
-                row_[size_t(x) * 3 + 2] = uint8_t(p >> 16);
+                row[size_t(x) * 3] = uint8_t(p);  // blue first, as bitmaps store it
+                row[size_t(x) * 3 + 1] = uint8_t(p >> 8);
+                row[size_t(x) * 3 + 2] = uint8_t(p >> 16);
             }
-            ok = file_.write(reinterpret_cast<const char*>(row_.data()), rowBytes_) == rowBytes_;
         }
-        if (!ok) {
-            error_ = file_.errorString().toStdString();
+        if (!platform::WriteAll(file_, reinterpret_cast<const char*>(chunk), qint64(chunk_.size()))) {
+            error_ = platform::WriteFailureReason(file_);
             return false;
         }
         index_.push_back(uint32_t(offset));
@@ -121,7 +126,7 @@ public:
                 Put32(idx, offset);
                 Put32(idx, uint32_t(frameBytes_));
             }
-            ok = file_.write(reinterpret_cast<const char*>(idx.data()), qint64(idx.size())) == qint64(idx.size());
+            ok = platform::WriteAll(file_, reinterpret_cast<const char*>(idx.data()), qint64(idx.size()));
         }
         if (ok) {
             const int64_t end = file_.pos();
@@ -132,15 +137,18 @@ public:
                 const std::vector<uint8_t> head = Headers(uint32_t(end - 8), uint32_t(index_.size()),
                                                           uint32_t(idxStart() - headSize() + 4));
                 ok = file_.seek(0) &&
-                     file_.write(reinterpret_cast<const char*>(head.data()), qint64(head.size())) == qint64(head.size());
+                     platform::WriteAll(file_, reinterpret_cast<const char*>(head.data()), qint64(head.size()));
             }
         }
         if (!ok && error_.empty())
-            error_ = file_.errorString().toStdString();
-        ok = file_.flush() && ok;
+            error_ = platform::WriteFailureReason(file_);
+        if (!file_.flush() && ok) {
+            error_ = platform::WriteFailureReason(file_);
+            ok = false;
+        }
         file_.close();
         if (ok && file_.error() != QFileDevice::NoError) {
-            error_ = file_.errorString().toStdString();
+            error_ = platform::WriteFailureReason(file_);
             ok = false;
         }
         return ok;
@@ -223,7 +231,7 @@ private:
     int64_t rowBytes_ = 0;
     int64_t frameBytes_ = 0;
     int64_t moviStart_ = 0;
-    std::vector<uint8_t> row_;
+    std::vector<uint8_t> chunk_;  // one frame's chunk
     std::vector<uint32_t> index_;
 };
 

@@ -1,11 +1,10 @@
 #include "platform/IniFile.h"
-#include "platform/SaveTarget.h"
+#include "platform/FileWrite.h"
 
 #include "core/settings/Win1252.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QString>
 
 #include <cctype>
@@ -362,17 +361,9 @@ void IniFile::UpdateFile()
     if (utf8_ || win1252::ToUtf8(bytes) != text)
         bytes = std::string(kBom) + text;
 
-    if (const std::string refused = RefusedSaveReason(QString::fromStdString(fileName_)); !refused.empty())
-        throw IniFileError(fileName_, "The settings file cannot be written (" + refused + ")");
-    QSaveFile file(QString::fromStdString(fileName_));
-    if (!file.open(QIODevice::WriteOnly))
-        throw IniFileError(fileName_, "The settings file cannot be written (" +
-                                          file.errorString().toStdString() + ")");
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-            static_cast<qint64>(bytes.size()) ||
-        !file.commit())
-        throw IniFileError(fileName_, "The settings file cannot be written (" +
-                                          file.errorString().toStdString() + ")");
+    const QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    if (const std::string reason = SaveFileAtomically(QString::fromStdString(fileName_), data); !reason.empty())
+        throw IniFileError(fileName_, "The settings file cannot be written (" + reason + ")");
     modified_ = false;
 }
 

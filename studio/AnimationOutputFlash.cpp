@@ -1,5 +1,7 @@
 #include "studio/AnimationOutputFlash.h"
 
+#include <QFileInfo>
+
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -11,6 +13,7 @@
 #include "studio/AnimationAction.h"
 #include "studio/AnimationLists.h"
 #include "studio/AnimationSettings.h"
+#include "studio/FilmFileSet.h"
 #include "studio/MapService.h"
 
 namespace {
@@ -116,21 +119,37 @@ void TAnimationOutputFlash::Finish(const TAnimationSettings& settings, TAnimatio
     action.ReportProgress(0, Translate("steCreateFile_ppp"));
     if (action.Cancelled)
         return;
-    const std::string movie = settings.Path + ".SWF";
-    try {
-        maker_->SaveToFile(movie);
-    } catch (const std::exception& e) {
-        action.ReportError("steFilmActionErrorCreate", movie + " (" + e.what() + ")");
+    const QString movie = QString::fromStdString(settings.Path + ".SWF");
+    const QString page = QString::fromStdString(settings.Path + ".HTML");
+    auto fail = [&](const QString& file, const std::string& reason) {
+        action.ReportError("steFilmActionErrorCreate", file.toStdString() + " (" + reason + ")");
         action.CreateError = true;
-        return;
-    }
-    const std::string page = settings.Path + ".HTML";
+    };
+    // The movie and its page are put in place together: a page never
+    // describes another movie than the one beside it.
+    TFilmFileSet files;
+    std::string reason;
+    if (!files.Begin(QFileInfo(movie).absolutePath(), QFileInfo(QString::fromStdString(settings.Path)).fileName(),
+                     reason))
+        return fail(movie, reason);
+    // The page is staged first so that it goes into place last.
+    if (files.Stage(page, reason).isEmpty())
+        return fail(page, reason);
+    QByteArray movieBytes;
     try {
-        maker_->WriteHtmlPage(settings.Path, ".HTML", ".SWF");
+        const std::vector<uint8_t> bytes = maker_->MovieFileBytes();
+        movieBytes = QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
     } catch (const std::exception& e) {
-        action.ReportError("steFilmActionErrorCreate", page + " (" + e.what() + ")");
-        action.CreateError = true;
+        return fail(movie, e.what());
     }
+    if (!files.WriteFile(movie, movieBytes, reason))
+        return fail(movie, reason);
+    if (!files.WriteFile(page, QByteArray::fromStdString(maker_->HtmlPageText(settings.Path, ".SWF")), reason))
+        return fail(page, reason);
+    files.CommitStep = CommitStep;
+    QString failed;
+    if (!files.Commit({}, failed, reason))
+        fail(failed, reason);
 }
 
 void TAnimationOutputFlash::Cleanup(const TAnimationSettings&, TAnimationAction& action)

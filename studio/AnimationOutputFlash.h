@@ -3,10 +3,11 @@
 // No raster frames: the map picture goes into the movie once, every animated
 // object becomes a movie object, and each film frame only re-places what
 // changed (the camera offset, opacity, drawn progress). The movie is built in
-// memory; only a film that was neither cancelled nor failed is written, the
-// movie "Path.SWF" and then the page "Path.HTML", each under a temporary name
-// renamed over its target when complete, so an older film stays on failure.
+// memory; only a film that was neither cancelled nor failed is written: the
+// movie "Path.SWF" and the page "Path.HTML" under work names, put in place
+// together (TFilmFileSet), so an older film stays whole on failure.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -46,6 +47,9 @@ public:
     // preview divisor when only every k-th frame is written, so that the
     // movie keeps the film's length.
     static double MovieFrameRate(const TAnimationSettings& settings);
+
+    // Test seam: TFilmFileSet::CommitStep of the run's files.
+    std::function<void(const std::string& step)> CommitStep;
 
 private:
     TMap& map_;

@@ -25,18 +25,40 @@ std::string FrameNumberText(int32_t n)
 }
 
 namespace {
-// Beside the file it will replace, so the rename stays on one file system.
-QString PendingName(const QString& target) { return target + QStringLiteral(".partial"); }
-
 std::string Utf8(const QString& s) { return s.toStdString(); }
 
-// Puts the file in place of the target in one step (an existing target is
-// replaced only when the rename succeeds).
-bool ReplaceFile(const QString& from, const QString& to)
+bool IsDecimal(QStringView digits)
 {
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(from.toStdString()), std::filesystem::path(to.toStdString()), error);
-    return !error;
+    if (digits.isEmpty())
+        return false;
+    for (QChar c : digits)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+// "NAME.AVI" and the further parts "NAME-2.AVI", "NAME-3.AVI", ...
+bool IsAviPartOf(const QString& fileName, const QString& name, const QString& extension)
+{
+    if (!fileName.startsWith(name) || !fileName.endsWith(extension))
+        return false;
+    const QStringView middle = QStringView(fileName).mid(name.size(), fileName.size() - name.size() - extension.size());
+    if (middle.isEmpty())
+        return true;
+    return middle.size() >= 2 && middle[0] == QLatin1Char('-') && middle[1] != QLatin1Char('0') &&
+           IsDecimal(middle.mid(1)) && middle != QLatin1String("-1");
+}
+
+// "NAME0001.EXT", ..., "NAME9999.EXT", "NAME10000.EXT", ... as FrameNumberText writes them.
+bool IsSeriesPictureOf(const QString& fileName, const QString& name, const QString& extension)
+{
+    if (!fileName.startsWith(name) || !fileName.endsWith(extension) ||
+        fileName.size() < name.size() + extension.size() + 4)
+        return false;
+    const QStringView number = QStringView(fileName).mid(name.size(), fileName.size() - name.size() - extension.size());
+    if (!IsDecimal(number))
+        return false;
+    return number.size() == 4 ? number != QLatin1String("0000") : number[0] != QLatin1Char('0');
 }
 } // namespace
 
@@ -103,20 +125,30 @@ QString TAnimationOutputVideo::PartName(int32_t n) const
 
 void TAnimationOutputVideo::Prepare(const TAnimationSettings& settings, TAnimationAction& action)
 {
-    (void)action;
-    written_.clear();
     writer_.reset();
-    if (settings.FileFormat != FileFormatAvi)
-        return;
+    files_.Discard();
+    scratchName_.clear();
+    const bool avi = settings.FileFormat == FileFormatAvi;
+    extension_ = QString::fromStdString(GetFileExtension(settings.FileFormat, settings.PictureType));
     targetBase_ = QString::fromStdString(settings.Path);
-    workBase_ = settings.Optimize ? targetBase_ + "-Temp" : QString();
-    extension_ = ".AVI";
-    targetName_ = PartName(1);
+    workBase_ = avi && settings.Optimize ? targetBase_ + "-Temp" : QString();
+    targetName_ = avi ? PartName(1) : targetBase_ + QString::fromStdString(FrameNumberText(1)) + extension_;
+    const QFileInfo first(targetName_);
+    filmName_ = QFileInfo(targetBase_).fileName();
+    std::string reason;
+    if (!files_.Begin(first.absolutePath(), filmName_, reason)) {
+        // A picture series reports like its pictures, an AVI like its file.
+        action.ReportError(avi ? "steFilmActionErrorCreate" : "steFilmActionErrorWrite",
+                           Utf8(targetName_) + " (" + reason + ")");
+        (avi ? action.CreateError : action.WriteError) = true;
+    }
 }
 
 bool TAnimationOutputVideo::Open(const TAnimationSettings& settings, TAnimationAction& action)
 {
     Counter = 1;
+    if (action.HasFailed() || !files_.Active())
+        return false;
     if (settings.FileFormat != FileFormatAvi)
         return true;
     const bool ok = CreateAviTarget(settings, action);
@@ -127,11 +159,16 @@ bool TAnimationOutputVideo::Open(const TAnimationSettings& settings, TAnimationA
 
 bool TAnimationOutputVideo::CreateAviTarget(const TAnimationSettings& settings, TAnimationAction& action)
 {
-    writingName_ = workBase_.isEmpty() ? PendingName(targetName_) : workBase_ + extension_;
     std::string reason;
     try {
-        if (!TFileModule::DeleteFileIfExists(writingName_))
-            throw std::runtime_error("an old work file cannot be deleted");
+        // With Optimize the part is built in a work file of its own and
+        // copied into its place in the film in large chunks.
+        writingName_ = workBase_.isEmpty() ? files_.Stage(targetName_, reason)
+                                           : files_.Scratch(QFileInfo(workBase_ + extension_).fileName(), reason);
+        if (writingName_.isEmpty())
+            throw std::runtime_error(reason);
+        if (!workBase_.isEmpty())
+            scratchName_ = writingName_;
         TAviStreamSpec spec;
         spec.Width = settings.Width;
         spec.Height = settings.Height;
@@ -157,9 +194,9 @@ bool TAnimationOutputVideo::CreateAviTarget(const TAnimationSettings& settings, 
         reason = e.what();
     }
     writer_.reset();
-    TFileModule::DeleteFileIfExists(writingName_);
     action.ReportError("steFilmActionErrorCreate", Utf8(targetName_) + " (" + reason + ")");
     action.CreateError = true;
+    files_.Discard();
     return false;
 }
 
@@ -205,18 +242,21 @@ bool TAnimationOutputVideo::WriteAviFrame(const TRG& frame, const TAnimationSett
 
 bool TAnimationOutputVideo::WritePicture(const TAnimationSettings& settings, TAnimationAction& action)
 {
-    const QString file = QString::fromStdString(settings.Path + FrameNumberText(Counter) +
-                                                GetFileExtension(settings.FileFormat, settings.PictureType));
+    const QString file = targetBase_ + QString::fromStdString(FrameNumberText(Counter)) + extension_;
     TPictureSaveParams params;
     params.JpegQuality = 90;
     params.Tiff = settings.PictureType == PictureTypeTiff ? TiffCompression::None : TiffCompression::LZW;
+    std::string reason;
     try {
         if (action.RenderView.IsEmpty())
             throw std::runtime_error("no frame");
-        SavePictureFile(action.RenderView, file, params);
+        const QByteArray bytes = EncodePicture(action.RenderView, PictureFormatOfFile(file), params);
+        if (!files_.WriteFile(file, bytes, reason))
+            throw std::runtime_error(reason);
     } catch (const std::exception& e) {
         action.ReportError("steFilmActionErrorWrite", Utf8(file) + " (" + e.what() + ")");
         action.WriteError = true;
+        files_.Discard();
         return false;
     }
     ++Counter;
@@ -233,41 +273,49 @@ void TAnimationOutputVideo::FinishPart(const TAnimationSettings& settings, TAnim
         }
     }
     writer_.reset();
-    const bool complete = !action.Cancelled && !action.HasFailed();
-    if (!workBase_.isEmpty()) {
-        if (complete)
-            CopyOptimizedFile(action);
-        TFileModule::DeleteFileIfExists(workBase_ + extension_);
-    } else if (complete) {
-        // The finished part replaces what was there before, at once.
-        if (!ReplaceFile(writingName_, targetName_)) {
-            action.ReportError("steFilmActionErrorCreate", Utf8(targetName_));
-            action.CreateError = true;
-        } else {
-            written_.push_back(targetName_);
-        }
-    }
-    TFileModule::DeleteFileIfExists(PendingName(targetName_));
+    if (!workBase_.isEmpty() && !action.Cancelled && !action.HasFailed())
+        CopyOptimizedFile(action);
+    if (!scratchName_.isEmpty())
+        TFileModule::DeleteFileIfExists(scratchName_);
+    // Nothing of a film that stops stays behind; the older film was never touched.
     if (action.Cancelled || action.HasFailed())
-        DeleteRunFiles();
+        files_.Discard();
 }
 
 void TAnimationOutputVideo::Finish(const TAnimationSettings& settings, TAnimationAction& action)
 {
-    if (settings.FileFormat != FileFormatAvi)
+    if (settings.FileFormat == FileFormatAvi)
+        FinishPart(settings, action);
+    if (action.Cancelled || action.HasFailed() || !files_.Active()) {
+        files_.Discard();
         return;
-    FinishPart(settings, action);
+    }
+    const QString name = filmName_, extension = extension_;
+    const bool avi = settings.FileFormat == FileFormatAvi;
+    QString failed;
+    std::string reason;
+    files_.CommitStep = CommitStep;
+    const bool put = files_.Commit(
+        [&](const QString& fileName) {
+            return avi ? IsAviPartOf(fileName, name, extension) : IsSeriesPictureOf(fileName, name, extension);
+        },
+        failed, reason);
+    if (!put) {
+        action.ReportError("steFilmActionErrorCreate", Utf8(failed) + " (" + reason + ")");
+        action.CreateError = true;
+        files_.Discard();
+    }
 }
 
 bool TAnimationOutputVideo::CopyOptimizedFile(TAnimationAction& action)
 {
     const std::string task = Translate("steFileOptimize_ppp");
     action.ReportProgress(0, task);
-    const QString work = workBase_ + extension_;
-    const QString pending = PendingName(targetName_);
+    std::string reason;
+    const QString part = files_.Stage(targetName_, reason);
     TFileModule files;
-    if (!TFileModule::DeleteFileIfExists(pending) || !files.BeginCopy(work, pending)) {
-        action.ReportError("steFilmActionErrorCreate", Utf8(targetName_));
+    if (part.isEmpty() || !files.BeginCopy(scratchName_, part)) {
+        action.ReportError("steFilmActionErrorCreate", Utf8(targetName_) + (reason.empty() ? "" : " (" + reason + ")"));
         action.CreateError = true;
         return false;
     }
@@ -275,7 +323,7 @@ bool TAnimationOutputVideo::CopyOptimizedFile(TAnimationAction& action)
     while (files.Remaining > 0 && !action.Cancelled && !action.HasFailed()) {
         const int32_t percent = files.CopyNextChunk();
         if (percent < 0) {
-            action.ReportError("steFilmActionErrorWrite", Utf8(targetName_));
+            action.ReportError("steFilmActionErrorWrite", Utf8(targetName_) + " (" + files.Error() + ")");
             action.WriteError = true;
             ok = false;
         } else {
@@ -283,43 +331,21 @@ bool TAnimationOutputVideo::CopyOptimizedFile(TAnimationAction& action)
         }
     }
     if (!files.EndCopy() && ok && !action.Cancelled) {
-        action.ReportError("steFilmActionErrorWrite", Utf8(targetName_));
+        action.ReportError("steFilmActionErrorWrite", Utf8(targetName_) + " (" + files.Error() + ")");
         action.WriteError = true;
         ok = false;
     }
-    if (action.Cancelled || !ok || action.HasFailed()) {
-        TFileModule::DeleteFileIfExists(pending);
-        return false;
-    }
-    if (!ReplaceFile(pending, targetName_)) {
-        TFileModule::DeleteFileIfExists(pending);
-        action.ReportError("steFilmActionErrorCreate", Utf8(targetName_));
-        action.CreateError = true;
-        return false;
-    }
-    written_.push_back(targetName_);
-    return true;
-}
-
-void TAnimationOutputVideo::DeleteRunFiles()
-{
-    // A film in pieces is no film: the parts this run put in place go too.
-    for (const QString& file : written_)
-        TFileModule::DeleteFileIfExists(file);
-    written_.clear();
+    return ok && !action.Cancelled && !action.HasFailed();
 }
 
 void TAnimationOutputVideo::Cleanup(const TAnimationSettings& settings, TAnimationAction& action)
 {
+    (void)settings;
     (void)action;
     if (writer_) {
         writer_->Close();
         writer_.reset();
     }
-    if (settings.FileFormat == FileFormatAvi) {
-        if (!writingName_.isEmpty() && writingName_ != targetName_ && workBase_.isEmpty())
-            TFileModule::DeleteFileIfExists(writingName_);
-        if (!workBase_.isEmpty())
-            TFileModule::DeleteFileIfExists(workBase_ + extension_);
-    }
+    // A run that did not commit its film leaves none of its files.
+    files_.Discard();
 }

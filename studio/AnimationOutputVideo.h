@@ -3,21 +3,25 @@
 //
 // AVI films are split into parts of at most PartLimitBytes uncompressed frame
 // bytes (whatever the codec): "Path.AVI", "Path-2.AVI", "Path-3.AVI", ...
-// Every part is written under a temporary name beside its target and renamed
-// into place when it is complete, so a cancelled or failed film never
-// replaces a good file. With Optimize the parts are built in the work file
-// "Path-Temp.AVI" and copied into place in large chunks.
-//
 // Picture series are "Path0001.EXT", "Path0002.EXT", ... in the picture type
 // of the settings.
+//
+// A film is all its files: every part or picture is written under a work name
+// of the run beside its target and all are put in place together when the
+// film is complete, the older film's surplus parts or pictures removed after
+// (TFilmFileSet). A cancelled or failed film leaves the older one as it was.
+// With Optimize each part is built in a work file of its own ("Path-Temp.AVI"
+// with the run's mark) and copied into the film in large chunks.
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "studio/AnimationOutput.h"
+#include "studio/FilmFileSet.h"
 
 class TAviFileWriter;
 class TRG;
@@ -57,6 +61,8 @@ public:
     int64_t PartBytes = 0;
     // Test seam: the uncompressed bytes a part may hold.
     int64_t PartLimitBytes = DefaultPartLimitBytes;
+    // Test seam: TFilmFileSet::CommitStep of the run's files.
+    std::function<void(const std::string& step)> CommitStep;
 
 private:
     bool CreateAviTarget(const TAnimationSettings& settings, TAnimationAction& action);
@@ -64,11 +70,12 @@ private:
     bool WriteAviFrame(const TRG& frame, const TAnimationSettings& settings);
     bool WritePicture(const TAnimationSettings& settings, TAnimationAction& action);
     void FinishPart(const TAnimationSettings& settings, TAnimationAction& action);
-    void DeleteRunFiles();
 
     QString targetBase_, workBase_, extension_;
+    QString filmName_;     // the target's file name without folder and extension
     QString targetName_;   // the part being written
     QString writingName_;  // the file the writer has open
+    QString scratchName_;  // with Optimize: the part's own work file
     std::unique_ptr<TAviFileWriter> writer_;
-    std::vector<QString> written_;  // parts put in place by this run
+    TFilmFileSet files_;
 };

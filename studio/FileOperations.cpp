@@ -1,5 +1,7 @@
 #include "studio/FileOperations.h"
 
+#include "platform/FileWrite.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -77,7 +79,8 @@ bool TFileModule::BeginCopy(const QString& source, const QString& target)
     EndCopy();
     source_ = std::make_unique<QFile>(source);
     target_ = std::make_unique<QFile>(target);
-    if (!source_->open(QIODevice::ReadOnly) || !target_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!source_->open(QIODevice::ReadOnly) || !target_->open(platform::WriteMode | QIODevice::Truncate)) {
+        error_ = (source_->isOpen() ? target_ : source_)->errorString().toStdString();
         source_.reset();
         target_.reset();
         return false;
@@ -94,8 +97,14 @@ int32_t TFileModule::CopyNextChunk()
     if (!source_ || !target_)
         return -1;
     const int64_t n = std::min<int64_t>(ChunkSize, Remaining);
-    if (source_->read(buffer_.data(), n) != n || target_->write(buffer_.data(), n) != n)
+    if (source_->read(buffer_.data(), n) != n) {
+        error_ = platform::WriteFailureReason(*source_);
         return -1;
+    }
+    if (!platform::WriteAll(*target_, buffer_.data(), n)) {
+        error_ = platform::WriteFailureReason(*target_);
+        return -1;
+    }
     Remaining -= n;
     if (size_ == 0)
         return 100;
@@ -109,6 +118,8 @@ bool TFileModule::EndCopy()
         ok = target_->flush();
         target_->close();
         ok = ok && target_->error() == QFileDevice::NoError;
+        if (!ok)
+            error_ = platform::WriteFailureReason(*target_);
     }
     source_.reset();
     target_.reset();

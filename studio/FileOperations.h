@@ -43,6 +43,8 @@ public:
     int32_t CopyNextChunk();
     // Closes both files; false when the target could not be completed.
     bool EndCopy();
+    // The system's reason for the last failed step of the copy.
+    const std::string& Error() const { return error_; }
 
     int64_t Remaining = 0;
     int32_t ChunkSize = 0;
@@ -53,4 +55,5 @@ private:
     std::unique_ptr<QFile> source_, target_;
     std::vector<char> buffer_;
     int64_t size_ = 0;
+    std::string error_;
 };

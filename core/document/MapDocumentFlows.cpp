@@ -18,6 +18,7 @@
 #include "core/settings/Folders.h"
 #include "core/settings/Localization.h"
 #include "core/settings/MapSettings.h"
+#include "platform/FileWrite.h"
 #include "platform/SaveTarget.h"
 
 std::string MapFileName;
@@ -79,20 +80,19 @@ void SaveBothFiles(const QString& documentPath, const QByteArray& document, cons
             throw std::runtime_error("cannot create \"" + path.toStdString() + "\": " + refused);
     QSaveFile documentFile(documentPath), pictureFile(picturePath);
     for (auto [file, bytes] : {std::pair{&documentFile, &document}, std::pair{&pictureFile, &picture}}) {
-        if (!file->open(QIODevice::WriteOnly))
+        if (!file->open(platform::WriteMode))
             throw std::runtime_error("cannot create \"" + file->fileName().toStdString() +
                                      "\": " + file->errorString().toStdString());
-        if (file->write(*bytes) != bytes->size() || !file->flush())
-            throw std::runtime_error("cannot write \"" + file->fileName().toStdString() +
-                                     "\": " + file->errorString().toStdString());
+        if (std::string reason; !platform::WriteAndFlush(*file, *bytes, reason))
+            throw std::runtime_error("cannot write \"" + file->fileName().toStdString() + "\": " + reason);
     }
     // The picture first: a document always has its picture.
     if (!pictureFile.commit())
         throw std::runtime_error("cannot write \"" + picturePath.toStdString() + "\": " +
-                                 pictureFile.errorString().toStdString());
+                                 platform::WriteFailureReason(pictureFile));
     if (!documentFile.commit())
         throw std::runtime_error("cannot write \"" + documentPath.toStdString() + "\": " +
-                                 documentFile.errorString().toStdString());
+                                 platform::WriteFailureReason(documentFile));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "core/graphics/PngCodec.h"
 #include "core/graphics/RasterImage.h"
 #include "core/graphics/SimpleCodecs.h"
+#include "platform/FileWrite.h"
 #include "platform/SaveTarget.h"
 
 #include <QFile>
@@ -72,11 +73,8 @@ void SavePictureFile(const TRG& raster, const QString& fileName, const TPictureS
     } catch (const PictureError& e) {
         ThrowPictureError(fileName, e.what());
     }
-    if (const std::string refused = platform::RefusedSaveReason(fileName); !refused.empty())
-        ThrowPictureError(fileName, "cannot write the file (" + refused + ")");
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        ThrowPictureError(fileName, "cannot write the file (" + f.errorString().toStdString() + ")");
+    if (const std::string reason = platform::SaveFileAtomically(fileName, bytes); !reason.empty())
+        ThrowPictureError(fileName, "cannot write the file (" + reason + ")");
 }
 
 std::unique_ptr<TRG> DecodePicture(const QByteArray& data, const QString& source)

@@ -1,6 +1,7 @@
 #include "core/settings/BinaryStream.h"
 
 #include "core/settings/Win1252.h"
+#include "platform/FileWrite.h"
 #include "platform/SaveTarget.h"
 
 #include <QFile>
@@ -29,10 +30,12 @@ void BinaryStream::SaveToFile(const QString& path) const
     if (const std::string refused = platform::RefusedSaveReason(path); !refused.empty())
         throw StreamError("cannot create \"" + path.toStdString() + "\": " + refused);
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
+    if (!f.open(platform::WriteMode))
         throw StreamError("cannot create \"" + path.toStdString() + "\": " + f.errorString().toStdString());
-    if (f.write(m_data) != m_data.size() || !f.commit())
-        throw StreamError("cannot write \"" + path.toStdString() + "\": " + f.errorString().toStdString());
+    std::string reason;
+    if (!platform::WriteAndFlush(f, m_data, reason) || !f.commit())
+        throw StreamError("cannot write \"" + path.toStdString() +
+                          "\": " + (reason.empty() ? platform::WriteFailureReason(f) : reason));
 }
 
 void BinaryStream::Fail(const std::string& reason) const

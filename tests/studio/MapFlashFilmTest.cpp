@@ -14,11 +14,14 @@
 #include <vector>
 
 #include "core/settings/BinaryStream.h"
+#include "flash/SWFStream.h"
 #include "studio/AnimationMapFlash.h"
 #include "studio/AnimationOutputFlash.h"
+#include "studio/FilmFileSet.h"
 #include "tests/core/document/DocumentFixture.h"
 #include "tests/studio/AnimationFixtures.h"
 #include "tests/flash/SwfCheckTools.h"
+#include "tests/support/SmallDisk.h"
 
 namespace {
 
@@ -226,6 +229,60 @@ TEST_F(MapFlashFilmTest, CancelAndFailuresLeaveTheOlderFilm)
     EXPECT_FALSE(doc.MakeFilm());
     EXPECT_NE(Shown().find("missing/film.SWF"), std::string::npos) << Shown();
     unchanged();
+}
+
+// A run killed while it puts the movie and the page in place: the next run in
+// the folder settles it, to both old files before the decision and to both new
+// ones after; the page never describes another movie than the one beside it.
+TEST_F(MapFlashFilmTest, AKilledRunLeavesTheOlderPairOrTheNewPairNeverOneOfEach)
+{
+    const struct { const char* step; bool isNew; } cases[] = {
+        {"staged", false}, {"decided", true}, {"renamed 1", true}, {"renamed 2", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        TAnimationMapFlash doc;
+        MakeDocument(doc);
+        ASSERT_TRUE(doc.MakeFilm()) << Shown();
+        const QByteArray oldMovie = Bytes(Folder + "film.SWF"), oldPage = Bytes(Folder + "film.HTML");
+        doc.Settings.Width = 30;  // the page gives the movie's size
+        auto* output = dynamic_cast<TAnimationOutputFlash*>(doc.Output.get());
+        ASSERT_NE(output, nullptr);
+        output->CommitStep = [&](const std::string& step) {
+            if (step == c.step)
+                throw std::runtime_error("killed");
+        };
+        doc.MakeFilm();  // the seam's exception plays the kill
+        output->CommitStep = nullptr;
+        TFilmFileSet::SettleFolder(dir.path());
+        EXPECT_EQ(Files(), (QStringList{"film.HTML", "film.SWF"}));
+        const QByteArray movie = Bytes(Folder + "film.SWF"), page = Bytes(Folder + "film.HTML");
+        EXPECT_EQ(movie == oldMovie, !c.isNew);
+        EXPECT_EQ(page == oldPage, !c.isNew);
+        EXPECT_EQ(page.contains("width=\"30\""), c.isNew) << page.toStdString();
+        const TSWFFileImage image = ReadSWFFileImage(std::vector<uint8_t>(movie.begin(), movie.end()));
+        EXPECT_EQ(image.FrameRect.XMax - image.FrameRect.XMin, (c.isNew ? 30 : 20) * 20);
+    }
+}
+
+TEST_F(MapFlashFilmTest, AFullDiskKeepsTheOlderPairAndSaysWhy)
+{
+    TSmallDisk disk(1 << 20);
+    REQUIRE_SMALL_DISK(disk);
+    TAnimationMapFlash doc;
+    MakeDocument(doc);
+    doc.Settings.Path = disk.FilePath("film").toStdString();
+    ASSERT_TRUE(doc.MakeFilm()) << Shown();
+    const QByteArray movie = Bytes(doc.Settings.Path + ".SWF"), page = Bytes(doc.Settings.Path + ".HTML");
+    doc.Settings.Duration.Seconds = 3;
+    disk.FillLeaving(4096);  // the run's record, no more
+    EXPECT_FALSE(doc.MakeFilm());
+    EXPECT_TRUE(doc.Action.CreateError);
+    EXPECT_NE(Shown().find(doc.Settings.Path + ".SWF"), std::string::npos) << Shown();
+    EXPECT_NE(Shown().find("No space left on device"), std::string::npos) << Shown();
+    disk.Unfill();
+    EXPECT_EQ(QDir(disk.Path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"film.HTML", "film.SWF"}));
+    EXPECT_TRUE(Bytes(doc.Settings.Path + ".SWF") == movie);
+    EXPECT_TRUE(Bytes(doc.Settings.Path + ".HTML") == page);
 }
 
 TEST_F(MapFlashFilmTest, ConversionKeepsTheFilmAndTheDocumentReadsBackAsFlash)

@@ -20,6 +20,7 @@
 #include "studio/FilmRaster.h"
 #include "tests/support/CoreFixture.h"
 #include "tests/support/ExternalTools.h"
+#include "tests/support/SmallDisk.h"
 
 namespace {
 
@@ -72,7 +73,8 @@ protected:
         return !action.Cancelled && !action.HasFailed();
     }
 
-    QStringList Files() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
+    // Hidden ones too: a work file left behind is a fault.
+    QStringList Files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
     QTemporaryDir dir;
     TAnimationSettings settings;
@@ -185,7 +187,9 @@ TEST_F(VideoOutputTest, PartsSplitAtTheLimitWithAndWithoutWorkFile)
         SCOPED_TRACE(optimize);
         settings.Optimize = optimize;
         bool workFileSeen = false;
-        ASSERT_TRUE(Run(7, [&](int) { workFileSeen |= QFileInfo::exists(dir.filePath("film-Temp.AVI")); }));
+        ASSERT_TRUE(Run(7, [&](int) {
+            workFileSeen |= !QDir(dir.path()).entryList({".film-Temp.AVI.*"}, QDir::Files | QDir::Hidden).isEmpty();
+        }));
         EXPECT_EQ(workFileSeen, optimize);
         EXPECT_EQ(Files(), (QStringList{"film-2.AVI", "film-3.AVI", "film.AVI"}));
         EXPECT_EQ(ProbeVideoStream(dir.filePath("film.AVI"))["nb_read_frames"], "3");
@@ -278,6 +282,229 @@ TEST_F(VideoOutputTest, FailuresNameTheFile)
     EXPECT_TRUE(action.WriteError);
     ASSERT_EQ(messages->Shown.size(), 1u);
     EXPECT_NE(messages->Shown[0].Text.find(settings.Path + "0001.TIF"), std::string::npos);
+}
+
+// The files of a folder with their content, hidden ones too (but a small
+// disk's fillers).
+std::map<QString, QByteArray> FolderFiles(const QString& folder)
+{
+    std::map<QString, QByteArray> files;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+        if (name.startsWith(".filler-"))
+            continue;
+        QFile f(QDir(folder).filePath(name));
+        files[name] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("?");
+    }
+    return files;
+}
+
+void PutFiles(const QString& folder, const std::map<QString, QByteArray>& files)
+{
+    for (const auto& [name, bytes] : files) {
+        QFile f(QDir(folder).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << name.toStdString();
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+}
+
+std::string Shown(const THeadlessMessageBoxes* messages)
+{
+    std::string all;
+    for (const auto& m : messages->Shown)
+        all += m.Text + "\n";
+    return all;
+}
+
+// An older two-part film and files beside it that are no part of it.
+const std::map<QString, QByteArray> OlderTwoPartFilm{{"film.AVI", "older part 1"},
+                                                     {"film-2.AVI", "older part 2"}};
+const std::map<QString, QByteArray> Neighbours{{"film-02.AVI", "a"}, {"film-1.AVI", "b"}, {"film-2.avi", "c"},
+                                               {"filmy.AVI", "d"},   {"other.AVI", "e"},  {"film-2.AVI.txt", "f"}};
+
+TEST_F(VideoOutputTest, AFilmOverAnOlderTwoPartFilmIsAllNewOrAllOld)
+{
+    REQUIRE_TOOL("ffprobe");
+    settings.Width = 16;
+    settings.Height = 8;
+    output.PartLimitBytes = 16 * 8 * 3 * 3;  // three frames a part
+    std::map<QString, QByteArray> before = OlderTwoPartFilm;
+    before.insert(Neighbours.begin(), Neighbours.end());
+    const struct {
+        const char* what;
+        int frames;
+        int cancelAt;  // -1: none
+        std::vector<std::pair<const char*, const char*>> parts;  // the new film's parts and frames
+    } cases[] = {
+        {"cancelled in part 2", 6, 4, {}},
+        {"cancelled in part 1", 6, 1, {}},
+        {"one part over two", 2, -1, {{"film.AVI", "2"}}},
+        {"three parts over two", 7, -1, {{"film.AVI", "3"}, {"film-2.AVI", "3"}, {"film-3.AVI", "1"}}},
+    };
+    for (bool optimize : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (optimize ? " with a work file" : ""));
+            for (const QString& name : Files())
+                QFile::remove(dir.filePath(name));
+            PutFiles(dir.path(), before);
+            settings.Optimize = optimize;
+            messages->Answers = {TMessageAnswer::Yes};
+            const bool made = Run(c.frames, [&](int i) { action.Cancelled = i == c.cancelAt; });
+            EXPECT_EQ(made, c.cancelAt < 0) << Shown(messages);
+            std::map<QString, QByteArray> after = FolderFiles(dir.path());
+            for (const auto& [name, bytes] : Neighbours)
+                EXPECT_EQ(after[name], bytes) << name.toStdString();
+            if (c.cancelAt >= 0) {
+                EXPECT_EQ(after, before);
+                continue;
+            }
+            EXPECT_EQ(after.size(), Neighbours.size() + c.parts.size());
+            for (const auto& [part, frames] : c.parts)
+                EXPECT_EQ(ProbeVideoStream(dir.filePath(part))["nb_read_frames"], frames) << part;
+        }
+}
+
+TEST_F(VideoOutputTest, AFullDiskInPartTwoKeepsTheOlderFilmAndSaysWhy)
+{
+    TSmallDisk disk(1 << 20);
+    REQUIRE_SMALL_DISK(disk);
+    settings.Width = 64;
+    settings.Height = 64;
+    output.PartLimitBytes = 64 * 64 * 3 * 4;  // four frames (48 KiB) a part
+    settings.Path = disk.FilePath("film").toStdString();
+    PutFiles(disk.Path(), OlderTwoPartFilm);
+    disk.FillLeaving(80 * 1024);  // part 1 fits, part 2 does not
+    EXPECT_FALSE(Run(10));
+    EXPECT_TRUE(action.WriteError);
+    const std::string shown = Shown(messages);
+    EXPECT_NE(shown.find(disk.FilePath("film-2.AVI").toStdString()), std::string::npos) << shown;
+    EXPECT_NE(shown.find("No space left on device"), std::string::npos) << shown;
+    EXPECT_EQ(FolderFiles(disk.Path()), OlderTwoPartFilm);
+
+    // With room again the same film is written whole, in three parts.
+    disk.Unfill();
+    messages->Shown.clear();
+    EXPECT_TRUE(Run(10)) << Shown(messages);
+    const auto after = FolderFiles(disk.Path());
+    EXPECT_EQ(after.size(), 3u);
+    EXPECT_EQ(after.count("film-3.AVI"), 1u);
+    EXPECT_NE(after.at("film-2.AVI"), OlderTwoPartFilm.at("film-2.AVI"));
+}
+
+// Two films written at once to one target: each run keeps its own work files,
+// both succeed, and the film on disk is the whole film of the run that
+// finished last.
+TEST_F(VideoOutputTest, TwoWritersOnOneTargetLeaveTheLaterFilmWhole)
+{
+    REQUIRE_TOOL("ffprobe");
+    settings.Width = 16;
+    settings.Height = 8;
+    struct TWriter {
+        TAnimationOutputVideo output;
+        TAnimationAction action;
+        int frames;
+    };
+    for (bool longFinishesLast : {false, true}) {
+        SCOPED_TRACE(longFinishesLast);
+        TWriter longer{{}, {}, 5}, shorter{{}, {}, 2};
+        for (TWriter* w : {&longer, &shorter}) {
+            w->output.PartLimitBytes = 16 * 8 * 3 * 3;
+            w->output.Prepare(settings, w->action);
+            ASSERT_TRUE(w->output.Open(settings, w->action));
+        }
+        for (int i = 0; i < 5; ++i)
+            for (TWriter* w : {&longer, &shorter})
+                if (i < w->frames) {
+                    PaintFrame(w->action.RenderView, settings.Width, settings.Height, i);
+                    ASSERT_TRUE(w->output.WriteFrame(settings, w->action));
+                }
+        TWriter& first = longFinishesLast ? shorter : longer;
+        TWriter& last = longFinishesLast ? longer : shorter;
+        for (TWriter* w : {&first, &last}) {
+            w->output.Finish(settings, w->action);
+            w->output.Cleanup(settings, w->action);
+            EXPECT_FALSE(w->action.HasFailed()) << Shown(messages);
+        }
+        if (longFinishesLast) {
+            EXPECT_EQ(Files(), (QStringList{"film-2.AVI", "film.AVI"}));
+            EXPECT_EQ(ProbeVideoStream(dir.filePath("film.AVI"))["nb_read_frames"], "3");
+            EXPECT_EQ(ProbeVideoStream(dir.filePath("film-2.AVI"))["nb_read_frames"], "2");
+        } else {
+            EXPECT_EQ(Files(), QStringList{"film.AVI"});
+            EXPECT_EQ(ProbeVideoStream(dir.filePath("film.AVI"))["nb_read_frames"], "2");
+        }
+    }
+}
+
+// A run that dies in the middle of putting its parts in place: the next run
+// in the folder finishes the commit, so the film is the killed run's whole.
+TEST_F(VideoOutputTest, ARunKilledWhilePuttingItsPartsInPlaceIsFinishedByTheNext)
+{
+    REQUIRE_TOOL("ffprobe");
+    settings.Width = 16;
+    settings.Height = 8;
+    output.PartLimitBytes = 16 * 8 * 3 * 3;
+    PutFiles(dir.path(), OlderTwoPartFilm);
+    PutFiles(dir.path(), {{"film-3.AVI", "older part 3"}});
+    output.CommitStep = [](const std::string& step) {
+        if (step == "renamed 1")
+            throw std::runtime_error("killed");
+    };
+    EXPECT_THROW(Run(4), std::runtime_error);
+    // Part 2 is new, part 1 and 3 old: the film is torn until it is settled.
+    EXPECT_EQ(FolderFiles(dir.path()).at("film.AVI"), OlderTwoPartFilm.at("film.AVI"));
+
+    TAnimationOutputVideo next;
+    TAnimationAction nextAction;
+    settings.Path = dir.filePath("another").toStdString();
+    next.Prepare(settings, nextAction);
+    next.Cleanup(settings, nextAction);
+    EXPECT_EQ(Files(), (QStringList{"film-2.AVI", "film.AVI"}));
+    EXPECT_EQ(ProbeVideoStream(dir.filePath("film.AVI"))["nb_read_frames"], "3");
+    EXPECT_EQ(ProbeVideoStream(dir.filePath("film-2.AVI"))["nb_read_frames"], "1");
+}
+
+TEST_F(VideoOutputTest, AFullDiskAtFrameSixteenKeepsTheOlderSeries)
+{
+    TSmallDisk disk(2 << 20);
+    REQUIRE_SMALL_DISK(disk);
+    settings.FileFormat = FileFormatPictures;
+    settings.PictureType = PictureTypeBmp;
+    settings.Width = 64;
+    settings.Height = 64;  // 12,342 bytes a picture: four pages of the disk
+    settings.Path = disk.FilePath("film").toStdString();
+    std::map<QString, QByteArray> older;
+    for (int n = 1; n <= 25; ++n)
+        older[QString("film%1.BMP").arg(n, 4, 10, QChar('0'))] = "older picture " + QByteArray::number(n);
+    PutFiles(disk.Path(), older);
+    // Room for 15 pictures and the run's record, half a picture more.
+    disk.FillLeaving(15 * 16384 + 4096 + 8192);
+    EXPECT_FALSE(Run(25));
+    EXPECT_TRUE(action.WriteError);
+    const std::string shown = Shown(messages);
+    EXPECT_NE(shown.find(disk.FilePath("film0016.BMP").toStdString()), std::string::npos) << shown;
+    EXPECT_NE(shown.find("No space left on device"), std::string::npos) << shown;
+    EXPECT_EQ(FolderFiles(disk.Path()), older);
+}
+
+TEST_F(VideoOutputTest, AShorterSeriesRemovesTheOlderSeriesSurplusPictures)
+{
+    settings.FileFormat = FileFormatPictures;
+    settings.PictureType = PictureTypePng;
+    std::map<QString, QByteArray> older;
+    for (int n = 1; n <= 12; ++n)
+        older[QString("film%1.PNG").arg(n, 4, 10, QChar('0'))] = "older";
+    older["film12345.PNG"] = "older";
+    const std::map<QString, QByteArray> others{{"film0000.PNG", "1"}, {"film00013.PNG", "2"}, {"film-0005.PNG", "3"},
+                                               {"film0004.JPG", "4"}, {"film0004.png", "5"},  {"films0004.PNG", "6"}};
+    PutFiles(dir.path(), older);
+    PutFiles(dir.path(), others);
+    ASSERT_TRUE(Run(3)) << Shown(messages);
+    std::map<QString, QByteArray> after = FolderFiles(dir.path());
+    for (const char* name : {"film0001.PNG", "film0002.PNG", "film0003.PNG"}) {
+        EXPECT_TRUE(after[name].startsWith("\x89PNG")) << name;
+        after.erase(name);
+    }
+    EXPECT_EQ(after, others);
 }
 
 TEST(FileModule, ChunkedCopyAndDeletes)

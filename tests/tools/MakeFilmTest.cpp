@@ -99,6 +99,42 @@ TEST_F(MakeFilmTest, FilmsOfEveryCodecAndAPictureSeries)
     EXPECT_EQ(pictures.last(), "pic0025.TIF");
 }
 
+// The options for checking interrupted films: parts of a given size, and
+// settling what a killed run left, as the next film run in the folder would.
+TEST_F(MakeFilmTest, PartBytesSplitTheFilmAndSettleFinishesAKilledRunsCommit)
+{
+    REQUIRE_TOOL("ffprobe");
+    ASSERT_EQ(Run({"--new", mapDocument, document, "--size", "64x40", "--seconds", "1", "--rate", "25"}), 0) << err;
+    QDir(program.path()).mkdir("films");
+    const QString films = program.filePath("films");
+    ASSERT_EQ(Run({document, "--output", films + "/film", "--codec", "uncompressed", "--part-bytes",
+                   QString::number(64 * 40 * 3 * 10)}),
+              0)
+        << err;
+    EXPECT_EQ(QDir(films).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"film-2.AVI", "film-3.AVI", "film.AVI"}));
+    for (const auto& [part, frames] : {std::pair{"film.AVI", "10"}, {"film-2.AVI", "10"}, {"film-3.AVI", "5"}})
+        EXPECT_EQ(ProbeVideoStream(films + "/" + part)["nb_read_frames"], frames) << part;
+    EXPECT_EQ(Run({document, "--part-bytes", "0"}), 1);
+
+    // A run killed after it decided to commit: its part goes in place, the
+    // older film's surplus part goes.
+    auto put = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(films + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    put(".film.AVI.1-ab.work", "killed run's film");
+    put(".film.1-ab.film-run", "ormelind film run 1\nwork\t.film.AVI.1-ab.work\tfilm.AVI\n"
+                               "remove\tfilm-2.AVI\nremove\tfilm-3.AVI\ncommit\n");
+    ASSERT_EQ(Run({"--settle", films}), 0) << err;
+    EXPECT_NE(out.find("1 interrupted film runs settled"), std::string::npos) << out;
+    EXPECT_EQ(QDir(films).entryList(QDir::Files | QDir::Hidden), QStringList{"film.AVI"});
+    QFile f(films + "/film.AVI");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "killed run's film");
+}
+
 TEST_F(MakeFilmTest, FlashFilmsOfAVideoDocumentAndOfAFlashDocument)
 {
     // A map video written as SWF: the document is taken as a Flash film.

@@ -7,6 +7,9 @@
 // makes a film document of a map document: a map film (every object animated
 // by its default timing, paths grow over the film), the same as a Flash film
 // (also with --format swf) or a turning globe, the film of the given size.
+// For checking films that are interrupted: --part-bytes N makes AVI parts of
+// at most N uncompressed bytes; makefilm --settle FOLDER finishes or undoes
+// what film runs killed in the folder left there, as the next run would.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +35,8 @@
 #include "platform/RuntimeFolder.h"
 #include "studio/Animation.h"
 #include "studio/AnimationMapFlash.h"
+#include "studio/AnimationOutputVideo.h"
+#include "studio/FilmFileSet.h"
 #include "studio/StudioFiles.h"
 
 namespace {
@@ -158,7 +163,7 @@ int main(int argc, char** argv)
     platform::EnsureRuntimeFolder();
     QGuiApplication app(argc, argv);
 
-    std::string document, output, format, codec, newMap, kindName, size, seconds, rate;
+    std::string document, output, format, codec, newMap, kindName, size, seconds, rate, partBytes, settle;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& into) {
@@ -191,6 +196,12 @@ int main(int argc, char** argv)
         } else if (arg == "--codec") {
             if (!value(codec))
                 return Usage("--codec needs a name");
+        } else if (arg == "--part-bytes") {
+            if (!value(partBytes) || std::atoll(partBytes.c_str()) <= 0)
+                return Usage("--part-bytes needs a positive number");
+        } else if (arg == "--settle") {
+            if (!value(settle))
+                return Usage("--settle needs a folder");
         } else if (arg.size() > 1 && arg[0] == '-') {
             return Usage(("unknown option \"" + arg + "\"").c_str());
         } else if (document.empty()) {
@@ -198,6 +209,11 @@ int main(int argc, char** argv)
         } else {
             return Usage("more than one document given");
         }
+    }
+    if (!settle.empty()) {
+        std::printf("makefilm: %d interrupted film runs settled\n",
+                    TFilmFileSet::SettleFolder(QString::fromLocal8Bit(settle.c_str())));
+        return 0;
     }
     if (document.empty())
         return Usage("no document given");
@@ -257,6 +273,8 @@ int main(int argc, char** argv)
                 return Usage(("no installed encoder \"" + codec + "\" writes AVI").c_str());
         }
 
+        if (auto* video = dynamic_cast<TAnimationOutputVideo*>(animation->Output.get()); video && !partBytes.empty())
+            video->PartLimitBytes = std::atoll(partBytes.c_str());
         int lastShown = -10;
         animation->Action.ShowProgress = [&](int percent, const std::string& text) {
             if (percent >= lastShown + 10 || percent == 100) {

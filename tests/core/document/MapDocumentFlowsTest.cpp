@@ -11,6 +11,7 @@
 #include "core/graphics/PictureFiles.h"
 #include "core/objects/ProcessManager.h"
 #include "core/settings/Localization.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/core/document/DocumentFixture.h"
 
 namespace {
@@ -144,6 +145,30 @@ TEST_F(MapFlowsTest, SaveThatFailsMidwayKeepsTheOldFiles)
     FreshCore();
     EXPECT_TRUE(LoadMapDocumentAuto(Folder + "Kept.OLR", false, true));
     EXPECT_EQ(MapObjects->Count(), 6);
+}
+
+// A full disk: the save says the system's reason and the file, and the older
+// document and picture stay.
+TEST_F(MapFlowsTest, AFullDiskIsReportedWithItsReasonAndTheFile)
+{
+    TSmallDisk disk(4 << 20);
+    REQUIRE_SMALL_DISK(disk);
+    FillMap();
+    const std::string folder = disk.Path().toStdString() + "/";
+    std::string doc;
+    ASSERT_TRUE(SaveMapAndImage(folder, "Full", ".bmp", doc));
+    const QByteArray oldDoc = FileBytes(folder + "Full.OLR"), oldPicture = FileBytes(folder + "Full.bmp");
+    MapObjects->AddCopy(*samples::Text("more"));
+    disk.FillLeaving(0);
+    EXPECT_FALSE(SaveMapAndImage(folder, "Full", ".bmp", doc));
+    disk.Unfill();
+    ASSERT_FALSE(messages->Shown.empty());
+    const std::string shown = messages->Shown.back().Text;
+    EXPECT_EQ(shown.substr(0, 24), "steErrorDuringFileSaving");
+    EXPECT_NE(shown.find("No space left on device"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(folder + "Full."), std::string::npos) << shown;
+    EXPECT_EQ(FileBytes(folder + "Full.OLR"), oldDoc);
+    EXPECT_EQ(FileBytes(folder + "Full.bmp"), oldPicture);
 }
 
 TEST_F(MapFlowsTest, OpenedPictureFormatIsLimitedToTheNineKnown)

@@ -83,6 +83,17 @@ void TFlashSound::LoadFromMemory(std::span<const uint8_t> file, const std::strin
         if (r.FormatTag == TWaveReader::wfMP3File && file.size() >= 128 && tail.Read(file) && tail.Exists)
             size -= std::min<size_t>(size, 128);
     }
+    if (format == 2) {
+        // A Xing, Info or VBRI header fills a frame of its own that holds no sound:
+        // players skip it, and a looping stream must not start every pass with it.
+        TMPEGaudio mpeg;
+        const std::span<const uint8_t> frames = file.subspan(from, size);
+        if (mpeg.Read(frames) && mpeg.VBR && mpeg.Frame.Position == 0 && mpeg.Frame.Length > 0 &&
+            size_t(mpeg.Frame.Length) < size) {
+            from += size_t(mpeg.Frame.Length);
+            size -= size_t(mpeg.Frame.Length);
+        }
+    }
     Data.assign(file.begin() + static_cast<std::ptrdiff_t>(from), file.begin() + static_cast<std::ptrdiff_t>(from + size));
 }
 

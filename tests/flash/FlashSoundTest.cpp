@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -328,4 +329,31 @@ TEST(FlashSoundMovie, EventSoundAndSoundStreamParse)
     const QJsonObject check = SwfCheck(path);
     EXPECT_TRUE(check["errors"].toArray().isEmpty()) << QJsonDocument(check["errors"].toArray()).toJson().toStdString();
     EXPECT_EQ(check["header"].toObject()["frameCount"].toInt(), 20);
+}
+
+TEST(FlashSoundMovie, ALoopingMp3StreamSkipsTheInfoFrameOnEveryPass)
+{
+    const Bytes mp3 = Fixture("tone22k.mp3");
+    TMPEGaudio file;
+    ASSERT_TRUE(file.Read(mp3));
+    ASSERT_STREQ(file.VBRID, "Info");
+    const size_t infoFrame = static_cast<size_t>(file.Frame.Length);
+    TFlashSound s(nullptr);
+    s.LoadFromMemory(mp3, ".MP3");
+    // The sound begins with the first frame of sound, at the rate of the rest.
+    const TMPEGFrameHeader first = DecodeMPEGHeader(s.Data.data());
+    ASSERT_TRUE(first.Found);
+    EXPECT_EQ(first.BitRate, 32);
+    EXPECT_EQ(s.Data.size(), mp3.size() - file.Frame.Position - infoFrame - (file.ID3v1.Exists ? 128 : 0));
+
+    // Three passes of the loop: no block carries the Info header, and every block
+    // begins with a frame of sound.
+    s.Loop = true;
+    TSWFSoundStreamHead2 head;
+    s.FillStreamHead(head, 25);
+    const std::string info = "Info";
+    for (int i = 0; i < 60; ++i) {
+        const Bytes tag = Written([&](TBitsEngine& e) { s.WriteStreamBlock(e); });
+        EXPECT_EQ(std::search(tag.begin(), tag.end(), info.begin(), info.end()), tag.end()) << "block " << i;
+    }
 }

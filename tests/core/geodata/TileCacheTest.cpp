@@ -355,3 +355,68 @@ TEST(TileSynthesis, SmoothingKeepsTheBorderAndLandBelowSeaLevel)
     EXPECT_EQ(tile[size_t(1) * 5 + 2], -15100);
     EXPECT_EQ(tile[size_t(2) * 5 + 3], -100);
 }
+
+namespace {
+
+// Small colour tiles whose vegetation and satellite colours tell the cell.
+std::vector<TVegCell> NumberedColourCells()
+{
+    std::vector<TVegCell> cells(size_t(300) * 150);
+    for (int32_t i = 0; i < 150; ++i)
+        for (int32_t j = 0; j < 300; ++j)
+            cells[size_t(i) * 300 + size_t(j)] = TVegCell{uint8_t(i), uint8_t(j % 256), uint8_t(200),
+                                                          uint8_t(255 - i), uint8_t(j / 2), uint8_t(77)};
+    return cells;
+}
+
+void WriteColourTiles(const QString& root, int32_t n, const std::vector<TVegCell>& cells)
+{
+    TRG veg, sat;
+    EncodeColourTile(cells.data(), 0, false, veg);
+    EncodeColourTile(cells.data(), 0, true, sat);
+    WriteTile(root, TTileKind::Vegetation, 0, n, veg);
+    WriteTile(root, TTileKind::Satellite, 0, n, sat);
+}
+
+} // namespace
+
+TEST_F(TileCacheTest, VegetationAndSatelliteColoursComeFromTheirTileFiles)
+{
+    const int32_t n = 40;
+    const std::vector<TVegCell> cells = NumberedColourCells();
+    WriteColourTiles(root, n, cells);
+    int32_t col, row;
+    TileColRowFromNumber(n, col, row);
+    cache.BeginDrawing(0, 0, true);
+    cache.SelectTile(0, col, row);
+    ASSERT_TRUE(cache.Slot(0, cache.CurrentSlot(0)).Colours);
+    struct Case {
+        int32_t Row, Column;
+    };
+    for (const Case c : {Case{1, 1}, Case{1, 300}, Case{150, 1}, Case{75, 257}, Case{150, 300}}) {
+        SCOPED_TRACE(testing::Message() << c.Row << "," << c.Column);
+        cache.GetTileHeight(0, c.Row, c.Column, false);
+        EXPECT_EQ(cache.LastLookupColour(0), cells[size_t(c.Row - 1) * 300 + size_t(c.Column - 1)]);
+    }
+}
+
+TEST_F(TileCacheTest, ATileLoadedForHeightsIsLoadedAgainWhenColoursAreAsked)
+{
+    const int32_t n = 41;
+    const std::vector<TVegCell> cells = NumberedColourCells();
+    WriteColourTiles(root, n, cells);
+    int32_t col, row;
+    TileColRowFromNumber(n, col, row);
+    // A height-only map first: no colours in the slot.
+    cache.SelectTile(0, col, row);
+    const int32_t heightsOnly = cache.CurrentSlot(0);
+    EXPECT_FALSE(cache.Slot(0, heightsOnly).Colours);
+    cache.GetTileHeight(0, 10, 20, false);
+    EXPECT_EQ(cache.LastLookupColour(0), (TVegCell{255, 255, 255, 255, 255, 255})) << "no colours: white";
+    // Then a vegetation map in the same run: the tile is loaded again, with its colours.
+    cache.BeginDrawing(0, 0, true);
+    cache.SelectTile(0, col, row);
+    ASSERT_TRUE(cache.Slot(0, cache.CurrentSlot(0)).Colours);
+    cache.GetTileHeight(0, 10, 20, false);
+    EXPECT_EQ(cache.LastLookupColour(0), cells[size_t(9) * 300 + 19]);
+}

@@ -92,7 +92,7 @@ void MakeFilm(const QString& path, MapKind kind, int stopAt, TRG** mapOut = null
         line.Color = kLineColor;
         line.StartMarkerKind = 3;
         line.EndMarkerKind = 2;
-        line.EndAngle = 90;
+        line.EndAngle = -90;   // the line runs to the right: its arrow points right
         maker.PlacePathLayer(path3, {{20 * 20, 150 * 20}, {LineEnd(f) * 20 + 1, 150 * 20}}, line);
         if (f + 1 == stopAt) {
             auto stop = std::make_unique<TSWFDoAction>();

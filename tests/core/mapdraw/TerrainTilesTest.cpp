@@ -9,6 +9,7 @@
 #include "core/graphics/PngCodec.h"
 #include "core/graphics/RasterImage.h"
 #include "core/mapdraw/ColorGradients.h"
+#include "core/mapdraw/ElevationBuffer.h"
 #include "core/mapdraw/TerrainBackground.h"
 #include "core/mapdraw/TerrainTiles.h"
 #include "core/mapdraw/VegetationBuffer.h"
@@ -176,4 +177,48 @@ TEST(SeaSmoothing, PassesFollowTheEnlargement)
         EXPECT_EQ(SeaSmoothingPasses(c.factor), c.sea) << c.factor;
         EXPECT_EQ(TerrainSmoothingPasses(c.factor), c.all) << c.factor;
     }
+}
+
+TEST(SeaSmoothing, OnePassMeansTheSeaAndCountsLandAsOneMetreOfSea)
+{
+    // 5 x 4 cells of land (100 m) with a few sea cells, one of land below sea level
+    // (-15100) and one of the code -15000.
+    TElevationBuffer e;
+    e.AllocElevationBuffer(5, 4);
+    for (int32_t y = -1; y <= 4; ++y)
+        for (int32_t x = -1; x <= 5; ++x)
+            e.WriteElevation(x, y, x < 0 || y < 0 || x > 4 || y > 3 ? 0 : 100);
+    e.WriteElevation(1, 0, -9);
+    e.WriteElevation(1, 1, -900);
+    e.WriteElevation(2, 1, -90);
+    e.WriteElevation(2, 2, -15100);
+    e.WriteElevation(3, 2, -4000);
+    e.WriteElevation(3, 1, -15000);
+    TMapSettingsHolder settings;
+    InitMapSettings(settings);
+    TGeoBoundsRec bounds{};
+    TTerrainDrawing d{settings.Rec, bounds, {}, {}, {}};
+    d.Threads = 1;
+    // Below 1.5 nothing is smoothed.
+    SmoothSeaDepths(d, e, 1.4);
+    EXPECT_EQ(e.ReadElevation(1, 1), -900);
+    // One pass: every sea cell becomes the mean of its nine cells, rounded, with
+    // land and the frame counting -1 m; the cells of the pass before are read.
+    SmoothSeaDepths(d, e, 1.5);
+    struct Case {
+        int32_t X, Y;
+        int16_t Value;
+    };
+    const Case cases[] = {
+        {1, 0, -112},     // (-3 - 1 - 9 - 1 - 1 - 900 - 90) / 9 = -111.7
+        {1, 1, -112},     // the same nine cells but for the frame row
+        {2, 1, -2223},    // -15000 counts as sea, -15100 as land: -20003 / 9
+        {3, 2, -2122},    // -19096 / 9
+        {2, 2, -15100},   // land below sea level is not sea
+        {3, 1, -15000},   // nor is the code -15000 itself
+        {0, 0, 100},      // land keeps its height
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(e.ReadElevation(c.X, c.Y), c.Value) << c.X << "," << c.Y;
+    DoneMapSettings(settings);
 }

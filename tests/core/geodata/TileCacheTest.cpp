@@ -369,24 +369,25 @@ std::vector<TVegCell> NumberedColourCells()
     return cells;
 }
 
-void WriteColourTiles(const QString& root, int32_t n, const std::vector<TVegCell>& cells)
+// Writes both small colour tiles of tile n; the cells written, and the tile's place.
+std::vector<TVegCell> WriteColourTiles(const QString& root, int32_t n, int32_t& col, int32_t& row)
 {
+    const std::vector<TVegCell> cells = NumberedColourCells();
     TRG veg, sat;
     EncodeColourTile(cells.data(), 0, false, veg);
     EncodeColourTile(cells.data(), 0, true, sat);
     WriteTile(root, TTileKind::Vegetation, 0, n, veg);
     WriteTile(root, TTileKind::Satellite, 0, n, sat);
+    TileColRowFromNumber(n, col, row);
+    return cells;
 }
 
 } // namespace
 
 TEST_F(TileCacheTest, VegetationAndSatelliteColoursComeFromTheirTileFiles)
 {
-    const int32_t n = 40;
-    const std::vector<TVegCell> cells = NumberedColourCells();
-    WriteColourTiles(root, n, cells);
     int32_t col, row;
-    TileColRowFromNumber(n, col, row);
+    const std::vector<TVegCell> cells = WriteColourTiles(root, 40, col, row);
     cache.BeginDrawing(0, 0, true);
     cache.SelectTile(0, col, row);
     ASSERT_TRUE(cache.Slot(0, cache.CurrentSlot(0)).Colours);
@@ -402,11 +403,8 @@ TEST_F(TileCacheTest, VegetationAndSatelliteColoursComeFromTheirTileFiles)
 
 TEST_F(TileCacheTest, ATileLoadedForHeightsIsLoadedAgainWhenColoursAreAsked)
 {
-    const int32_t n = 41;
-    const std::vector<TVegCell> cells = NumberedColourCells();
-    WriteColourTiles(root, n, cells);
     int32_t col, row;
-    TileColRowFromNumber(n, col, row);
+    const std::vector<TVegCell> cells = WriteColourTiles(root, 41, col, row);
     // A height-only map first: no colours in the slot.
     cache.SelectTile(0, col, row);
     const int32_t heightsOnly = cache.CurrentSlot(0);

@@ -16,6 +16,7 @@
 #include "core/objects/ObjectModule.h"
 #include "core/objects/ProcessManager.h"
 #include "core/settings/Folders.h"
+#include "core/settings/MapProjection.h"
 #include "core/settings/MapSettings.h"
 #include "tools/dev_mirror/LoopbackHttpServer.h"
 
@@ -221,4 +222,33 @@ TEST(SeaSmoothing, OnePassMeansTheSeaAndCountsLandAsOneMetreOfSea)
     for (const Case& c : cases)
         EXPECT_EQ(e.ReadElevation(c.X, c.Y), c.Value) << c.X << "," << c.Y;
     DoneMapSettings(settings);
+}
+
+TEST_F(TerrainTiles, NearThePoleAnAzimuthalMapFallsBackToTheWorldGrid)
+{
+    // Small tiles of 1500 m round both poles, the world grid of 300 m: an azimuthal
+    // map centred on the pole reads the tiles up to 87 degrees and the grid beyond.
+    std::vector<int16_t> codes(size_t(300) * 150, 1500);
+    // Tile rows 1 and 2 (and 35 and 36): 80 to 90 degrees.
+    for (const int32_t row : {1, 2, 35, 36})
+        for (int32_t column = 1; column <= 36; ++column)
+            WriteSmallHeightTile((row - 1) * 36 + column, codes);
+    TMapSettingsRec& s = settings.Rec;
+    s.Projection = AzimuthalEqualAreaProjection;
+    s.RotationLon = 0;
+    s.RotationLat = -90;
+    s.Extract = TGeoBoundsRec{-8, 8, -8, 8};
+    s.MapWidth = 360;
+    s.MapHeight = 360;
+    Draw();
+    const TColor grid = LandGradientColor(s, 300), tiles = LandGradientColor(s, 1500);
+    // The centre is the pole, about 22.5 pixels a degree: 2.5 degrees out in every
+    // direction is the grid's, 3.5 and 7 degrees out the tiles'.
+    for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        SCOPED_TRACE(testing::Message() << dx << "," << dy);
+        EXPECT_EQ(raster.GetPixelColor(180, 180), grid);
+        EXPECT_EQ(raster.GetPixelColor(180 + 56 * dx, 180 + 56 * dy), grid);
+        EXPECT_EQ(raster.GetPixelColor(180 + 79 * dx, 180 + 79 * dy), tiles);
+        EXPECT_EQ(raster.GetPixelColor(180 + 157 * dx, 180 + 157 * dy), tiles);
+    }
 }

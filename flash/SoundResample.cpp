@@ -18,6 +18,9 @@ namespace {
 
 // Resampled sounds are held in memory: more than this is refused.
 constexpr uint64_t kMaxResampledBytes = uint64_t(512) << 20;
+// The rates sound files are made at. Far outside them the resampler's filter
+// alone would take minutes to build (a damaged header claims a gigahertz).
+constexpr uint32_t kLowestRate = 1000, kHighestRate = 384000;
 
 struct TMemoryFile {
     const uint8_t* Data = nullptr;
@@ -112,8 +115,8 @@ uint8_t SoundRateCode(uint32_t codedRate)
 TResampledSound ResampleSound(std::span<const uint8_t> file, const std::string& extension, uint32_t sourceRate,
                               uint64_t expectedFrames, uint32_t rate)
 {
-    if (sourceRate == 0 || rate == 0)
-        Refuse("no sample rate");
+    if (sourceRate < kLowestRate || sourceRate > kHighestRate || rate < kLowestRate || rate > kHighestRate)
+        Refuse("a sample rate of " + std::to_string(sourceRate) + " Hz");
     // Two channels of 16 bits at the new rate, before anything is decoded.
     const double bytes = double(expectedFrames) * rate / sourceRate * 4.0;
     if (bytes > double(kMaxResampledBytes))
@@ -152,8 +155,9 @@ TResampledSound ResampleSound(std::span<const uint8_t> file, const std::string& 
         avcodec_parameters_to_context(codec.Context, format.Context->streams[stream]->codecpar) < 0 ||
         avcodec_open2(codec.Context, decoder, nullptr) < 0)
         Refuse("the decoder does not open");
-    if (codec.Context->sample_rate <= 0 || codec.Context->ch_layout.nb_channels <= 0)
-        Refuse("no rate or channels");
+    if (codec.Context->sample_rate < int(kLowestRate) || codec.Context->sample_rate > int(kHighestRate) ||
+        codec.Context->ch_layout.nb_channels <= 0)
+        Refuse("a sample rate of " + std::to_string(codec.Context->sample_rate) + " Hz or no channels");
 
     TResampledSound out;
     out.Channels = codec.Context->ch_layout.nb_channels == 1 ? 1 : 2;

@@ -24,6 +24,7 @@ struct TResampledSound {
 // Decodes the sound file image (a WAV or an MP3 file by its extension) and
 // resamples it to `rate` Hz. `expectedFrames` and `sourceRate` (from the file's
 // headers) bound the work before anything is decoded. TSoundError for data the
-// decoder refuses and for a sound too long to hold resampled.
+// decoder refuses, for rates outside 1000..384000 Hz and for a sound too long to
+// hold resampled.
 TResampledSound ResampleSound(std::span<const uint8_t> file, const std::string& extension, uint32_t sourceRate,
                               uint64_t expectedFrames, uint32_t rate);

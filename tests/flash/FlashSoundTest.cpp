@@ -219,6 +219,16 @@ TEST(FlashSoundReaders, RatesAMovieCannotCodeAreResampledToTheNextHigherOne)
         EXPECT_EQ(head.StreamSoundRate, c.Code);
         EXPECT_EQ(head.StreamSoundSampleCount, c.Coded / 25);
     }
+    // Rates no sound file is made at are refused, not resampled for minutes.
+    for (const uint32_t rate : {999u, 384001u, 1040187392u}) {
+        TFlashSound refused(nullptr);
+        try {
+            refused.LoadFromMemory(ToneWav(rate, 1, 16, 0.0001), ".WAV");
+            ADD_FAILURE() << rate << " Hz accepted";
+        } catch (const TSoundError& e) {
+            EXPECT_NE(std::string(e.what()).find(std::to_string(rate) + " Hz"), std::string::npos) << e.what();
+        }
+    }
     // The coded rates are kept as they are, 8-bit samples too.
     TFlashSound s(nullptr);
     s.LoadFromMemory(ToneWav(22050, 1, 8, 0.1), ".WAV");

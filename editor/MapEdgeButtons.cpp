@@ -17,6 +17,7 @@
 #include "editor/WindowLayout.h"
 #include "platform/MapViewSurface.h"
 #include "platform/MapViewWidget.h"
+#include "core/settings/RangeError.h"
 
 TEdgeButtonTable EdgeButtons;
 
@@ -51,7 +52,7 @@ QPixmap EdgeGlyph(int32_t edge, int32_t direction, int32_t step)
     return QPixmap::fromImage(glyph);
 }
 
-int32_t RoundPixels(double x) { return static_cast<int32_t>(std::lround(x)); }
+int32_t RoundPixels(double x) { return checked::Round(x); }
 
 } // namespace
 

@@ -18,6 +18,7 @@
 #include "core/settings/MapViewGeometry.h"
 #include "platform/BusyCursor.h"
 #include "platform/MapViewWidget.h"
+#include "core/settings/RangeError.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ void LimitLonSpan(TMapSettingsRec& s, double limit)
     const double span = s.Extract.LonMax - s.Extract.LonMin;
     if (span <= limit)
         return;
-    s.MapWidth = static_cast<int32_t>(std::lround(s.MapWidth * limit / span));
+    s.MapWidth = checked::Round(s.MapWidth * limit / span);
     s.Extract.LonMin += (span - limit) / 2;
     s.Extract.LonMax -= (span - limit) / 2;
 }

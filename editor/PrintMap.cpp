@@ -26,12 +26,13 @@
 #include "core/settings/Folders.h"
 #include "core/settings/LocalizeForm.h"
 #include "platform/MessageBoxes.h"
+#include "core/settings/RangeError.h"
 
 namespace {
 
 constexpr int PrintHelpContext = 30;
 
-int Round(double v) { return static_cast<int>(std::lround(v)); }
+int Round(double v) { return checked::Round(v); }
 
 // The printable area in printer pixels.
 QSize PageSize(QPrinter& printer)

@@ -43,6 +43,28 @@ std::string HtmlEscaped(const std::string& s)
     return out;
 }
 
+// A file name as a relative address: the bytes (UTF-8) that an address cannot
+// carry as they are, or that would end the path ("#", "?") or start an escape
+// ("%"), percent-encoded, so that a browser asks for the file by its name.
+std::string AddressOfFile(const std::string& name)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char ch : name) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                          std::strchr("-._~!$&'()*+,;=@", c) != nullptr;
+        if (keep && c != 0) {
+            out += ch;
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
 std::string Substituted(std::string line, const std::string& one, const std::string& two = {})
 {
     for (size_t at = line.find("$1"); at != std::string::npos; at = line.find("$1", at + one.size()))
@@ -274,11 +296,13 @@ std::vector<std::string> TFlashMaker::HtmlPageLines(const std::string& baseName,
 {
     const size_t cut = baseName.find_last_of("/\\:");
     const std::string fileName = cut == std::string::npos ? baseName : baseName.substr(cut + 1);
-    const std::string title = HtmlEscaped(fileName), movie = HtmlEscaped(fileName + movieExt);
+    const std::string title = HtmlEscaped(fileName), movie = HtmlEscaped(AddressOfFile(fileName + movieExt));
     const std::string w = std::to_string(Width), h = std::to_string(Height);
     return {
         "<html>",
         "  <head>",
+        // The page is written in UTF-8, the film's name in the title too.
+        "    <meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\" />",
         Substituted("    <title>$1</title>", title),
         "  </head>",
         "  <body>",

@@ -1011,6 +1011,10 @@ void TFlashMovie::MakeStream()
         v = std::max(v, item->MinVersion());
     if (Compressed)
         v = std::max<uint8_t>(v, 6);
+    // Raised before anything is written: objects that write by the version (the
+    // JPEG data's lead) must see the final one, the same on every save.
+    if (Version < v)
+        SetVersion(v);
     uint32_t frames = 0;
     bool placed = false;
     TBitsEngine e(body);
@@ -1068,6 +1072,4 @@ void TFlashMovie::MakeStream()
     TSWFObject(0).WriteToStream(e);
     e.FlushLastByte(true);
     FrameCount = static_cast<uint16_t>(frames);
-    if (Version < v)
-        SetVersion(v);
 }

@@ -7,6 +7,7 @@
 
 #include "core/settings/RangeError.h"
 #include "flash/MPEGAudio.h"
+#include "flash/SoundResample.h"
 
 namespace {
 
@@ -47,20 +48,27 @@ void TFlashSound::LoadFromMemory(std::span<const uint8_t> file, const std::strin
     case TWaveReader::wfMP3File: format = 2; break;
     default: throw TSoundError("sound format " + std::to_string(r.FormatTag) + " cannot be carried by a movie");
     }
-    uint8_t rate = 0;
-    switch (r.SampleRate / 5000) {
-    case 1: rate = 0; break;
-    case 2: rate = 1; break;
-    case 3: case 4: rate = 2; break;
-    case 8: rate = 3; break;
-    default:
-        throw TSoundError("a sample rate of " + std::to_string(r.SampleRate) +
-                          " Hz cannot be carried by a movie (5512, 11025, 22050 or 44100 Hz)");
-    }
     if (r.SampleCount > UINT32_MAX)
         throw TSoundError("a sound of more samples than a movie can count");
+    const uint32_t coded = CodedSoundRate(r.SampleRate);
+    if (coded != r.SampleRate) {
+        // Written under another rate's code the sound would play too fast or too
+        // slow: it is resampled, and carried as 16-bit samples.
+        TResampledSound pcm = ResampleSound(file, extension, r.SampleRate, r.SampleCount, coded);
+        if (pcm.SampleCount > UINT32_MAX)
+            throw TSoundError("a sound of more samples than a movie can count");
+        SoundFormat = 0;
+        SoundRate = SoundRateCode(coded);
+        Is16Bit = true;
+        IsStereo = pcm.Channels == 2;
+        SampleCount = static_cast<uint32_t>(pcm.SampleCount);
+        SampleRate = coded;
+        MP3SamplesPerFrame = 0;
+        Data = std::move(pcm.Data);
+        return;
+    }
     SoundFormat = format;
-    SoundRate = rate;
+    SoundRate = SoundRateCode(coded);
     Is16Bit = r.BitsPerSample != 8;
     IsStereo = r.Channels == 2;
     SampleCount = static_cast<uint32_t>(r.SampleCount);
@@ -74,6 +82,17 @@ void TFlashSound::LoadFromMemory(std::span<const uint8_t> file, const std::strin
         TID3v1 tail;
         if (r.FormatTag == TWaveReader::wfMP3File && file.size() >= 128 && tail.Read(file) && tail.Exists)
             size -= std::min<size_t>(size, 128);
+    }
+    if (format == 2) {
+        // A Xing, Info or VBRI header fills a frame of its own that holds no sound:
+        // players skip it, and a looping stream must not start every pass with it.
+        TMPEGaudio mpeg;
+        const std::span<const uint8_t> frames = file.subspan(from, size);
+        if (mpeg.Read(frames) && mpeg.VBR && mpeg.Frame.Position == 0 && mpeg.Frame.Length > 0 &&
+            size_t(mpeg.Frame.Length) < size) {
+            from += size_t(mpeg.Frame.Length);
+            size -= size_t(mpeg.Frame.Length);
+        }
     }
     Data.assign(file.begin() + static_cast<std::ptrdiff_t>(from), file.begin() + static_cast<std::ptrdiff_t>(from + size));
 }

@@ -4,8 +4,9 @@
 // movie's sound stream (a SoundStreamHead2 and one SoundStreamBlock per frame).
 // The sound data is held in memory, so copies never share a file.
 //
-// Rates a movie cannot carry (anything but about 5.5, 11, 22 and 44 kHz) and
-// formats other than PCM, ADPCM and MP3 raise TSoundError.
+// A sound at a rate a movie cannot code (anything but 5512, 11025, 22050 and
+// 44100 Hz) is resampled to the next higher coded rate and carried as 16-bit
+// samples; formats other than PCM, ADPCM and MP3 raise TSoundError.
 #include <cstdint>
 #include <span>
 #include <string>

@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-charts-dev libqt6opengl6-dev libxkbcommon-dev libgl-dev
   zlib1g-dev libjpeg62-turbo-dev libpng-dev libopenjp2-7-dev libtiff-dev libgif-dev
-  libcurl4-openssl-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  libcurl4-openssl-dev libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libfreexl-dev libemf2svg-dev
   libnetcdf-dev libshp-dev
   fonts-liberation

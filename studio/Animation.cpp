@@ -15,6 +15,7 @@
 #include "studio/AnimationGlobe.h"
 #include "studio/AnimationMapFlash.h"
 #include "studio/AnimationOutputVideo.h"
+#include "core/settings/RangeError.h"
 
 TAnimation::TAnimation(int32_t kind) : Kind(kind) { Position.FrameRate = 50.0; }
 
@@ -215,7 +216,7 @@ bool TAnimation::MakeFilm()
                 const double x = double(i - 1) / double(std::max(n - 1, 1));
                 ApplyAt(x);
                 if (Output->WriteFrame(Settings, Action))
-                    Action.ReportProgress(int(std::lround(double(i) / n * 100.0)), task);
+                    Action.ReportProgress(checked::Round(double(i) / n * 100.0), task);
                 if (Action.Cancelled || Action.HasFailed() || i >= n)
                     break;
             }

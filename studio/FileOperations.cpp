@@ -12,6 +12,7 @@
 #include "core/settings/Folders.h"
 #include "core/settings/Localization.h"
 #include "studio/FileDialogs.h"
+#include "core/settings/RangeError.h"
 
 namespace {
 bool Answer(const std::string& chosen, std::string& fileName)
@@ -108,7 +109,7 @@ int32_t TFileModule::CopyNextChunk()
     Remaining -= n;
     if (size_ == 0)
         return 100;
-    return int32_t(std::lround(double(source_->pos()) / double(size_) * 100.0));
+    return checked::Round(double(source_->pos()) / double(size_) * 100.0);
 }
 
 bool TFileModule::EndCopy()

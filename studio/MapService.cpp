@@ -18,6 +18,7 @@
 #include "core/mapdraw/MapCreation.h"
 #include "core/settings/BinaryStream.h"
 #include "studio/FilmRaster.h"
+#include "core/settings/RangeError.h"
 
 TMap::TMap() { InitMapSettings(Setting); }
 
@@ -225,7 +226,7 @@ void TMap::RotateGlobe(int32_t W, int32_t H, double angle)
         marginY = H - s.MapWidth;
     }
     const double aspect = s.PixelAspect > 0 ? s.PixelAspect : 1.0;
-    s.MapWidth = int32_t(std::lround((W - marginX) / aspect));
+    s.MapWidth = checked::Round((W - marginX) / aspect);
     s.MarginX = W - s.MapWidth;
     s.MapHeight = H - marginY;
     s.MarginY = marginY;

@@ -17,6 +17,7 @@
 #include "core/settings/LocalizeForm.h"
 #include "platform/BMSpinEdit.h"
 #include "platform/ColorPickCombo.h"
+#include "core/settings/RangeError.h"
 
 namespace {
 
@@ -188,9 +189,9 @@ void TPathAuswahlDialog::ControlsToStyle()
     p.BorderSize = BorderSizeSpinEdit->value();
     p.BorderColor = FromQColor(BorderColorPickCombo->SelectedColor());
     p.ShadowDistance = AltitudeSpinEdit->value();
-    p.ShadowOpacity = static_cast<int32_t>(std::lround(ShadowTransparencyBMSpinEdit->Value()));
+    p.ShadowOpacity = checked::Round(ShadowTransparencyBMSpinEdit->Value());
     p.RestColor = FromQColor(RestColorPickCombo->SelectedColor());
-    p.RestOpacity = static_cast<int32_t>(std::lround(RestOpacitySpinEdit->Value()));
+    p.RestOpacity = checked::Round(RestOpacitySpinEdit->Value());
 }
 
 TPolyLinePoints TPathAuswahlDialog::SamplePoints(int32_t width, int32_t height)
@@ -199,8 +200,7 @@ TPolyLinePoints TPathAuswahlDialog::SamplePoints(int32_t width, int32_t height)
                                              {0.45, 0.6}, {0.6, 0.5},  {0.7, 0.4},  {0.85, 0.5}};
     TPolyLinePoints points;
     for (const auto& p : kZigzag)
-        points.push_back({static_cast<int32_t>(std::lround(p[0] * width)),
-                          static_cast<int32_t>(std::lround(p[1] * height))});
+        points.push_back({checked::Round(p[0] * width), checked::Round(p[1] * height)});
     return points;
 }
 

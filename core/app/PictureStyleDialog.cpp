@@ -19,6 +19,7 @@
 #include "core/settings/LocalizeForm.h"
 #include "platform/BMSpinEdit.h"
 #include "platform/ColorPickCombo.h"
+#include "core/settings/RangeError.h"
 
 namespace {
 
@@ -113,10 +114,10 @@ void TBildAuswahlDialog::FitPreviewSize()
         Picture->Height = h;
     } else if (w >= h) {
         Picture->Width = kPicturePreviewSide;
-        Picture->Height = static_cast<int32_t>(std::lround(double(h) * kPicturePreviewSide / w));
+        Picture->Height = checked::Round(double(h) * kPicturePreviewSide / w);
     } else {
         Picture->Height = kPicturePreviewSide;
-        Picture->Width = static_cast<int32_t>(std::lround(double(w) * kPicturePreviewSide / h));
+        Picture->Width = checked::Round(double(w) * kPicturePreviewSide / h);
     }
 }
 
@@ -141,7 +142,7 @@ void TBildAuswahlDialog::ControlsToStyle()
     Picture->FrameSize = FrameSizeSpinEdit->value();
     Picture->FrameColor = FromQColor(FrameColorPickCombo->SelectedColor());
     Picture->ShadowDistance = AltitudeSpinEdit->value();
-    Picture->ShadowOpacity = static_cast<int32_t>(std::lround(ShadowTransparencyBMSpinEdit->Value()));
+    Picture->ShadowOpacity = checked::Round(ShadowTransparencyBMSpinEdit->Value());
     Picture->BorderSize = BorderSizeSpinEdit->value();
     Picture->BorderColor = FromQColor(BorderColorPickCombo->SelectedColor());
 }
@@ -217,6 +218,6 @@ void TBildAuswahlDialog::LoadGraphicButtonClick()
     FitPreviewSize();
     const int32_t w = Picture->PictureWidth();
     if (Picture->KeepAspect && !Picture->NaturalSize && w > 0)
-        SavedHeight = static_cast<int32_t>(std::lround(double(Picture->PictureHeight()) * SavedWidth / w));
+        SavedHeight = checked::Round(double(Picture->PictureHeight()) * SavedWidth / w);
     UpdatePreview();
 }

@@ -23,6 +23,7 @@
 #include "core/settings/LocalizeForm.h"
 #include "platform/BMSpinEdit.h"
 #include "platform/ColorPickCombo.h"
+#include "core/settings/RangeError.h"
 
 namespace {
 
@@ -156,7 +157,7 @@ void TSymbolAuswahlDialog::ControlsToStyle()
     r.FrameSize = FrameSizeSpinEdit->value();
     r.FrameColor = FromQColor(FrameColorPickCombo->SelectedColor());
     r.ShadowDistance = AltitudeSpinEdit->value();
-    r.ShadowOpacity = static_cast<int32_t>(std::lround(ShadowTransparencyBMSpinEdit->Value()));
+    r.ShadowOpacity = checked::Round(ShadowTransparencyBMSpinEdit->Value());
     r.BorderSize = BorderSizeSpinEdit->value();
     r.BorderColor = FromQColor(BorderColorPickCombo->SelectedColor());
 }

@@ -40,6 +40,7 @@
 #include "platform/BMSpinEdit.h"
 #include "platform/ColorPickCombo.h"
 #include "platform/FontComboBox.h"
+#include "core/settings/RangeError.h"
 
 namespace {
 
@@ -247,7 +248,7 @@ TTextAuswahlDialog::TTextAuswahlDialog(QWidget* parent) : QDialog(parent)
     // The font list's rows are 20 pixels at 96 dots per inch.
     const qreal dpi = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->logicalDotsPerInch() : 96;
     scFontComboBox->setStyleSheet(
-        QString("QComboBox QAbstractItemView::item { min-height: %1px; }").arg(std::lround(20 * dpi / 96)));
+        QString("QComboBox QAbstractItemView::item { min-height: %1px; }").arg(checked::Round(20 * dpi / 96)));
 
     connect(TextTypeComboBox, &QComboBox::currentIndexChanged, this, [this] { TextTypeComboBoxChange(); });
     connect(scFontComboBox, &TscFontComboBox::FontChosen, this, [this] {
@@ -372,7 +373,7 @@ void TTextAuswahlDialog::ControlsToStyle()
     Style.OutlineColor = FromQColor(OutlinedColorPickCombo->SelectedColor());
     Style.FrameColor = FromQColor(FrameColorPickCombo->SelectedColor());
     Style.FillColor = FromQColor(FrameFillingPickCombo->SelectedColor());
-    Style.FillOpacity = static_cast<int32_t>(std::lround(FrameTransparencyBMSpinEdit->Value()));
+    Style.FillOpacity = checked::Round(FrameTransparencyBMSpinEdit->Value());
     Style.FrameShape = FrameShapeComboBox->currentIndex();
     Style.FrameSize = FrameSizeSpinEdit->value();
     Style.FrameDistance = FrameDistanceSpinEdit->value();
@@ -382,7 +383,7 @@ void TTextAuswahlDialog::ControlsToStyle()
     Style.BorderSize3D = BorderSizeSpinEdit->value();
     Style.BorderColor3D = FromQColor(BorderColorPickCombo->SelectedColor());
     Style.ShadowType3D = ShadowTypeComboBox->currentIndex();
-    Style.ShadowOpacity3D = static_cast<int32_t>(std::lround(ShadowTransparencyBMSpinEdit->Value()));
+    Style.ShadowOpacity3D = checked::Round(ShadowTransparencyBMSpinEdit->Value());
 }
 
 void TTextAuswahlDialog::UpdateKindFrame()

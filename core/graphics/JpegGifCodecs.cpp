@@ -3,6 +3,7 @@
 #include "core/graphics/PictureCodec.h"
 #include "core/graphics/PictureFiles.h"
 #include "core/graphics/RasterImage.h"
+#include "core/settings/RangeError.h"
 
 #include <cstdio>
 #include <csetjmp>
@@ -191,7 +192,7 @@ void MedianCut(std::vector<std::pair<uint32_t, uint32_t>>& colours, int maxColou
         }
         std::array<uint8_t, 3> entry{};
         for (int ch = 0; ch < 3; ++ch)
-            entry[static_cast<size_t>(ch)] = static_cast<uint8_t>(std::clamp(std::lround(sum[ch] / weight), 0L, 255L));
+            entry[static_cast<size_t>(ch)] = static_cast<uint8_t>(std::clamp(checked::Round(sum[ch] / weight), 0, 255));
         palette.push_back(entry);
     }
 }

@@ -105,11 +105,13 @@ void DrawOutlinedLineDirect(TCanvas& canvas, int32_t x, int32_t y, const TTextAr
     painter.setFont(font);
     const int32_t o = style.OutlineSize;
     const bool underline = font.underline();
-    const int32_t space = m.horizontalAdvance(QLatin1Char(' '));
+    // The space's own width, unrounded: its underline then ends exactly where the
+    // next letter's begins (a rounded-up width leaves a pixel's gap before it).
+    const double space = QFontMetricsF(font).horizontalAdvance(QLatin1Char(' '));
     const QStringList chars = TextCharacters(style.Text.str());
     auto write = [&](int32_t px, int32_t py, int32_t i, const QString& c) {
         if (i > 0 && underline)
-            painter.drawText(px - space, py + m.ascent(), QStringLiteral(" "));
+            painter.drawText(QPointF(px - space, py + m.ascent()), QStringLiteral(" "));
         painter.drawText(px, py + m.ascent(), c);
     };
     painter.setPen(StyleColor(style.OutlineColor));
@@ -159,7 +161,9 @@ void DrawOutlinedLineSmooth(TCanvas& canvas, int32_t x, int32_t y, const TTextAr
     const int32_t py = o * n + m.ascent();   // the baseline of the top-left anchored text
     // SmoothCharWidth, with the one scaled font of this line.
     auto charWidth = [&](const QString& c) { return checked::Round(double(m.horizontalAdvance(c)) / n); };
-    const int32_t spaceWidth = charWidth(space);
+    // The bridging space moves by its width in the enlarged font, so that its
+    // underline reaches the next letter across the enlarged gap.
+    const int32_t spaceWidth = m.horizontalAdvance(space);
     for (int32_t i = 0; i < chars.size(); ++i) {
         if (i > 0 && big.underline())
             path.addText(px - spaceWidth, py, big, space);

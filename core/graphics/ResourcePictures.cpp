@@ -1,4 +1,5 @@
 #include "core/graphics/ResourcePictures.h"
+#include "core/settings/RangeError.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -483,9 +484,9 @@ QImage Ball(int background)
             int grey = background;
             if (inside == 16) {
                 // Wholly inside: the same on both pictures.
-                grey = static_cast<int>(std::lround(sum / 16.0));
+                grey = checked::Round(sum / 16.0);
             } else if (inside > 0) {
-                grey = static_cast<int>(std::lround((sum + background * (16 - inside)) / 16.0));
+                grey = checked::Round((sum + background * (16 - inside)) / 16.0);
             }
             row[x] = qRgb(grey, grey, grey);
         }

@@ -204,7 +204,8 @@ bool SameSymbolArt(TConstSymbolArtRef a, TConstSymbolArtRef b)
         return x.Color == y.Color && x.FrameSize == y.FrameSize && x.FrameColor == y.FrameColor &&
                x.BorderSize == y.BorderSize && x.BorderColor == y.BorderColor;
     case SymbolKindBall:
-        return x.Color == y.Color;
+        // The ball has no frame, but its border is drawn below it like every kind's.
+        return x.Color == y.Color && x.BorderSize == y.BorderSize && x.BorderColor == y.BorderColor;
     case SymbolKindPicture:
         if (x.BorderSize != y.BorderSize || x.BorderColor != y.BorderColor)
             return false;

@@ -86,6 +86,13 @@ TEST(MapEdgeButtons, StepsAndWorldEdgeCutBack)
     EXPECT_DOUBLE_EQ(s.Extract.LonMin, -180);
     EXPECT_EQ(s.MapWidth, 211);
 
+    // 4.125 degrees past the pole at 0.25 degrees a pixel are 16.5 pixels: a tie,
+    // rounded to even.
+    s = Map(300, 40, -10, 10, -89.125, -79.125);
+    MoveMapEdge(EdgeTop, EdgeOutward, 2, s);
+    EXPECT_DOUBLE_EQ(s.Extract.LatMin, -90);
+    EXPECT_EQ(s.MapHeight, 44);
+
     // A fixed size keeps the total size whatever is pressed.
     s = Map(400, 300, -50, 50, -30, 30);
     s.FixedSize = 1;

@@ -75,6 +75,11 @@ TEST(ApplyExtentLimits, LongitudeSpansOfEachProjection)
         EXPECT_EQ(std::memcmp(&inside, &before, sizeof inside), 0);
     }
 
+    // 1006 pixels cut to three quarters are 754.5: a tie, rounded to even.
+    TMapSettingsRec tie = World(TimesProjection, 1006, 500);
+    ApplyExtentLimits(tie);
+    EXPECT_EQ(tie.MapWidth, 754);
+
     // The Times on 360 degrees: 45 degrees cut at each side.
     TMapSettingsRec s = World(TimesProjection, 1000, 500);
     ApplyExtentLimits(s);

@@ -33,6 +33,8 @@ TEST(PrintPlacement, TheMapRectangleOnThePrintableArea)
         // A wide page takes a tall map by its height.
         {{100, 400}, {3400, 2400}, false, true, {1400, 0, 600, 2400}},
         {{1000, 500}, {2400, 3400}, true, true, {700, 1450, 1000, 500}},
+        // 1397 pixels of air halved: 698.5, a tie, rounded to even.
+        {{1003, 500}, {2400, 3400}, true, true, {698, 1450, 1003, 500}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.map.width() << "x" << c.map.height() << " original " << c.original

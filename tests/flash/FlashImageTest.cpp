@@ -12,6 +12,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 #include "SwfBytes.h"
 #include "flash/FlashImage.h"
 #include "flash/JpegFiles.h"
@@ -290,4 +292,43 @@ TEST(FlashImage, BmpFixturesDecodeLikeAnIndependentDecoder)
     TFlashImage rle(nullptr, fixtures.filePath("rle8.bmp").toStdString());
     EXPECT_EQ(rle.GetReader().Compression, TBMPReader::biRGB);
     EXPECT_LE(rle.ColorCount, 5);
+}
+
+TEST(FlashImage, TheJpegLeadFollowsTheFinalVersionOnEverySave)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("b.jpg");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Jpeg(32, 24, false));
+    f.close();
+    const Bytes lead = {0xFF, 0xD9, 0xFF, 0xD8};
+    auto hasLead = [&](const Bytes& file) { return std::search(file.begin(), file.end(), lead.begin(), lead.end()) != file.end(); };
+    // The file attributes raise a version-7 movie to 8 while it is built: no lead,
+    // on the first save as on the second.
+    TFlashMovie raised(0, 0, 2000, 2000, 12);
+    raised.SetVersion(7);
+    raised.UseFileAttributes = true;
+    raised.AddImage(path.toStdString());
+    raised.ShowFrame(1);
+    std::vector<Bytes> saves;
+    for (int i = 0; i < 2; ++i) {
+        raised.MakeStream();
+        TByteStream out;
+        raised.SaveToStream(out);
+        saves.push_back(out.Bytes());
+        EXPECT_EQ(raised.Version, 8);
+        EXPECT_EQ(saves.back()[3], 8);
+        EXPECT_FALSE(hasLead(saves.back())) << "save " << i + 1;
+    }
+    EXPECT_EQ(saves[0], saves[1]);
+    // A movie that stays at 7 keeps the lead.
+    TFlashMovie old(0, 0, 2000, 2000, 12);
+    old.SetVersion(7);
+    old.AddImage(path.toStdString());
+    old.ShowFrame(1);
+    old.MakeStream();
+    TByteStream out;
+    old.SaveToStream(out);
+    EXPECT_TRUE(hasLead(out.Bytes()));
 }

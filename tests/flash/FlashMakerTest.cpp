@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "SwfBytes.h"
+#include "SwfCheckTools.h"
 #include "core/settings/RangeError.h"
 #include "flash/FlashMaker.h"
 #include "flash/SWFReader.h"
@@ -317,14 +318,37 @@ TEST(FlashMaker, HtmlPageMatchesItsGoldenFile)
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden) == QStringList{"Alps.HTML"});
 
     const auto lines = f.HtmlPageLines("C:\\Films\\Alps", ".SWF");
-    EXPECT_EQ(lines.size(), 23u);
-    EXPECT_EQ(lines[2], "    <title>Alps</title>");
-    EXPECT_EQ(lines[9], "      <param name=\"movie\" value=\"Alps.SWF\" />");
+    EXPECT_EQ(lines.size(), 24u);
+    EXPECT_EQ(lines[2], "    <meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\" />");
+    EXPECT_EQ(lines[3], "    <title>Alps</title>");
+    EXPECT_EQ(lines[10], "      <param name=\"movie\" value=\"Alps.SWF\" />");
+    // The title is text, the movie an address: escaped each as it needs.
     const auto odd = f.HtmlPageLines("/films/Tom & \"Jerry\" <1>", ".SWF");
-    EXPECT_EQ(odd[2], "    <title>Tom &amp; &quot;Jerry&quot; &lt;1&gt;</title>");
-    EXPECT_EQ(odd[13], "        src=\"Tom &amp; &quot;Jerry&quot; &lt;1&gt;.SWF\"");
+    EXPECT_EQ(odd[3], "    <title>Tom &amp; &quot;Jerry&quot; &lt;1&gt;</title>");
+    EXPECT_EQ(odd[14], "        src=\"Tom%20&amp;%20%22Jerry%22%20%3C1%3E.SWF\"");
+    const auto named = f.HtmlPageLines("/films/Gr\xC3\xBC\xC3\x9F" "e #2 100%", ".SWF");
+    EXPECT_EQ(named[3], "    <title>Gr\xC3\xBC\xC3\x9F" "e #2 100%</title>");
+    EXPECT_EQ(named[10], "      <param name=\"movie\" value=\"Gr%C3%BC%C3%9Fe%20%232%20100%25.SWF\" />");
+    EXPECT_EQ(named[14], "        src=\"Gr%C3%BC%C3%9Fe%20%232%20100%25.SWF\"");
 
     EXPECT_THROW(f.WriteHtmlPage(dir.path().toStdString() + "/missing/Alps", ".HTML", ".SWF"), std::runtime_error);
+}
+
+TEST(FlashMaker, APageOfAFilmWithUmlautsInItsNamePlaysItsMovie)
+{
+    if (!HavePlayer())
+        return;
+    QTemporaryDir dir;
+    const std::string base = dir.path().toStdString() + "/Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln #2";
+    TFlashMaker f(120, 80, 10);
+    f.ShowFrames(3);
+    f.SaveToFile(base + ".SWF");
+    f.WriteHtmlPage(base, ".HTML", ".SWF");
+    const TPlayed played = Play(QString::fromStdString(base + ".HTML"), 300);
+    EXPECT_TRUE(played.Error.isEmpty()) << played.Error.toStdString() << played.Console.join("\n").toStdString();
+    EXPECT_EQ(played.Metadata["numFrames"].toInt(), 3);
+    EXPECT_EQ(played.Metadata["width"].toInt(), 120);
+    EXPECT_EQ(played.Title, QString::fromUtf8("Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln #2"));
 }
 
 TEST(FlashShapeDashes, StraightEdgesAreCutIntoDashesAndGaps)

@@ -6,10 +6,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "SwfBytes.h"
 #include "SwfCheckTools.h"
+#include "tests/support/ExternalTools.h"
 #include "flash/FlashSound.h"
 #include "flash/ID3Tags.h"
 #include "flash/MPEGAudio.h"
@@ -143,12 +146,117 @@ TEST(FlashSoundReaders, MpegFramesAndWavChunks)
         EXPECT_EQ(s.SoundRate, code);
         EXPECT_FALSE(s.Is16Bit);
     }
-    try {
-        s.LoadFromMemory(Wav(48000, 1, 16, 10), ".wav");
-        ADD_FAILURE() << "48 kHz accepted";
-    } catch (const TSoundError& e) {
-        EXPECT_NE(std::string(e.what()).find("48000 Hz cannot be carried"), std::string::npos) << e.what();
+}
+
+namespace {
+
+// A WAV of a 1000 Hz tone: `seconds` long, the same on every channel.
+Bytes ToneWav(uint32_t rate, uint16_t channels, uint16_t bits, double seconds)
+{
+    const uint32_t frames = uint32_t(std::lrint(rate * seconds));
+    Bytes b = Wav(rate, channels, bits, frames * channels * bits / 8);
+    const size_t data = b.size() - frames * channels * bits / 8;
+    for (uint32_t i = 0; i < frames; ++i) {
+        const double v = std::sin(2 * M_PI * 1000.0 * i / rate);
+        for (uint16_t c = 0; c < channels; ++c) {
+            const size_t at = data + (size_t(i) * channels + c) * (bits / 8);
+            if (bits == 8) {
+                b[at] = uint8_t(std::lrint(128 + 100 * v));
+            } else {
+                const int16_t x = int16_t(std::lrint(20000 * v));
+                b[at] = uint8_t(x);
+                b[at + 1] = uint8_t(uint16_t(x) >> 8);
+            }
+        }
     }
+    return b;
+}
+
+// Rising zero crossings of the first channel of 16-bit samples.
+int RisingCrossings(const std::vector<uint8_t>& data, int channels)
+{
+    int count = 0;
+    int16_t last = 0;
+    for (size_t i = 0; i + 1 < data.size(); i += size_t(2 * channels)) {
+        const int16_t x = int16_t(data[i] | (data[i + 1] << 8));
+        if (last < 0 && x >= 0)
+            ++count;
+        last = x;
+    }
+    return count;
+}
+
+} // namespace
+
+TEST(FlashSoundReaders, RatesAMovieCannotCodeAreResampledToTheNextHigherOne)
+{
+    struct Case {
+        uint32_t Rate, Coded;
+        uint8_t Code;
+        uint16_t Channels, Bits;
+    };
+    const Case cases[] = {
+        {8000, 11025, 1, 1, 16},  {12000, 22050, 2, 1, 16}, {16000, 22050, 2, 2, 16}, {24000, 44100, 3, 1, 8},
+        {32000, 44100, 3, 1, 16}, {48000, 44100, 3, 2, 16}, {11000, 11025, 1, 1, 16}, {5000, 5512, 0, 1, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Rate << " Hz, " << c.Channels << " x " << c.Bits << " bits");
+        TFlashSound s(nullptr);
+        s.LoadFromMemory(ToneWav(c.Rate, c.Channels, c.Bits, 0.5), ".WAV");
+        EXPECT_EQ(s.SampleRate, c.Coded);
+        EXPECT_EQ(s.SoundRate, c.Code);
+        EXPECT_EQ(s.SoundFormat, 0);
+        EXPECT_TRUE(s.Is16Bit);
+        EXPECT_EQ(s.IsStereo, c.Channels == 2);
+        // As long as the source: half a second, to a few samples.
+        EXPECT_NEAR(double(s.SampleCount) / c.Coded, 0.5, 0.002);
+        EXPECT_EQ(s.Data.size(), size_t(s.SampleCount) * c.Channels * 2);
+        // And at the source's pitch: 500 periods of the tone in half a second.
+        EXPECT_NEAR(RisingCrossings(s.Data, c.Channels), 500, 2);
+        // The stream takes the new rate's samples a frame.
+        TSWFSoundStreamHead2 head;
+        s.FillStreamHead(head, 25);
+        EXPECT_EQ(head.StreamSoundRate, c.Code);
+        EXPECT_EQ(head.StreamSoundSampleCount, c.Coded / 25);
+    }
+    // Rates no sound file is made at are refused, not resampled for minutes.
+    for (const uint32_t rate : {999u, 384001u, 1040187392u}) {
+        TFlashSound refused(nullptr);
+        try {
+            refused.LoadFromMemory(ToneWav(rate, 1, 16, 0.0001), ".WAV");
+            ADD_FAILURE() << rate << " Hz accepted";
+        } catch (const TSoundError& e) {
+            EXPECT_NE(std::string(e.what()).find(std::to_string(rate) + " Hz"), std::string::npos) << e.what();
+        }
+    }
+    // The coded rates are kept as they are, 8-bit samples too.
+    TFlashSound s(nullptr);
+    s.LoadFromMemory(ToneWav(22050, 1, 8, 0.1), ".WAV");
+    EXPECT_EQ(s.SampleRate, 22050u);
+    EXPECT_FALSE(s.Is16Bit);
+    EXPECT_EQ(s.SampleCount, 2205u);
+}
+
+TEST(FlashSoundReaders, AnMp3AtARateAMovieCannotCodeIsResampled)
+{
+    REQUIRE_TOOL("ffmpeg");
+    QTemporaryDir dir;
+    const QString wav = dir.filePath("tone.wav"), mp3 = dir.filePath("tone24k.mp3");
+    QFile f(wav);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const Bytes tone = ToneWav(24000, 1, 16, 1.0);
+    f.write(reinterpret_cast<const char*>(tone.data()), qint64(tone.size()));
+    f.close();
+    const ToolResult made = RunTool(FindTool("ffmpeg"), {"-v", "error", "-i", wav, "-c:a", "libmp3lame", "-b:a", "64k", mp3});
+    ASSERT_TRUE(made.Ok()) << made.Err.toStdString();
+    TFlashSound s(nullptr);
+    s.LoadFromFile(mp3.toStdString());
+    EXPECT_EQ(s.SoundFormat, 0);
+    EXPECT_EQ(s.SampleRate, 44100u);
+    EXPECT_EQ(s.SoundRate, 3);
+    // The encoder adds its delay and padding, a few hundredths of a second.
+    EXPECT_NEAR(double(s.SampleCount) / 44100, 1.0, 0.08);
+    EXPECT_NEAR(RisingCrossings(s.Data, 1), 1000, 30);
 }
 
 TEST(FlashSoundReaders, DamagedFilesAreRefused)
@@ -231,4 +339,31 @@ TEST(FlashSoundMovie, EventSoundAndSoundStreamParse)
     const QJsonObject check = SwfCheck(path);
     EXPECT_TRUE(check["errors"].toArray().isEmpty()) << QJsonDocument(check["errors"].toArray()).toJson().toStdString();
     EXPECT_EQ(check["header"].toObject()["frameCount"].toInt(), 20);
+}
+
+TEST(FlashSoundMovie, ALoopingMp3StreamSkipsTheInfoFrameOnEveryPass)
+{
+    const Bytes mp3 = Fixture("tone22k.mp3");
+    TMPEGaudio file;
+    ASSERT_TRUE(file.Read(mp3));
+    ASSERT_STREQ(file.VBRID, "Info");
+    const size_t infoFrame = static_cast<size_t>(file.Frame.Length);
+    TFlashSound s(nullptr);
+    s.LoadFromMemory(mp3, ".MP3");
+    // The sound begins with the first frame of sound, at the rate of the rest.
+    const TMPEGFrameHeader first = DecodeMPEGHeader(s.Data.data());
+    ASSERT_TRUE(first.Found);
+    EXPECT_EQ(first.BitRate, 32);
+    EXPECT_EQ(s.Data.size(), mp3.size() - file.Frame.Position - infoFrame - (file.ID3v1.Exists ? 128 : 0));
+
+    // Three passes of the loop: no block carries the Info header, and every block
+    // begins with a frame of sound.
+    s.Loop = true;
+    TSWFSoundStreamHead2 head;
+    s.FillStreamHead(head, 25);
+    const std::string info = "Info";
+    for (int i = 0; i < 60; ++i) {
+        const Bytes tag = Written([&](TBitsEngine& e) { s.WriteStreamBlock(e); });
+        EXPECT_EQ(std::search(tag.begin(), tag.end(), info.begin(), info.end()), tag.end()) << "block " << i;
+    }
 }

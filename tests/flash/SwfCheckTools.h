@@ -44,6 +44,7 @@ struct TPlayed {
     QJsonObject Metadata;
     QStringList Console;
     QString Error;
+    QString Title;   // of the page, as the browser decoded it
     int Traces(const QString& text) const
     {
         int n = 0;
@@ -68,6 +69,7 @@ inline TPlayed Play(const QString& file, int ms, const QString& screenshot = {})
     for (const auto& l : o["console"].toArray())
         p.Console << l.toString();
     p.Error = o["error"].toString();
+    p.Title = o["title"].toString();
     return p;
 }
 

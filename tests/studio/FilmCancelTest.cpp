@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <string>
+#include <vector>
+
 #include "studio/Animation.h"
 #include "tests/core/document/DocumentFixture.h"
 
@@ -56,6 +59,29 @@ TEST_F(FilmCancelTest, AStopConfirmedAtAnyReportIsAskedOnceAndLeavesNoFile)
         for (const QString& f : QDir(folder).entryList({"Stopped*"}, QDir::Files))
             QFile::remove(folder + f);
     }
+}
+
+TEST_F(FilmCancelTest, FramePercentsRoundHalvesToEven)
+{
+    FillMap();
+    TAnimationMapVideo doc;
+    AssignMapSettings(doc.Map.Setting, CurrentMapSettings());
+    doc.Map.Objects.CopyFrom(*MapObjects);
+    doc.Map.Raster.Allocate(40, 30, rgkRGB);
+    doc.Name = "Eighths";
+    doc.SetDefaults(Folder);
+    doc.Settings.Width = 20;
+    doc.Settings.Height = 14;
+    doc.Settings.Duration.Seconds = 1;
+    doc.Settings.Duration.FrameRate = 8;
+    doc.List.BuildFromObjects(doc.Map.Objects);
+    std::vector<int> percents;
+    doc.Action.ShowProgress = [&](int percent, const std::string&) { percents.push_back(percent); };
+    ASSERT_TRUE(doc.MakeFilm());
+    ASSERT_GE(percents.size(), 9u);
+    // Eight frames: every odd eighth is a tie (12.5, 37.5, ...).
+    EXPECT_EQ(std::vector<int>(percents.begin(), percents.begin() + 9),
+              (std::vector<int>{0, 12, 25, 38, 50, 62, 75, 88, 100}));
 }
 
 } // namespace

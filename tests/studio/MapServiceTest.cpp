@@ -109,6 +109,7 @@ TEST_F(MapServiceTest, GlobeTakesTheFilmSizeAndHalfTheWorld)
         {200, 100, 400, 300, 1.0, 100, 100, 300, 200},  // never larger than the map's height
         {100, 200, 300, 400, 1.0, 100, 100, 200, 300},  // never wider than the map
         {600, 300, 400, 300, 2.0, 150, 300, 250, 0},  // wide pixels: half as many columns
+        {600, 400, 400, 301, 2.0, 150, 301, 250, 0},  // 150.5 columns, a tie: to even
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.mapW) + "x" + std::to_string(c.mapH) + " -> " + std::to_string(c.filmW) +

@@ -523,6 +523,19 @@ TEST(FileModule, ChunkedCopyAndDeletes)
         percents.push_back(files.CopyNextChunk());
     EXPECT_TRUE(files.EndCopy());
     EXPECT_EQ(percents, (std::vector<int>{40, 80, 100}));
+    // Eight bytes a byte at a time: the odd eighths are ties, rounded to even.
+    QFile eighths(source);
+    ASSERT_TRUE(eighths.open(QIODevice::WriteOnly));
+    eighths.write(QByteArray("01234567"));
+    eighths.close();
+    files.MaxChunkSize = 1;
+    ASSERT_TRUE(files.BeginCopy(source, dir.filePath("eighths.bin")));
+    percents.clear();
+    while (files.Remaining > 0)
+        percents.push_back(files.CopyNextChunk());
+    EXPECT_TRUE(files.EndCopy());
+    EXPECT_EQ(percents, (std::vector<int>{12, 25, 38, 50, 62, 75, 88, 100}));
+    files.MaxChunkSize = 4;
     QFile t(target);
     ASSERT_TRUE(t.open(QIODevice::ReadOnly));
     EXPECT_EQ(t.readAll(), "0123456789");

@@ -74,7 +74,11 @@ TEST(BuildTowns, LargestFirstWithCapitalsAgglomerationsNamesAndCountries)
 {
     TTownSources src;
     src.Cities = {City(3, "Small", "DE", 1000, 10, 50), City(2, "Capital", "FR", 5000, 2.35, 48.86, "PPLC"),
-                  City(1, "Tie", "DE", 1000, 11.5, 48.1), City(4, "Munich", "DE", 3000, 11.58, 48.14)};
+                  City(1, "Tie", "DE", 1000, 11.5, 48.1), City(4, "Munich", "DE", 3000, 11.58, 48.14),
+                  // A section of Munich, larger than Munich itself, and places of the past.
+                  City(5, "Munich Centre", "DE", 4000, 11.57, 48.14, "PPLX"),
+                  City(6, "Old Town", "DE", 2000, 11, 48, "PPLH"), City(7, "Left", "DE", 2000, 11, 48, "PPLQ"),
+                  City(8, "Razed", "DE", 2000, 11, 48, "PPLW"), City(9, "Old Capital", "DE", 2000, 11, 48, "PPLCH")};
     src.EnglishCountryNames = {{"DE", {"Germany", "Germany"}}, {"FR", {"France", "French Republic"}}};
     src.GermanCountryNames = {{"DE", {"Deutschland", "Deutschland"}}};
     // Munich's place lies on Munich; the one naming "Tie" lies an ocean away (a
@@ -109,6 +113,11 @@ TEST(BuildTowns, LargestFirstWithCapitalsAgglomerationsNamesAndCountries)
     EXPECT_EQ(data.Countries[0].GermanName1.str(), "Deutschland");
     EXPECT_EQ(data.Countries[1].EnglishName2.str(), "French Republic");
     EXPECT_EQ(data.Countries[1].GermanName1.str(), "France");
+    EXPECT_EQ(data.Countries[1].GermanName2.str(), "French Republic");
+    // A country of one name has it once ("Munich, Germany", not "Germany, Germany").
+    EXPECT_EQ(data.Countries[0].EnglishName1.str(), "Germany");
+    EXPECT_EQ(data.Countries[0].EnglishName2.str(), "");
+    EXPECT_EQ(data.Countries[0].GermanName2.str(), "");
     EXPECT_EQ(data.Cities[0].CountryIndex, 2);
     EXPECT_EQ(data.Cities[1].CountryIndex, 1);
 

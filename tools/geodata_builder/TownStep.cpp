@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <stdexcept>
 
@@ -19,6 +20,17 @@ namespace {
 bool FitsCodePage(const std::string& utf8) { return win1252::ToUtf8(win1252::FromUtf8(utf8)) == utf8; }
 
 void SetName(ShortString<50>& field, const std::string& utf8) { field.setBytes(ToCodePage(utf8)); }
+
+bool IsPlaceOfItsOwn(const TCity& city)
+{
+    // Sections of a town (PPLX: "Al Mawsil al Jadidah" within Mosul) would stand
+    // beside their town as a second entry of the same place; historical,
+    // abandoned and destroyed places are no towns of today.
+    for (const char* code : {"PPLX", "PPLH", "PPLQ", "PPLW", "PPLCH"})
+        if (city.FeatureCode == code)
+            return false;
+    return true;
+}
 
 } // namespace
 
@@ -39,7 +51,8 @@ const std::map<std::string, std::string>& TownNameLanguages()
 
 void BuildTowns(TGeoDataSet& data, const TTownSources& src)
 {
-    std::vector<TCity> cities = src.Cities;
+    std::vector<TCity> cities;
+    std::copy_if(src.Cities.begin(), src.Cities.end(), std::back_inserter(cities), IsPlaceOfItsOwn);
     std::stable_sort(cities.begin(), cities.end(), [](const TCity& a, const TCity& b) {
         if (a.Population != b.Population)
             return a.Population > b.Population;
@@ -61,10 +74,11 @@ void BuildTowns(TGeoDataSet& data, const TTownSources& src)
         TCountryRec rec{};
         const auto e = en.count(code) ? en.at(code) : std::make_pair(code, code);
         const auto g = de.count(code) ? de.at(code) : e;
+        // The second name only when it is another one: the town search shows both.
         SetName(rec.EnglishName1, e.first);
-        SetName(rec.EnglishName2, e.second);
+        SetName(rec.EnglishName2, e.second != e.first ? e.second : std::string());
         SetName(rec.GermanName1, g.first);
-        SetName(rec.GermanName2, g.second);
+        SetName(rec.GermanName2, g.second != g.first ? g.second : std::string());
         data.Countries.push_back(rec);
         index = static_cast<int32_t>(data.Countries.size());
     }

@@ -29,6 +29,9 @@ struct TCell {
 
 int main(int argc, char** argv)
 {
+    // A sheet needs no display: the offscreen platform unless another is chosen.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: path_gallery OUT.png\n");

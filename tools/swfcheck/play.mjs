@@ -1,7 +1,7 @@
 // Plays a SWF file in Ruffle (a Flash player in WebAssembly) inside headless
 // Chromium and prints what the player reported as JSON: the movie's metadata
-// (width, height, frame rate, frame count, version, background) and the
-// console lines (trace() output, load errors).
+// (width, height, frame rate, frame count, version, background), the console
+// lines (trace() output, load errors) and the page's title as the browser read it.
 //
 //   node play.mjs movie.swf [milliseconds to let it play] [screenshot.png]
 //   node play.mjs page.html [milliseconds to let it play]
@@ -55,12 +55,14 @@ const types = { ".js": "text/javascript", ".wasm": "application/wasm", ".map": "
 const server = http.createServer((req, res) => {
   const url = new URL(req.url, "http://127.0.0.1");
   if (url.pathname === "/" && pageMode) {
+    // Read and sent back byte for byte (latin1 maps each byte to one character),
+    // so that the page's own encoding and charset are what the browser sees.
     const own = readFileSync(process.argv[2], "latin1");
     const head = `<script>window.RufflePlayer = { config: { autoplay: "on", unmuteOverlay: "hidden",
       splashScreen: false, warnOnUnsupportedContent: false, letterbox: "off", logLevel: "info" } };</script>
       <script src="/ruffle/ruffle.js"></script>`;
     res.writeHead(200, { "Content-Type": "text/html" });
-    res.end(/<head>/i.test(own) ? own.replace(/<head>/i, (m) => m + head) : head + own);
+    res.end(Buffer.from(/<head>/i.test(own) ? own.replace(/<head>/i, (m) => m + head) : head + own, "latin1"));
   } else if (url.pathname === "/") {
     res.writeHead(200, { "Content-Type": "text/html" });
     res.end(page);
@@ -115,6 +117,7 @@ try {
     { timeout: 30000, polling: 100 },
   );
   out.metadata = await metadata.jsonValue();
+  out.title = await tab.title();
   await new Promise((r) => setTimeout(r, playMs));
   if (screenshot) {
     const player = await tab.evaluateHandle(() => window.thePlayer);

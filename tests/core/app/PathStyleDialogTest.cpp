@@ -306,3 +306,15 @@ TEST_F(PathStyleDialogTest, AMultiObjectEditCopiesOnlyTheChangedField)
     expected.Progress = 25;
     EXPECT_TRUE(other.Equals(expected));
 }
+
+TEST_F(PathStyleDialogTest, TypedHalvesOfTheOpacitiesRoundToEven)
+{
+    TPath style = Route();
+    Run(style, [&] {
+        dialog->ShadowTransparencyBMSpinEdit->Edit()->setText("32.5 %");
+        dialog->RestOpacitySpinEdit->Edit()->setText("44.5 %");
+        Click(dialog->OKButton);
+    });
+    EXPECT_EQ(style.ShadowOpacity, 32);
+    EXPECT_EQ(style.RestOpacity, 44);
+}

@@ -311,3 +311,13 @@ TEST_F(PictureStyleDialogTest, AMultiObjectEditCopiesOnlyTheChangedField)
     EXPECT_EQ(other->Height, 70);
     EXPECT_EQ(other->Raster->Width(), 80);
 }
+
+TEST_F(PictureStyleDialogTest, TypedHalvesOfTheShadowOpacityRoundToEven)
+{
+    auto style = Landscape();
+    Run(*style, [&] {
+        dialog->ShadowTransparencyBMSpinEdit->Edit()->setText("32.5 %");
+        Click(dialog->OKButton);
+    });
+    EXPECT_EQ(style->ShadowOpacity, 32);
+}

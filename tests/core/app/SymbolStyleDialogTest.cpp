@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -270,4 +271,14 @@ TEST_F(SymbolStyleDialogTest, AMultiObjectEditCopiesOnlyTheChangedField)
     expected.ShadowDistance = 6;
     EXPECT_TRUE(ApplySymbolArtChanges(initial, first, other));
     EXPECT_TRUE(SameRecBytes(other.Rec, expected));
+}
+
+TEST_F(SymbolStyleDialogTest, TypedHalvesOfTheShadowOpacityRoundToEven)
+{
+    TSymbolArt style = Circle();
+    Run(style, [&] {
+        dialog->ShadowTransparencyBMSpinEdit->Edit()->setText("32.5 %");
+        dialog->OKButton->click();
+    });
+    EXPECT_EQ(style.Rec.ShadowOpacity, 32);
 }

@@ -415,3 +415,17 @@ TEST_F(TextStyleDialogTest, AMultiObjectEditCopiesOnlyTheChangedField)
     EXPECT_TRUE(ApplyTextArtChanges(initial, first, other));
     EXPECT_TRUE(SameBytes(other, expected));
 }
+
+TEST_F(TextStyleDialogTest, TypedHalvesOfTheOpacitiesRoundToEven)
+{
+    TTextArtRec style = SampleStyle();
+    EXPECT_EQ(Run(style, [&] {
+                  dialog->TextTypeComboBox->setCurrentIndex(2);
+                  dialog->FrameTransparencyBMSpinEdit->Edit()->setText("54.5 %");
+                  dialog->ShadowTransparencyBMSpinEdit->Edit()->setText("32.5 %");
+                  dialog->OKButton->click();
+              }),
+              1);
+    EXPECT_EQ(style.FillOpacity, 54);
+    EXPECT_EQ(style.ShadowOpacity3D, 32);
+}

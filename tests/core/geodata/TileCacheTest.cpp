@@ -268,6 +268,80 @@ TEST(TileSynthesis, SamplingPositionsOfTheBuilders)
     ClearGlobalGeoData();
 }
 
+// Grids that step steeply by row and column, so that a sampling position off by a
+// fraction of a cell shows in the result.
+void SteppedWorld()
+{
+    ClearGlobalGeoData();
+    for (int32_t r = 1; r <= 1350; ++r)
+        for (int32_t c = 1; c <= 2700; ++c) {
+            TopoGrid(r, c).Height = int16_t((r % 50) * 100 + (c % 50) * 10);
+            VegGrid(r, c) = TVegCell{uint8_t((r % 2) * 160), uint8_t((c % 2) * 160), uint8_t(200 - (r % 2) * 96),
+                                     uint8_t(40 + (c % 2) * 64), uint8_t(250 - (r % 2) * 240), uint8_t(17)};
+        }
+}
+
+TEST(TileSynthesis, LargeTilesFromTheGridSampleTheirBlocksAtSixteenths)
+{
+    SteppedWorld();
+    std::vector<int16_t> heights(size_t(1200) * 600);
+    std::vector<TVegCell> colours(size_t(1200) * 600);
+    auto at = [](int32_t i, int32_t j) { return size_t(i - 1) * 1200 + size_t(j - 1); };
+    // Tile 37 starts at grid row 38.5: pixel (1, 1) samples x = 0.5625 (both columns
+    // clamp to 1), y = 38.0625, so rows 38 and 39 at a sixteenth.
+    SynthesizeTopoFromGrid(1, 37, heights.data());
+    EXPECT_EQ(heights[at(1, 1)], 3810 + 6);             // 3810 + 100 x 0.0625 = 3816.25
+    EXPECT_EQ(heights[at(16, 16)], heights[at(1, 1)]);  // one block, one sample
+    // Pixel (1, 17) is the next block: columns 1 and 2 at 0.5625.
+    EXPECT_EQ(heights[at(1, 17)], 3822);                // 3810 + 5.625 + 6.25 = 3821.875
+    // Pixel (17, 1): row y = 39.0625.
+    EXPECT_EQ(heights[at(17, 1)], 3910 + 6);
+
+    SynthesizeColoursFromGrid(1, 37, colours.data());
+    // Rows 38 (even) and 39 (odd) at 0.0625; column 1 (odd) alone.
+    EXPECT_EQ(colours[at(1, 1)], (TVegCell{10, 160, 194, 104, 235, 17}));
+    // Pixel (1, 17): columns 1 and 2 at 0.5625, the column channels at 0.4375 of 160 / 64.
+    EXPECT_EQ(colours[at(1, 17)], (TVegCell{10, 70, 194, 68, 235, 17}));
+    ClearGlobalGeoData();
+}
+
+TEST(TileSynthesis, UpsamplersSampleTheSmallTileAtFiveEighths)
+{
+    std::vector<int16_t> small(size_t(300) * 150);
+    std::vector<TVegCell> smallColours(small.size());
+    for (int32_t r = 1; r <= 150; ++r)
+        for (int32_t c = 1; c <= 300; ++c) {
+            small[size_t(r - 1) * 300 + size_t(c - 1)] = int16_t(r * 100 + c * 10);
+            smallColours[size_t(r - 1) * 300 + size_t(c - 1)] =
+                TVegCell{uint8_t((r % 2) * 160), uint8_t((c % 2) * 160), uint8_t(9), uint8_t(r % 2 ? 0 : 80),
+                         uint8_t(c % 2 ? 0 : 240), uint8_t(255)};
+        }
+    std::vector<int16_t> large(size_t(1200) * 600);
+    std::vector<TVegCell> largeColours(large.size());
+    auto at = [](int32_t i, int32_t j) { return size_t(i - 1) * 1200 + size_t(j - 1); };
+    UpsampleTopoTile(small.data(), large.data());
+    struct Case {
+        int32_t i, j;
+        int16_t height;
+    };
+    const Case cases[] = {
+        {1, 1, 110},        // 0.625, 0.625: row and column clamp to 1
+        {4, 4, 110},        // the same 4 x 4 block
+        {1, 5, 116},        // x = 1.625: 110 + 10 x 0.625 = 116.25
+        {5, 1, 172},        // y = 1.625: 110 + 62.5 = 172.5, a tie, to even
+        {6, 6, 179},        // 110 + 6.25 + 62.5 = 178.75
+        {600, 1200, 17959}, // x = 299.625, y = 149.625: 17890 + 6.25 + 62.5
+        {600, 1196, 17949}, // x = 298.625
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(large[at(c.i, c.j)], c.height) << c.i << "," << c.j;
+
+    UpsampleColourTile(smallColours.data(), largeColours.data());
+    EXPECT_EQ(largeColours[at(1, 1)], (TVegCell{160, 160, 9, 0, 0, 255}));
+    // Pixel (6, 6): rows 1 and 2, columns 1 and 2 at 0.625 each.
+    EXPECT_EQ(largeColours[at(6, 6)], (TVegCell{60, 60, 9, 50, 150, 255}));
+}
+
 TEST(TileSynthesis, SmoothingKeepsTheBorderAndLandBelowSeaLevel)
 {
     std::vector<int16_t> tile(size_t(5) * 4, -100);
@@ -280,4 +354,67 @@ TEST(TileSynthesis, SmoothingKeepsTheBorderAndLandBelowSeaLevel)
     // A neighbour below sea level makes the mean land below sea level too.
     EXPECT_EQ(tile[size_t(1) * 5 + 2], -15100);
     EXPECT_EQ(tile[size_t(2) * 5 + 3], -100);
+}
+
+namespace {
+
+// Small colour tiles whose vegetation and satellite colours tell the cell.
+std::vector<TVegCell> NumberedColourCells()
+{
+    std::vector<TVegCell> cells(size_t(300) * 150);
+    for (int32_t i = 0; i < 150; ++i)
+        for (int32_t j = 0; j < 300; ++j)
+            cells[size_t(i) * 300 + size_t(j)] = TVegCell{uint8_t(i), uint8_t(j % 256), uint8_t(200),
+                                                          uint8_t(255 - i), uint8_t(j / 2), uint8_t(77)};
+    return cells;
+}
+
+// Writes both small colour tiles of tile n; the cells written, and the tile's place.
+std::vector<TVegCell> WriteColourTiles(const QString& root, int32_t n, int32_t& col, int32_t& row)
+{
+    const std::vector<TVegCell> cells = NumberedColourCells();
+    TRG veg, sat;
+    EncodeColourTile(cells.data(), 0, false, veg);
+    EncodeColourTile(cells.data(), 0, true, sat);
+    WriteTile(root, TTileKind::Vegetation, 0, n, veg);
+    WriteTile(root, TTileKind::Satellite, 0, n, sat);
+    TileColRowFromNumber(n, col, row);
+    return cells;
+}
+
+} // namespace
+
+TEST_F(TileCacheTest, VegetationAndSatelliteColoursComeFromTheirTileFiles)
+{
+    int32_t col, row;
+    const std::vector<TVegCell> cells = WriteColourTiles(root, 40, col, row);
+    cache.BeginDrawing(0, 0, true);
+    cache.SelectTile(0, col, row);
+    ASSERT_TRUE(cache.Slot(0, cache.CurrentSlot(0)).Colours);
+    struct Case {
+        int32_t Row, Column;
+    };
+    for (const Case c : {Case{1, 1}, Case{1, 300}, Case{150, 1}, Case{75, 257}, Case{150, 300}}) {
+        SCOPED_TRACE(testing::Message() << c.Row << "," << c.Column);
+        cache.GetTileHeight(0, c.Row, c.Column, false);
+        EXPECT_EQ(cache.LastLookupColour(0), cells[size_t(c.Row - 1) * 300 + size_t(c.Column - 1)]);
+    }
+}
+
+TEST_F(TileCacheTest, ATileLoadedForHeightsIsLoadedAgainWhenColoursAreAsked)
+{
+    int32_t col, row;
+    const std::vector<TVegCell> cells = WriteColourTiles(root, 41, col, row);
+    // A height-only map first: no colours in the slot.
+    cache.SelectTile(0, col, row);
+    const int32_t heightsOnly = cache.CurrentSlot(0);
+    EXPECT_FALSE(cache.Slot(0, heightsOnly).Colours);
+    cache.GetTileHeight(0, 10, 20, false);
+    EXPECT_EQ(cache.LastLookupColour(0), (TVegCell{255, 255, 255, 255, 255, 255})) << "no colours: white";
+    // Then a vegetation map in the same run: the tile is loaded again, with its colours.
+    cache.BeginDrawing(0, 0, true);
+    cache.SelectTile(0, col, row);
+    ASSERT_TRUE(cache.Slot(0, cache.CurrentSlot(0)).Colours);
+    cache.GetTileHeight(0, 10, 20, false);
+    EXPECT_EQ(cache.LastLookupColour(0), cells[size_t(9) * 300 + 19]);
 }

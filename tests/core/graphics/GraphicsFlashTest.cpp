@@ -14,6 +14,8 @@
 #include <cmath>
 
 #include "core/graphics/GraphicsFlash.h"
+#include "core/graphics/PathRendering.h"
+#include "flash/FlashMaker.h"
 #include "core/graphics/RasterImage.h"
 #include "flash/Actions.h"
 #include "tests/flash/SwfCheckTools.h"
@@ -90,7 +92,7 @@ void MakeFilm(const QString& path, MapKind kind, int stopAt, TRG** mapOut = null
         line.Color = kLineColor;
         line.StartMarkerKind = 3;
         line.EndMarkerKind = 2;
-        line.EndAngle = 90;
+        line.EndAngle = -90;   // the line runs to the right: its arrow points right
         maker.PlacePathLayer(path3, {{20 * 20, 150 * 20}, {LineEnd(f) * 20 + 1, 150 * 20}}, line);
         if (f + 1 == stopAt) {
             auto stop = std::make_unique<TSWFDoAction>();
@@ -251,4 +253,51 @@ TEST(GraphicsFlash, RufflePlaysTheFilmAsThePathGrows)
     EXPECT_TRUE(Near(late.pixel(x, 150), Rgb(kLineColor), 10)) << Name(late.pixel(x, 150));
     EXPECT_FALSE(Near(early.pixel(x, 150), Rgb(kLineColor), 60)) << Name(early.pixel(x, 150));
     EXPECT_TRUE(Near(early.pixel(80, 150), Rgb(kLineColor), 10)) << Name(early.pixel(80, 150));
+}
+
+TEST(GraphicsFlash, EndMarkersOfAnExportedPathPointAwayFromTheLine)
+{
+    // The markers are drawn pointing up and turned by their angle: after the
+    // turn the end marker's tip must point along the line's last segment and the
+    // start marker's tip back along its first one, in every direction.
+    struct Case {
+        const char* Name;
+        TPolyLinePoints Points;
+        double Dx, Dy;   // direction of the line (down is +y)
+    };
+    const Case cases[] = {
+        {"right", {{10, 50}, {90, 50}}, 1, 0},     {"left", {{90, 50}, {10, 50}}, -1, 0},
+        {"down", {{50, 10}, {50, 90}}, 0, 1},      {"up", {{50, 90}, {50, 10}}, 0, -1},
+        {"down right", {{10, 10}, {70, 70}}, 1, 1}, {"up left", {{70, 70}, {10, 10}}, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFlashMaker maker(100, 100, 25);
+        TFlashObjPath obj;
+        maker.ReservePathDepths(obj, 3);
+        TPath style;
+        style.Width = 6;
+        style.StartCap = pckTriangle;
+        style.EndCap = pckArrowAnchor;
+        TFlashPathLayerPlacer placer(maker, obj);
+        ExportPathToFlash(placer, style, c.Points, 0, 0, 100);
+        int markers = 0;
+        for (const auto& o : maker.Movie().ObjectList) {
+            auto* place = dynamic_cast<TFlashPlaceObject*>(o.get());
+            if (!place || !place->Tag.GetMatrix().HasRotate)
+                continue;
+            const TSWFMatrix& m = place->Tag.GetMatrix();
+            // The tip (0, -1) in the marker's own frame: x' = skew1 x -1, y' = scaleY x -1.
+            const double tx = -m.GetRotateSkew1(), ty = -m.GetScaleY();
+            const bool atEnd = m.TranslateX == c.Points.back().X * 20 && m.TranslateY == c.Points.back().Y * 20;
+            const bool atStart = m.TranslateX == c.Points.front().X * 20 && m.TranslateY == c.Points.front().Y * 20;
+            ASSERT_TRUE(atEnd || atStart) << m.TranslateX << "," << m.TranslateY;
+            const double sign = atEnd ? 1 : -1;
+            const double len = std::hypot(c.Dx, c.Dy);
+            EXPECT_NEAR(tx, sign * c.Dx / len, 1e-3) << (atEnd ? "end" : "start");
+            EXPECT_NEAR(ty, sign * c.Dy / len, 1e-3) << (atEnd ? "end" : "start");
+            ++markers;
+        }
+        EXPECT_EQ(markers, 2);
+    }
 }

@@ -202,6 +202,33 @@ TEST(PathRendering, BorderCopiesMixWithTheLineAndAlphaIsCapped)
         EXPECT_EQ(r->Path.elementAt(i).y, 27 - r->Bounds.Y);
 }
 
+TEST(PathRendering, BorderAndShadowKeepTheirOwnColoursInEveryChannel)
+{
+    // Every channel set and each different, so that a channel taken from another
+    // layer, or weighted by the shadow's share, shows.
+    TPath s = Plain(5);
+    s.Color = 0x30A0D0;
+    s.BorderSize = 3;
+    s.BorderColor = 0x5090C0;
+    s.ShadowDistance = 8;
+    s.ShadowOpacity = 50;
+    auto r = Render(s);
+    const int x = 70;
+    EXPECT_EQ(r->Colour(x, 26), TColor(0x30A0D0));
+    EXPECT_EQ(r->Alpha(x, 26), 255);
+    // Rows 30 and 31: border alone, opaque, exactly its colour.
+    for (int y : {30, 31}) {
+        EXPECT_EQ(r->Colour(x, y), TColor(0x5090C0)) << y;
+        EXPECT_EQ(r->Alpha(x, y), 255) << y;
+    }
+    // The shadow, 8 pixels down and right of line and border, is pure black at
+    // its opacity; where it meets nothing else it keeps nothing of their colours.
+    for (int y : {37, 38, 39}) {
+        EXPECT_EQ(r->Colour(x + 8, y), clBlack) << y;
+        EXPECT_EQ(r->Alpha(x + 8, y), 128) << y;
+    }
+}
+
 TEST(PathRendering, DashKindsDrawTheirPatternsInPenWidths)
 {
     // Along the line's middle row: runs of covered pixels.

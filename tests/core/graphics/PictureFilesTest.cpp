@@ -436,3 +436,23 @@ TEST(PictureFiles, AnInterlacedGifOfAnotherWriterKeepsItsRowOrder)
             ASSERT_EQ(back->GetPixelColor(2, y), rows->GetPixelColor(2, y)) << interlace << " row " << y;
     }
 }
+
+TEST(PictureFiles, AGifPaletteEntryOfTwoColoursIsTheirMeanRoundedToEven)
+{
+    // 256 reds and one transparent pixel leave 255 entries: the two brightest reds
+    // share one, 254.5, a tie.
+    TRG reds;
+    reds.Allocate(257, 1, rgkRGB);
+    for (int x = 0; x < 256; ++x) {
+        reds.SetPixelColor(x, 0, TColor(x) | (TColor(77) << 8) | (TColor(200) << 16));
+        reds.SetAlpha(x, 0, 255);
+    }
+    reds.SetAlpha(256, 0, 0);
+    std::unique_ptr<TRG> back = DecodeGif(EncodeGif(reds), "reds.gif");
+    ASSERT_EQ(back->Width(), 257);
+    const TColor shared = 254 | (TColor(77) << 8) | (TColor(200) << 16);
+    EXPECT_EQ(back->GetPixelColor(254, 0), shared);
+    EXPECT_EQ(back->GetPixelColor(255, 0), shared);
+    EXPECT_EQ(back->GetPixelColor(253, 0), TColor(253) | (TColor(77) << 8) | (TColor(200) << 16));
+    EXPECT_EQ(back->GetAlpha(256, 0), 0);
+}

@@ -239,6 +239,34 @@ TEST(SmoothSymbolTest, RenderingGoesThroughTheCache)
     EXPECT_EQ(SymbolRenderCache().Find(named), slot);
 }
 
+TEST(SmoothSymbolTest, BallsWithAndWithoutBorderAreCachedApart)
+{
+    // Rendered in this order a shared cache slot would hand the plain ball back.
+    TSymbolArt plain = Symbol(SymbolKindBall, 20, 0);
+    plain.Rec.BorderSize = 0;
+    plain.Rec.ShadowDistance = 0;
+    auto first = RenderPtr(plain);
+    ASSERT_EQ(first->Width(), 20);
+    ASSERT_EQ(first->Height(), 20);
+
+    TSymbolArt bordered = plain;
+    bordered.Rec.BorderSize = 5;
+    bordered.Rec.BorderColor = 0x305070;
+    auto second = RenderPtr(bordered);
+    EXPECT_EQ(second->Width(), 25);
+    EXPECT_EQ(second->Height(), 25);
+    // The border's copies sit below and right of the ball, in the border colour.
+    EXPECT_EQ(second->GetAlpha(22, 14), 255);
+    EXPECT_EQ(second->GetPixelColor(22, 14), TColor(0x305070));
+    EXPECT_EQ(second->GetPixelColor(24, 14), TColor(0x305070));
+
+    TSymbolArt other = bordered;
+    other.Rec.BorderColor = 0x102030;
+    auto third = RenderPtr(other);
+    EXPECT_EQ(third->GetPixelColor(24, 14), TColor(0x102030));
+    EXPECT_EQ(third->GetPixelColor(20, 20), TColor(0x102030));
+}
+
 TEST(SmoothSymbolTest, HostileSizesAndAspectsAreBounded)
 {
     TSymbolArt huge = Symbol(SymbolKindSquare, std::numeric_limits<int32_t>::max(), -5);

@@ -245,3 +245,153 @@ TEST_F(SmoothText3DTest, DiskCacheRoundTripsTheLift)
     again.SetViewDirection(90);
     EXPECT_FALSE(other.DiskCacheHasFont3D(FontKeyOf(Canvas()), Font3DKeyOf(again)));
 }
+
+namespace {
+
+struct TInkStats {
+    int Count = 0;
+    int Left = 1 << 30, Top = 1 << 30, Right = -1, Bottom = -1;
+    void Add(int x, int y)
+    {
+        ++Count;
+        Left = std::min(Left, x);
+        Right = std::max(Right, x);
+        Top = std::min(Top, y);
+        Bottom = std::max(Bottom, y);
+    }
+};
+
+bool Grey(TColor c) { return (c & 0xFF) == ((c >> 8) & 0xFF) && (c & 0xFF) == ((c >> 16) & 0xFF); }
+
+} // namespace
+
+TEST_F(SmoothText3DTest, SoftShadowsFadeAndSharpOnesDoNot)
+{
+    // Face red, extrusion green on white: every grey pixel is shadow.
+    for (const auto shadowStyle : {TSmoothFontShadowStyle::sfssSharp, TSmoothFontShadowStyle::sfssDiffuse}) {
+        const bool soft = shadowStyle == TSmoothFontShadowStyle::sfssDiffuse;
+        SCOPED_TRACE(soft ? "diffuse" : "sharp");
+        raster.Fill(clWhite);
+        TFont3D style;
+        style.SetFrontColor(clRed);
+        style.Border().SetColor(0x00FF00);
+        style.Shadow().SetColor(255);
+        style.Shadow().SetStyle(shadowStyle);
+        style.SetAltitude(6);
+        DrawSmoothText3DWith(cache, Canvas(), 10, 10, "H", style, 0);
+        int black = 0, between = 0;
+        for (int y = 0; y < raster.Height(); ++y)
+            for (int x = 0; x < raster.Width(); ++x) {
+                const TColor c = raster.GetPixelColor(x, y);
+                if (c == clBlack)
+                    ++black;
+                else if (Grey(c) && c != clWhite)
+                    ++between;
+            }
+        if (soft) {
+            EXPECT_GT(between, 30) << "a diffuse shadow fades out over several pixels";
+        } else {
+            EXPECT_GT(black, 30);
+            EXPECT_EQ(between, 0) << "a sharp shadow is shadow or background";
+        }
+    }
+}
+
+TEST_F(SmoothText3DTest, RaisedLettersCastTheirShadowAtTheExtrusionsDepth)
+{
+    // The shadow of flying letters lies the altitude away, that of raised letters
+    // the extrusion's depth: with a large altitude the flying shadow moves further.
+    auto shadowOf = [&](TSmoothFontSite site) {
+        raster.Fill(clWhite);
+        TFont3D style;
+        style.SetFrontColor(clRed);
+        style.Border().SetColor(0x00FF00);
+        style.Border().SetHeight(2);
+        style.Shadow().SetColor(255);
+        style.SetAltitude(12);
+        style.SetSite(site);
+        style.SetViewDirection(90);   // extrusion and shadow to the right
+        DrawSmoothText3DWith(cache, Canvas(), 10, 10, "I", style, 0);
+        TInkStats shadow, face;
+        for (int y = 0; y < raster.Height(); ++y)
+            for (int x = 0; x < raster.Width(); ++x) {
+                const TColor c = raster.GetPixelColor(x, y);
+                if (c == clBlack)
+                    shadow.Add(x, y);
+                else if (c == clRed)
+                    face.Add(x, y);
+            }
+        EXPECT_GT(shadow.Count, 0);
+        EXPECT_GT(face.Count, 0);
+        return shadow.Right - face.Right;
+    };
+    const int flying = shadowOf(TSmoothFontSite::sfpFlying);
+    const int raised = shadowOf(TSmoothFontSite::sfpRaised);
+    EXPECT_GT(flying, raised + 6) << "flying " << flying << ", raised " << raised;
+    EXPECT_GE(raised, 1);
+}
+
+TEST_F(SmoothText3DTest, GradientAndTextureFacesTakeTheirColours)
+{
+    // A vertical gradient from red to blue: the face is reddest at its top and
+    // bluest at its bottom; a horizontal one runs from left to right.
+    for (const auto kind : {TSmoothFontGradientKind::sfgkVertical, TSmoothFontGradientKind::sfgkHorizontal}) {
+        const bool vertical = kind == TSmoothFontGradientKind::sfgkVertical;
+        SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+        raster.Fill(clWhite);
+        TFont3D style;
+        style.Shadow().SetStyle(TSmoothFontShadowStyle::sfssNone);
+        style.Border().SetHeight(0);
+        style.Gradient().SetActive(true);
+        style.Gradient().SetKind(kind);
+        style.Gradient().SetBeginColor(clRed);
+        style.Gradient().SetEndColor(0xFF0000);   // blue
+        DrawSmoothText3DWith(cache, Canvas(), 10, 10, "HM", style, 0);
+        TInkStats face;
+        for (int y = 0; y < raster.Height(); ++y)
+            for (int x = 0; x < raster.Width(); ++x)
+                if (raster.GetPixelColor(x, y) != clWhite)
+                    face.Add(x, y);
+        ASSERT_GT(face.Count, 50);
+        // The mean red and blue of the face's first and last three rows (or columns).
+        auto mean = [&](bool atStart, int shift) {
+            double sum = 0;
+            int n = 0;
+            for (int y = face.Top; y <= face.Bottom; ++y)
+                for (int x = face.Left; x <= face.Right; ++x) {
+                    const int along = vertical ? y : x;
+                    const bool near = atStart ? along <= (vertical ? face.Top : face.Left) + 2
+                                              : along >= (vertical ? face.Bottom : face.Right) - 2;
+                    const TColor c = raster.GetPixelColor(x, y);
+                    if (near && c != clWhite) {
+                        sum += (c >> shift) & 0xFF;
+                        ++n;
+                    }
+                }
+            return n > 0 ? sum / n : -1.0;
+        };
+        EXPECT_GT(mean(true, 0) - mean(false, 0), 60) << "red fades toward the end";
+        EXPECT_GT(mean(false, 16) - mean(true, 16), 60) << "blue grows toward the end";
+        EXPECT_LT(std::abs(mean(true, 8)), 30) << "no green on the way";
+    }
+
+    // A texture of one colour paints the whole face in it, over the front colour.
+    raster.Fill(clWhite);
+    TFont3D style;
+    style.Shadow().SetStyle(TSmoothFontShadowStyle::sfssNone);
+    style.Border().SetHeight(0);
+    style.SetFrontColor(clBlack);
+    QImage texture(8, 8, QImage::Format_RGB32);
+    texture.fill(QColor(0x20, 0xB0, 0x60));
+    style.SetBitmap(texture);
+    DrawSmoothText3DWith(cache, Canvas(), 10, 10, "HM", style, 0);
+    int textured = 0, front = 0;
+    for (int y = 0; y < raster.Height(); ++y)
+        for (int x = 0; x < raster.Width(); ++x) {
+            const TColor c = raster.GetPixelColor(x, y);
+            textured += c == TColor(0x60B020);
+            front += c == clBlack;
+        }
+    EXPECT_GT(textured, 50);
+    EXPECT_EQ(front, 0);
+}

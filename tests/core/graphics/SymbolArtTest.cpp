@@ -112,8 +112,13 @@ TEST(SymbolArt, SameLookByKind)
 
     a.Rec.Kind = b.Rec.Kind = SymbolKindBall;
     b.Rec.FrameSize = 9;
+    EXPECT_TRUE(SameSymbolArt(a, b));    // a ball has no frame
     b.Rec.BorderColor = 7;
-    EXPECT_TRUE(SameSymbolArt(a, b));
+    EXPECT_FALSE(SameSymbolArt(a, b));   // but its border is drawn
+    b.Rec.BorderColor = a.Rec.BorderColor;
+    b.Rec.BorderSize = a.Rec.BorderSize + 5;
+    EXPECT_FALSE(SameSymbolArt(a, b));
+    b.Rec.BorderSize = a.Rec.BorderSize;
     b.Rec.Color = 1;
     EXPECT_FALSE(SameSymbolArt(a, b));
 

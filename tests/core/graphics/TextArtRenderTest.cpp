@@ -431,3 +431,43 @@ TEST_F(TextArtRenderTest, FramedSizes)
         EXPECT_EQ(FramedTextHeight(r.Canvas(), s), checked::Round(2 * h8 / 8.0) + 2 + 6 + 2) << shape;
     }
 }
+
+TEST_F(TextArtRenderTest, UnderlinedOutlinedTextHasOneUnbrokenUnderline)
+{
+    // White letters, black outline: the white underline runs from the first
+    // letter to the last in one piece, with smooth edges and without.
+    for (const bool smooth : {true, false})
+        for (const int32_t outline : {1, 2, 3}) {
+            SCOPED_TRACE(testing::Message() << "smooth " << smooth << " outline " << outline);
+            TTextArtRec s = Style(TextKindOutlined, 20, "Hamburg");
+            s.OutlineSize = outline;
+            s.OutlineColor = clBlack;
+            s.Font.Color = clWhite;
+            s.Font.Style = TextStyleUnderline;
+            s.Font.Antialias = smooth ? 1 : 0;
+            TRG label;
+            RenderTextArt(label, s);
+            auto white = [&](int x, int y) {
+                const TColor c = label.GetPixelColor(x, y);
+                return label.GetAlpha(x, y) == 255 && (c & 0xFF) > 200 && ((c >> 8) & 0xFF) > 200 &&
+                       ((c >> 16) & 0xFF) > 200;
+            };
+            int left = label.Width(), right = -1;
+            for (int y = 0; y < label.Height(); ++y)
+                for (int x = 0; x < label.Width(); ++x)
+                    if (white(x, y)) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+            ASSERT_GT(right, left);
+            int longest = 0;
+            for (int y = 0; y < label.Height(); ++y) {
+                int run = 0;
+                for (int x = 0; x < label.Width(); ++x) {
+                    run = white(x, y) ? run + 1 : 0;
+                    longest = std::max(longest, run);
+                }
+            }
+            EXPECT_GE(longest, right - left - 1) << "white from " << left << " to " << right;
+        }
+}

@@ -9,12 +9,14 @@
 #include "core/graphics/PngCodec.h"
 #include "core/graphics/RasterImage.h"
 #include "core/mapdraw/ColorGradients.h"
+#include "core/mapdraw/ElevationBuffer.h"
 #include "core/mapdraw/TerrainBackground.h"
 #include "core/mapdraw/TerrainTiles.h"
 #include "core/mapdraw/VegetationBuffer.h"
 #include "core/objects/ObjectModule.h"
 #include "core/objects/ProcessManager.h"
 #include "core/settings/Folders.h"
+#include "core/settings/MapProjection.h"
 #include "core/settings/MapSettings.h"
 #include "tools/dev_mirror/LoopbackHttpServer.h"
 
@@ -175,5 +177,78 @@ TEST(SeaSmoothing, PassesFollowTheEnlargement)
     for (const Case& c : cases) {
         EXPECT_EQ(SeaSmoothingPasses(c.factor), c.sea) << c.factor;
         EXPECT_EQ(TerrainSmoothingPasses(c.factor), c.all) << c.factor;
+    }
+}
+
+TEST(SeaSmoothing, OnePassMeansTheSeaAndCountsLandAsOneMetreOfSea)
+{
+    // 5 x 4 cells of land (100 m) with a few sea cells, one of land below sea level
+    // (-15100) and one of the code -15000.
+    TElevationBuffer e;
+    e.AllocElevationBuffer(5, 4);
+    for (int32_t y = -1; y <= 4; ++y)
+        for (int32_t x = -1; x <= 5; ++x)
+            e.WriteElevation(x, y, x < 0 || y < 0 || x > 4 || y > 3 ? 0 : 100);
+    e.WriteElevation(1, 0, -9);
+    e.WriteElevation(1, 1, -900);
+    e.WriteElevation(2, 1, -90);
+    e.WriteElevation(2, 2, -15100);
+    e.WriteElevation(3, 2, -4000);
+    e.WriteElevation(3, 1, -15000);
+    TMapSettingsHolder settings;
+    InitMapSettings(settings);
+    TGeoBoundsRec bounds{};
+    TTerrainDrawing d{settings.Rec, bounds, {}, {}, {}};
+    d.Threads = 1;
+    // Below 1.5 nothing is smoothed.
+    SmoothSeaDepths(d, e, 1.4);
+    EXPECT_EQ(e.ReadElevation(1, 1), -900);
+    // One pass: every sea cell becomes the mean of its nine cells, rounded, with
+    // land and the frame counting -1 m; the cells of the pass before are read.
+    SmoothSeaDepths(d, e, 1.5);
+    struct Case {
+        int32_t X, Y;
+        int16_t Value;
+    };
+    const Case cases[] = {
+        {1, 0, -112},     // (-3 - 1 - 9 - 1 - 1 - 900 - 90) / 9 = -111.7
+        {1, 1, -112},     // the same nine cells but for the frame row
+        {2, 1, -2223},    // -15000 counts as sea, -15100 as land: -20003 / 9
+        {3, 2, -2122},    // -19096 / 9
+        {2, 2, -15100},   // land below sea level is not sea
+        {3, 1, -15000},   // nor is the code -15000 itself
+        {0, 0, 100},      // land keeps its height
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(e.ReadElevation(c.X, c.Y), c.Value) << c.X << "," << c.Y;
+    DoneMapSettings(settings);
+}
+
+TEST_F(TerrainTiles, NearThePoleAnAzimuthalMapFallsBackToTheWorldGrid)
+{
+    // Small tiles of 1500 m round both poles, the world grid of 300 m: an azimuthal
+    // map centred on the pole reads the tiles up to 87 degrees and the grid beyond.
+    std::vector<int16_t> codes(size_t(300) * 150, 1500);
+    // Tile rows 1 and 2 (and 35 and 36): 80 to 90 degrees.
+    for (const int32_t row : {1, 2, 35, 36})
+        for (int32_t column = 1; column <= 36; ++column)
+            WriteSmallHeightTile((row - 1) * 36 + column, codes);
+    TMapSettingsRec& s = settings.Rec;
+    s.Projection = AzimuthalEqualAreaProjection;
+    s.RotationLon = 0;
+    s.RotationLat = -90;
+    s.Extract = TGeoBoundsRec{-8, 8, -8, 8};
+    s.MapWidth = 360;
+    s.MapHeight = 360;
+    Draw();
+    const TColor grid = LandGradientColor(s, 300), tiles = LandGradientColor(s, 1500);
+    // The centre is the pole, about 22.5 pixels a degree: 2.5 degrees out in every
+    // direction is the grid's, 3.5 and 7 degrees out the tiles'.
+    for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        SCOPED_TRACE(testing::Message() << dx << "," << dy);
+        EXPECT_EQ(raster.GetPixelColor(180, 180), grid);
+        EXPECT_EQ(raster.GetPixelColor(180 + 56 * dx, 180 + 56 * dy), grid);
+        EXPECT_EQ(raster.GetPixelColor(180 + 79 * dx, 180 + 79 * dy), tiles);
+        EXPECT_EQ(raster.GetPixelColor(180 + 157 * dx, 180 + 157 * dy), tiles);
     }
 }

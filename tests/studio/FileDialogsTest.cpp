@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -81,6 +82,7 @@ TEST_F(FileDialogsTest, EachDialogAsksItsOwnAndAnswersOrCancels)
          TFileModule::ChooseAnimationFile},
         {"Save animation", AnimationsFolder, TFileModule::AnimationFilter, false, true, TFileModule::ChooseSaveFile},
     };
+    ASSERT_FALSE(QFileInfo::exists(QString::fromStdString(AnimationsFolder)));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         answering.Asked.clear();
@@ -98,6 +100,9 @@ TEST_F(FileDialogsTest, EachDialogAsksItsOwnAndAnswersOrCancels)
         EXPECT_EQ(answering.Saves[0], c.save);
         // Only the save dialog presets a name.
         EXPECT_EQ(asked.FileName, c.save ? "Tour" : "");
+        // The save dialog opens in the animations folder, made when it was not there.
+        if (c.save)
+            EXPECT_TRUE(QFileInfo(QString::fromStdString(AnimationsFolder)).isDir());
 
         answering.Answer.clear();
         name = "Tour";

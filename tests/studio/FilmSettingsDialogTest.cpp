@@ -15,11 +15,17 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QListView>
+#include <QTemporaryDir>
 
 #include <functional>
 
 #include "AnimationFixtures.h"
 #include "TestOutput.h"
+#include "core/settings/Localization.h"
+#include "studio/AnimationOutputVideo.h"
 #include "studio/AnimationSettingsEdit.h"
 #include "studio/DurationChange.h"
 #include "studio/SettingsFile.h"
@@ -29,6 +35,17 @@
 #include "tests/support/DialogDriving.h"
 
 namespace {
+
+// Acts on the file dialog as soon as it is the modal window.
+void WhenFileDialogShows(std::function<void(QFileDialog&)> act)
+{
+    QTimer::singleShot(5, [act] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+            act(*dialog);
+        else
+            WhenFileDialogShows(act);
+    });
+}
 
 TTestOutput VideoOutput()
 {
@@ -178,6 +195,60 @@ TEST(SettingsFileFrame, ACancelledCodecChoiceUnchecksCompression)
     EXPECT_EQ(settings.Path, "/films/Tour");  // the output adds the extension
     EXPECT_EQ(frame.FilmsFolder, "/films");
     EXPECT_TRUE(settings.Compressed);
+}
+
+TEST(SettingsFileFrame, ThePathDialogShowsTheFilterInQtsFormAndMatchesEitherCase)
+{
+    const TLocaleTable savedTable = LocaleTable;
+    const uint8_t savedLanguage = Language;
+    LocaleTable = {{"steFileFilterAVI", "AVI-Video (*.AVI)|*.AVI", "AVI video (*.AVI)|*.AVI"},
+                   {"steFileFilterSinglePicsJPG", "JPEG-Einzelbilder (*.JPG)|*.JPG", "JPEG pictures (*.JPG)|*.JPG"}};
+    Language = 0;
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/";
+    for (const char* name : {"tour.avi", "Other.AVI", "notes.txt", "frame0001.jpg"})
+        QFile(folder + name).open(QIODevice::WriteOnly);
+
+    TAnimationSettings settings;
+    settings.Path = (folder + "World").toStdString();
+    TAnimationOutputVideo video;
+    QWidget window;
+    auto* frame = new TSettingsFileFrame(&window);
+    window.show();
+    frame->Fill(settings, video);
+    frame->FilmsFolder = folder.toStdString();
+
+    // What the dialog offers: the filter's text once, its pattern in both
+    // cases, and the files of either case it lets through.
+    const struct { int format, picture; QString filter; QStringList listed; QString typed, path; } cases[] = {
+        {0, 0, "AVI video (*.AVI *.avi)", {"Other.AVI", "tour.avi"}, "tour.avi", "tour"},
+        {1, PictureTypeJpeg, "JPEG pictures (*.JPG *.jpg)", {"frame0001.jpg"}, "series.JPG", "series"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter.toStdString());
+        frame->FormatBox->setCurrentIndex(c.format);
+        frame->PictureFormatBox->setCurrentIndex(c.picture);
+        QStringList filters, listed;
+        WhenFileDialogShows([&](QFileDialog& dialog) {
+            filters = dialog.nameFilters();
+            QApplication::processEvents();
+            QTest::qWait(200);  // the file system model fills in the background
+            for (QListView* view : dialog.findChildren<QListView*>("listView"))
+                for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+                    listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
+            auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(edit, nullptr);
+            edit->clear();
+            QTest::keyClicks(edit, c.typed);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        QTest::mouseClick(frame->PathButton, Qt::LeftButton);
+        EXPECT_EQ(filters, QStringList{c.filter});
+        listed.sort();
+        EXPECT_EQ(listed, c.listed);
+        EXPECT_EQ(frame->PathEdit->text(), folder + c.path);
+    }
+    LocaleTable = savedTable;
+    Language = savedLanguage;
 }
 
 // A film of 10 s at 25 fps whose one entry starts halfway.

@@ -402,14 +402,34 @@ TEST_F(StudioMainWindowTest, RecentFilesAndDropOpenDocumentsOfAKnownKindOnly)
     EXPECT_EQ(Form().Animation()->Name, "B");
     EXPECT_EQ(StudioRecentFiles().Entries().front(), a.toStdString());
 
-    // A stored kind the studio does not know is refused, the open document stays.
-    QFile bad(root + "/Odd.OLA");
-    ASSERT_TRUE(QFile::copy(a, root + "/Odd.OLA"));
-    ASSERT_TRUE(bad.open(QIODevice::ReadWrite));
-    bad.write(QByteArray("\x07\x00\x00\x00", 4));
-    bad.close();
-    EXPECT_FALSE(Form().OpenAnimation((root + "/Odd.OLA").toStdString(), true));
-    EXPECT_EQ(Form().Animation()->Name, "B");
+    // The stored kinds 0 and 7 of earlier map videos open as a map video (and
+    // are saved as one); a kind the studio does not know is refused and the
+    // open document stays.
+    const struct { char kind; const char* name; bool opens; } kinds[] = {
+        {0, "Zero", true}, {7, "Seven", true}, {4, "Four", false}, {9, "Nine", false}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        const QString odd = root + "/" + k.name + ".OLA";
+        ASSERT_TRUE(QFile::copy(a, odd));
+        QFile bad(odd);
+        ASSERT_TRUE(bad.open(QIODevice::ReadWrite));
+        bad.write(QByteArray(1, k.kind) + QByteArray(3, '\0'));
+        bad.close();
+        Form().Flow().Modified = false;
+        EXPECT_EQ(Form().OpenAnimation(odd.toStdString(), true), k.opens);
+        ASSERT_NE(Form().Animation(), nullptr);
+        if (!k.opens) {
+            EXPECT_EQ(Form().Animation()->Name, "A");
+            continue;
+        }
+        EXPECT_EQ(Form().Animation()->Name, k.name);
+        EXPECT_EQ(Form().Animation()->Kind, AnimationKindMapVideo);
+        ASSERT_TRUE(Form().Animation()->SaveToFile(odd.toStdString()));
+        int32_t stored = -1;
+        ASSERT_TRUE(ReadAnimationKind(odd.toStdString(), stored));
+        EXPECT_EQ(stored, AnimationKindMapVideo);
+        Form().DropFiles({a});
+    }
 }
 
 TEST_F(StudioMainWindowTest, BarsAndFoldersAreKeptInTheIniFileAndPanesMaximize)

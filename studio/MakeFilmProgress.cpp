@@ -11,7 +11,10 @@
 #include "studio/FilmTarget.h"
 
 TMakeFilmProgressForm::TMakeFilmProgressForm(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
+    // Above the film dialog it belongs to, as its transient window, but not
+    // above every window: a message shown while the film runs (a write error,
+    // the stop question) must not be hidden under it.
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName("MakeFilmProgressForm");
     setWindowTitle("steMakeFilmProgress");

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QFileInfo>
 #include <QMenu>
 
@@ -287,6 +288,23 @@ void TOrmelindStudioForm::RunFilmDialog(const std::function<bool(const TFilmTarg
     TAnimationList beforeList;
     beforeList.Assign(animation_->List);
     const TAnimationSettings beforeSettings = animation_->Settings;
+    // The keyboard returns to this window when the dialog and its progress
+    // window have closed, however the dialog ends: the window manager may leave
+    // no window active after the stay-on-top progress window was hidden.
+    QPointer<QWidget> focused = focusWidget();
+    struct TFocusBack {
+        TOrmelindStudioForm& form;
+        QPointer<QWidget>& focused;
+        ~TFocusBack()
+        {
+            form.raise();
+            form.activateWindow();
+            if (focused && focused->isVisible() && focused->isEnabled())
+                focused->setFocus(Qt::ActiveWindowFocusReason);
+            else
+                form.setFocus(Qt::ActiveWindowFocusReason);
+        }
+    } focusBack{*this, focused};
     if (dialog(FilmTarget())) {
         if (!animation_->Settings.Path.empty())
             FilmsFolder = FolderOf(animation_->Settings.Path);

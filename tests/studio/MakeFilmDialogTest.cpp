@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -102,7 +103,13 @@ TEST_F(MakeFilmTest, MapDrawingStepsDuringTheFilmShowUnderItsTask)
     int earlierCalls = 0;
     KartenZeichnenInfoFenster->SetProgressListener([&](const std::string&, double) { ++earlierCalls; });
     std::string during;
+    QWindow* progressParent = nullptr;
+    bool staysOnTop = true;
     target.MakeFilm = [&] {
+        // The progress is above its film dialog, not above every window (a
+        // message during the film would be hidden under it).
+        progressParent = form.Progress->windowHandle() ? form.Progress->windowHandle()->transientParent() : nullptr;
+        staysOnTop = form.Progress->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
         action.ReportProgress(10, "Frames");
         KartenZeichnenInfoFenster->ProgressListener()("Relief", 40.0);
         during = form.Progress->TaskLabel->text().toStdString();
@@ -110,6 +117,8 @@ TEST_F(MakeFilmTest, MapDrawingStepsDuringTheFilmShowUnderItsTask)
     };
     Run([&] { Click(form.StartButton); });
     EXPECT_EQ(during, "Frames Relief");
+    EXPECT_EQ(progressParent, form.windowHandle());
+    EXPECT_FALSE(staysOnTop);
     EXPECT_EQ(earlierCalls, 0);
     // The earlier listener is back after the film.
     KartenZeichnenInfoFenster->ProgressListener()("after", 1.0);

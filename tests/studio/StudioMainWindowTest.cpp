@@ -258,6 +258,18 @@ TEST_F(StudioMainWindowTest, ANewMapVideoIsSetUpUndoneSavedReopenedAndFilmed)
     EXPECT_EQ(Probe(film), "rawvideo,64,40,25/1,25");
     // The settings were those of entry: no undo entry.
     EXPECT_FALSE(Enabled("EditUndoAction"));
+    // The keyboard is the main window's again: Ctrl+N opens the new-animation dialog.
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &Form());
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->window(), &Form());
+    bool newShown = false;
+    WhenShown(Form().NewAnimationForm, [this, &newShown] {
+        newShown = true;
+        Form().NewAnimationForm->reject();
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(newShown);
 
     // Cancel during the next film (another name): no file is left.
     doc->Settings.Path = (root + "/Stopped").toStdString();

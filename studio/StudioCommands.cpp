@@ -85,6 +85,8 @@ void TOrmelindStudioForm::StartUp(const QStringList& arguments)
     bounds.setWidth(ini.ReadInteger("MainForm", "Width", bounds.width()));
     bounds.setHeight(ini.ReadInteger("MainForm", "Height", bounds.height()));
     setGeometry(bounds);
+    SelectionWidth = ini.ReadInteger("MainForm", "SelectionWidth", -1);
+    PropertiesHeight = ini.ReadInteger("MainForm", "PropertiesHeight", -1);
     if (ini.ReadBool("MainForm", "Maximized", true))
         showMaximized();
     else
@@ -105,6 +107,10 @@ void TOrmelindStudioForm::ShutDown()
     ini.WriteInteger("MainForm", "Top", normal.top());
     ini.WriteInteger("MainForm", "Width", normal.width());
     ini.WriteInteger("MainForm", "Height", normal.height());
+    if (SelectionWidth > 0 && PropertiesHeight > 0) {
+        ini.WriteInteger("MainForm", "SelectionWidth", SelectionWidth);
+        ini.WriteInteger("MainForm", "PropertiesHeight", PropertiesHeight);
+    }
     try {
         ini.UpdateFile();
     } catch (const platform::IniFileError& e) {

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QSplitterHandle>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -442,6 +443,62 @@ TEST_F(StudioMainWindowTest, RecentFilesAndDropOpenDocumentsOfAKnownKindOnly)
         EXPECT_EQ(stored, AnimationKindMapVideo);
         Form().DropFiles({a});
     }
+}
+
+TEST_F(StudioMainWindowTest, TheTimelineHasRoomAndThePanesDivisionIsKept)
+{
+    // Shown at the design size first, then made large (as maximising does):
+    // the division follows, and the chart of a picked object can be read.
+    NewMapVideo();
+    ASSERT_NE(Form().Animation(), nullptr);
+    Form().showNormal();
+    Form().resize(849, 493);
+    QTest::qWait(50);
+    ASSERT_TRUE(Form().LayoutDone);
+    Form().resize(1600, 1000);
+    QTest::qWait(50);
+    auto* pane = qobject_cast<TPropertiesFrame*>(Form().PropertiesFrame);
+    ASSERT_NE(pane, nullptr);
+    TObjectList picked;
+    picked.AddCopy(Form().Animation()->Map.Objects.GetObject(0));
+    pane->ShowObjects(picked);
+    QApplication::processEvents();
+    TTimelineGraph* graph = pane->TimelineFrame->TimelineGraph;
+    const int third = (Form().centralWidget()->height() - Form().StandardFrame->height() - 6) / 3;
+    EXPECT_NEAR(Form().VertSplitter->sizes()[1], third, 1);
+    EXPECT_GE(graph->PlotHeight(), 150);
+    EXPECT_LE(std::abs(Form().HorzSplitter->sizes()[0] - Form().HorzSplitter->sizes()[1]), 1);
+
+    // The user drags the splitter above the property pane up:
+    // kept when the window changes its size, and at the next start.
+    QSplitterHandle* handle = Form().VertSplitter->handle(1);
+    const QPoint middle(handle->width() / 2, handle->height() / 2);
+    QTest::mousePress(handle, Qt::LeftButton, {}, middle);
+    QTest::mouseMove(handle, middle - QPoint(0, 50));
+    QTest::mouseMove(handle, middle - QPoint(0, 100));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, middle - QPoint(0, 100));
+    const int chosen = Form().VertSplitter->sizes()[1];
+    EXPECT_GT(chosen, third + 50);
+    const int selection = Form().HorzSplitter->sizes()[0];
+    Form().resize(1500, 950);
+    QTest::qWait(50);
+    EXPECT_EQ(Form().VertSplitter->sizes()[1], chosen);
+    EXPECT_EQ(Form().HorzSplitter->sizes()[0], selection);
+
+    const std::string ini = IniFileName;
+    Form().Flow().Modified = false;
+    program.reset();
+    {
+        const platform::IniFile file(ini);
+        EXPECT_EQ(file.ReadInteger("MainForm", "PropertiesHeight", -1), chosen);
+        EXPECT_EQ(file.ReadInteger("MainForm", "SelectionWidth", -1), selection);
+    }
+    program = std::make_unique<TStudioProgram>(folder.ProgramFile("OrmelindStudio"));
+    Form().showNormal();
+    Form().resize(1500, 950);
+    QTest::qWait(50);
+    EXPECT_EQ(Form().VertSplitter->sizes()[1], chosen);
+    EXPECT_EQ(Form().HorzSplitter->sizes()[0], selection);
 }
 
 TEST_F(StudioMainWindowTest, BarsAndFoldersAreKeptInTheIniFileAndPanesMaximize)

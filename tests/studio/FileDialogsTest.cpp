@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +22,8 @@
 #include "core/settings/Folders.h"
 #include "core/settings/Localization.h"
 #include "platform/ImageDialogs.h"
+#include "core/graphics/PictureFiles.h"
+#include "core/graphics/RasterImage.h"
 #include "studio/FileDialogs.h"
 #include "studio/FileOperations.h"
 #include "studio/StudioFileChoices.h"
@@ -53,6 +57,7 @@ protected:
         LocaleTable = {{"steOpenMap", "Karte öffnen", "Open map"},
                        {"steOpenAnimation", "Animation öffnen", "Open animation"},
                        {"steSaveAnimation", "Animation speichern", "Save animation"},
+                       {"stePreview", "Vorschau", "Preview"},
                        {"steFileFilterMap", "Karten (*.OLR;*.TIF)|*.OLR;*.TIF", "Maps (*.OLR;*.TIF)|*.OLR;*.TIF"}};
         Language = 0;
     }
@@ -185,6 +190,11 @@ TEST_F(FileDialogsTest, QtDialogsOpenInTheFolderWithTheFilterAndTakeTheChosenFil
     doc.write("\x01.PNG", 5);
     doc.close();
     QImage(4, 4, QImage::Format_RGB32).save(QString::fromStdString(MapsFolder) + "Alps.PNG");
+    // A TIFF map picture, previewed by the program's own reader.
+    TRG tiff;
+    tiff.Allocate(6, 3, rgkRGB);
+    tiff.Clear(TColor(0x203040), false);
+    SavePictureFile(tiff, QString::fromStdString(MapsFolder) + "Rhine.tif");
     WhenDialogShows([&](QFileDialog& dialog) {
         auto* images = qobject_cast<TOpenImageDialog*>(&dialog);
         ASSERT_NE(images, nullptr);
@@ -192,6 +202,18 @@ TEST_F(FileDialogsTest, QtDialogsOpenInTheFolderWithTheFilterAndTakeTheChosenFil
         EXPECT_TRUE(images->MapStyle);
         images->SelectionChanged(map);
         EXPECT_EQ(images->ShownFile(), QString::fromStdString(MapsFolder) + "Alps.PNG");
+        // The preview panel shows the labelled preview switch and the size, nothing unlabelled.
+        QStringList shown;
+        for (QWidget* w : dialog.findChild<QWidget*>("PreviewPane")->findChildren<QWidget*>())
+            if (w->isVisible() && w != images->PreviewLabel)
+                shown << w->metaObject()->className();
+        shown.sort();
+        EXPECT_EQ(shown, (QStringList{"QCheckBox", "QLabel"}));
+        EXPECT_EQ(images->PreviewCheck->text(), "Preview");
+        EXPECT_EQ(images->SizeLabel->text(), "4 x 4");
+        images->SelectionChanged(QString::fromStdString(MapsFolder) + "Rhine.tif");
+        EXPECT_EQ(images->SizeLabel->text(), "6 x 3");
+        EXPECT_FALSE(images->PreviewLabel->pixmap().isNull());
         QTest::keyClick(&dialog, Qt::Key_Escape);
     });
     name = "kept";

@@ -547,6 +547,57 @@ TEST_F(StudioMainWindowTest, BarsAndFoldersAreKeptInTheIniFileAndPanesMaximize)
 
 namespace {
 
+TEST_F(StudioMainWindowTest, AGlobeFilmFromTheStudioHasTheFramesOfTheSameDocumentFilmedAlone)
+{
+    REQUIRE_TOOL("ffmpeg");
+    TNewAnimationForm* dialog = Form().NewAnimationForm;
+    WhenShown(dialog, [this, dialog] {
+        Click(dialog->GlobeButton);
+        WhenShown(Form().SettingsForm, [this] {
+            SmallFilmSettings();
+            Click(Form().SettingsForm->OKButton);
+        });
+        Click(dialog->OKButton);
+    });
+    Click(Form().StandardFrame->NewButton);
+    TAnimation* doc = Form().Animation();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->Kind, AnimationKindGlobe);
+    doc->Settings.Duration.Seconds = 0;
+    doc->Settings.Duration.Frames = 6;
+    doc->Settings.Optimize = false;
+    doc->Settings.Path = (root + "/Studio").toStdString();
+    const std::string saved = (root + "/Globe.OLA").toStdString();
+    ASSERT_TRUE(doc->SaveToFile(saved)) << doc->LastError;
+    // The preview shows another moment first, as a user looks around.
+    doc->Position.Frames = 3;
+    Form().PreviewPane->Refresh();
+    doc->Position.Frames = 0;
+    Form().PreviewPane->Refresh();
+    WhenShown(Form().MakeFilmForm, [this] { Click(Form().MakeFilmForm->StartButton); });
+    Click(Form().StandardFrame->FilmButton);
+    const QString studioFilm = root + "/Studio.AVI";
+    ASSERT_TRUE(QFileInfo::exists(studioFilm)) << (messages->Shown.empty() ? "" : messages->Shown.back().Text);
+
+    // The saved document filmed by a document of its own, as makefilm does.
+    std::unique_ptr<TAnimation> alone = CreateAnimation(AnimationKindGlobe);
+    ASSERT_TRUE(alone->LoadFromFile(saved, true)) << alone->LastError;
+    alone->Settings.Path = (root + "/Alone").toStdString();
+    ASSERT_TRUE(alone->MakeFilm());
+    auto sums = [](const QString& film) {
+        const ToolResult r = RunTool("ffmpeg", {"-v", "error", "-i", film, "-f", "framemd5", "-"});
+        EXPECT_TRUE(r.Ok()) << r.Err.toStdString();
+        QStringList out;
+        for (const QString& line : r.Out.split('\n', Qt::SkipEmptyParts))
+            if (!line.startsWith('#'))
+                out << line.section(',', -1).trimmed();
+        return out;
+    };
+    const QStringList a = sums(studioFilm), b = sums(root + "/Alone.AVI");
+    ASSERT_EQ(a.size(), 6);
+    EXPECT_EQ(a, b);
+}
+
 TEST_F(StudioMainWindowTest, KindsOfNewDocumentsAndConversionKeepMapSettingsAndTimings)
 {
     // The globe button: a turning-globe document named after the map.

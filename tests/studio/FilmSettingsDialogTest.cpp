@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -384,6 +386,62 @@ TEST_F(SettingsDialogTest, OkWithoutChangesReportsNoChange)
 {
     EXPECT_FALSE(Run([] {}, true));
     EXPECT_EQ(settings.Duration.Seconds, 10);
+}
+
+} // namespace
+
+namespace {
+
+// The film dialogs are made once and used for every kind of document: each
+// opens over its main window on the screen, its groups at their own height and
+// its lists wide enough for their entries, whatever kind came before.
+TEST(FilmDialogPlacement, EveryKindGetsTheSameSoundLayoutOverTheMainWindow)
+{
+    QWidget main;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    main.setGeometry(screen.left(), screen.top(), 300, 200);  // at the screen's corner
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    TAnimationSettingsForm form(&main);
+    TAnimationSettings settings;
+    settings.Width = 640;
+    settings.Height = 480;
+    settings.Duration.Seconds = 10;
+    settings.Duration.FrameRate = 25;
+    TAnimationList list;
+    TVideoTime position;
+    TTestOutput video = VideoOutput(), flash = FlashOutput();
+    video.Formats.AddFormat(1920, 1080, 25, "A rather long name of a standard size");
+    struct TSeen { QRect frame; int duration, sizeWidth, sizeHint; };
+    auto run = [&](TTestOutput& output) {
+        TFilmTarget target;
+        target.Settings = &settings;
+        target.List = &list;
+        target.Position = &position;
+        target.Output = &output;
+        TSeen seen{};
+        WhenShown(&form, [&] {
+            QApplication::processEvents();
+            seen.frame = form.frameGeometry();
+            seen.duration = form.DurationBox->height();
+            seen.sizeWidth = form.FormatFrame->SizeBox->width();
+            seen.sizeHint = form.FormatFrame->SizeBox->sizeHint().width();
+            QTest::mouseClick(form.CancelButton, Qt::LeftButton);
+        });
+        form.Execute(target, false, false);
+        return seen;
+    };
+    const TSeen first = run(video), reduced = run(flash), again = run(video);
+    for (const TSeen& s : {first, reduced, again}) {
+        SCOPED_TRACE(testing::Message() << s.frame.width() << "x" << s.frame.height());
+        EXPECT_TRUE(screen.contains(s.frame)) << s.frame.x() << "," << s.frame.y();
+        EXPECT_EQ(s.duration, form.DurationBox->sizeHint().height());
+    }
+    for (const TSeen& s : {first, again})
+        EXPECT_GE(s.sizeWidth, s.sizeHint);
+    EXPECT_EQ(first.frame, again.frame);
+    // Centred on the main window as far as the screen allows.
+    EXPECT_NEAR(first.frame.center().x(), std::max(main.frameGeometry().center().x(), screen.left() + first.frame.width() / 2), 2);
 }
 
 } // namespace

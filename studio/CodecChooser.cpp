@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -141,6 +142,10 @@ void TCodecChooserForm::SetChoices(const std::vector<TAVICodec>& choices, const 
             selected = int(i);
     }
     CodecList->setCurrentRow(choices.empty() ? -1 : selected);
+    // Wide enough for the longest entry: the encoders differ at their ends.
+    const int text = CodecList->sizeHintForColumn(0);
+    const int chrome = 2 * CodecList->frameWidth() + CodecList->verticalScrollBar()->sizeHint().width() + 8;
+    CodecList->setMinimumWidth(std::min(text + chrome, 900));
 }
 
 int TCodecChooserForm::Chosen() const { return CodecList->currentRow(); }

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -119,6 +120,12 @@ TEST_F(CodecChooserTest, TheChooserTakesTheClickedCodecAndCancelKeepsTheOld)
     WhenChooserShows([&](TCodecChooserForm& form) {
         offered = form.CodecList->count();
         EXPECT_EQ(form.Chosen(), 0);  // the codec of entry is selected
+        // No entry is cut: the encoder names stand at their ends.
+        const QFontMetrics metrics(form.CodecList->font());
+        for (int i = 0; i < form.CodecList->count(); ++i)
+            EXPECT_LE(metrics.horizontalAdvance(form.CodecList->item(i)->text()),
+                      form.CodecList->viewport()->width())
+                << form.CodecList->item(i)->text().toStdString();
         const auto items = form.CodecList->findItems("Motion JPEG", Qt::MatchContains);
         ASSERT_FALSE(items.isEmpty());
         form.CodecList->setCurrentItem(items[0]);

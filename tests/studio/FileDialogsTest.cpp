@@ -25,6 +25,7 @@
 #include "core/graphics/PictureFiles.h"
 #include "core/graphics/RasterImage.h"
 #include "studio/FileDialogs.h"
+#include "tests/support/DialogDriving.h"
 #include "studio/FileOperations.h"
 #include "studio/StudioFileChoices.h"
 #include "tests/support/CoreFixture.h"
@@ -128,15 +129,7 @@ TEST(QtDialogFilter, PatternsInBothCasesAndTheTextOnce)
 }
 
 // Acts on the file dialog as soon as it shows.
-void WhenDialogShows(std::function<void(QFileDialog&)> act)
-{
-    QTimer::singleShot(5, [act] {
-        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
-            act(*dialog);
-        else
-            WhenDialogShows(act);
-    });
-}
+void WhenDialogShows(std::function<void(QFileDialog&)> act) { WhenModalShows<QFileDialog>(std::move(act)); }
 
 // Types the name into the dialog's name field and presses Enter.
 void TypeAndConfirm(QFileDialog& dialog, const QString& name)

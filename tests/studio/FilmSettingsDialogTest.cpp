@@ -38,17 +38,6 @@
 
 namespace {
 
-// Acts on the file dialog as soon as it is the modal window.
-void WhenFileDialogShows(std::function<void(QFileDialog&)> act)
-{
-    QTimer::singleShot(5, [act] {
-        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
-            act(*dialog);
-        else
-            WhenFileDialogShows(act);
-    });
-}
-
 TTestOutput VideoOutput()
 {
     TTestOutput c;
@@ -230,7 +219,7 @@ TEST(SettingsFileFrame, ThePathDialogShowsTheFilterInQtsFormAndMatchesEitherCase
         frame->FormatBox->setCurrentIndex(c.format);
         frame->PictureFormatBox->setCurrentIndex(c.picture);
         QStringList filters, listed;
-        WhenFileDialogShows([&](QFileDialog& dialog) {
+        WhenModalShows<QFileDialog>([&](QFileDialog& dialog) {
             filters = dialog.nameFilters();
             QApplication::processEvents();
             QTest::qWait(200);  // the file system model fills in the background

@@ -584,16 +584,7 @@ TEST_F(StudioMainWindowTest, AGlobeFilmFromTheStudioHasTheFramesOfTheSameDocumen
     ASSERT_TRUE(alone->LoadFromFile(saved, true)) << alone->LastError;
     alone->Settings.Path = (root + "/Alone").toStdString();
     ASSERT_TRUE(alone->MakeFilm());
-    auto sums = [](const QString& film) {
-        const ToolResult r = RunTool("ffmpeg", {"-v", "error", "-i", film, "-f", "framemd5", "-"});
-        EXPECT_TRUE(r.Ok()) << r.Err.toStdString();
-        QStringList out;
-        for (const QString& line : r.Out.split('\n', Qt::SkipEmptyParts))
-            if (!line.startsWith('#'))
-                out << line.section(',', -1).trimmed();
-        return out;
-    };
-    const QStringList a = sums(studioFilm), b = sums(root + "/Alone.AVI");
+    const QStringList a = FrameSums(studioFilm), b = FrameSums(root + "/Alone.AVI");
     ASSERT_EQ(a.size(), 6);
     EXPECT_EQ(a, b);
 }

@@ -235,12 +235,7 @@ TEST_F(MakeFilmTest, GlobeFilmTurnsOnceAround)
     EXPECT_EQ(p["width"], "64");
     EXPECT_EQ(p["height"], "48");
     EXPECT_EQ(p["nb_read_frames"], "10");
-    const ToolResult r = RunTool("ffmpeg", {"-v", "error", "-i", film, "-f", "framemd5", "-"});
-    ASSERT_TRUE(r.Ok()) << r.Err.toStdString();
-    QStringList sums;
-    for (const QString& line : r.Out.split('\n', Qt::SkipEmptyParts))
-        if (!line.startsWith('#'))
-            sums << line.section(',', -1).trimmed();
+    QStringList sums = FrameSums(film);
     ASSERT_EQ(sums.size(), 10);
     EXPECT_EQ(sums.first(), sums.last());
     EXPECT_EQ(sums.removeDuplicates(), 1);

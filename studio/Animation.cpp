@@ -1,6 +1,7 @@
 #include "studio/Animation.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimeZone>
@@ -56,7 +57,7 @@ void TAnimation::SaveToStream(BinaryStream& stream)
 void TAnimation::LoadFromStream(BinaryStream& stream)
 {
     const int32_t kind = stream.ReadInt32();
-    if (kind != Kind)
+    if (OpenedAnimationKind(kind) != Kind)
         stream.Fail("an animation document of kind " + std::to_string(kind) + " where kind " +
                     std::to_string(Kind) + " was expected");
     const int32_t version = stream.ReadInt32();
@@ -208,6 +209,11 @@ bool TAnimation::MakeFilm()
     bool opened = false;
     try {
         Action.ReportProgress(0, task);
+        // The films folder of a fresh program folder is made by the first film;
+        // a folder that cannot be made shows as the film's own create error.
+        const QString folder = QFileInfo(QString::fromStdString(Settings.Path)).absolutePath();
+        if (!Settings.Path.empty())
+            QDir().mkpath(folder);
         Output->Prepare(Settings, Action);
         if (Output->Open(Settings, Action)) {
             opened = true;
@@ -240,8 +246,10 @@ void TAnimationMap::CameraTarget(double x, int32_t& X, int32_t& Y)
 {
     PrepareCamera();
     if (!List.CameraPointAt(X, Y, x, Settings, Map.Objects, CameraTable)) {
-        X = Map.Setting.Rec.MapWidth / 2;
-        Y = Map.Setting.Rec.MapHeight / 2;
+        // Without a path to follow the camera rests on the middle of the whole
+        // picture, margins included, as the film's crop is taken from it.
+        X = Map.TotalWidth() / 2;
+        Y = Map.TotalHeight() / 2;
     }
 }
 
@@ -334,6 +342,16 @@ std::unique_ptr<TAnimation> CreateAnimation(int32_t kind)
     if (kind == AnimationKindMapFlash)
         return std::make_unique<TAnimationMapFlash>();
     return nullptr;
+}
+
+int32_t OpenedAnimationKind(int32_t storedKind)
+{
+    return storedKind == 0 || storedKind == 7 ? int32_t(AnimationKindMapVideo) : storedKind;
+}
+
+std::unique_ptr<TAnimation> CreateAnimationForDocument(int32_t storedKind)
+{
+    return CreateAnimation(OpenedAnimationKind(storedKind));
 }
 
 bool ReadAnimationKind(const std::string& fileName, int32_t& kind)

@@ -151,5 +151,11 @@ bool NewAnimationFromMapDocument(TAnimation& animation, const std::string& mapDo
 // A document of the kind (one without an output for the kinds whose films
 // this program does not make yet); nullptr for an unknown kind.
 std::unique_ptr<TAnimation> CreateAnimation(int32_t kind);
+// The kind a document stored with this kind opens as: the stored kinds 0 and 7
+// (written by earlier versions for map videos) are map videos; other values
+// stay as they are.
+int32_t OpenedAnimationKind(int32_t storedKind);
+// CreateAnimation of the kind a stored document opens as.
+std::unique_ptr<TAnimation> CreateAnimationForDocument(int32_t storedKind);
 // The first int32 of the file; false when it cannot be read.
 bool ReadAnimationKind(const std::string& fileName, int32_t& kind);

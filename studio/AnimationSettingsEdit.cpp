@@ -35,7 +35,7 @@ bool TAnimationSettingsForm::Execute(const TFilmTarget& target, bool withoutAski
     FormatFrame->Fill(settings, *target.Output, newDocument);
     VideoTimeFrame->SetTimeUnlimited(settings.Duration);
     FileFrame->Fill(settings, *target.Output);
-    adjustSize();
+    FitAndPlaceFilmDialog(this);
 
     if (exec() == QDialog::Accepted) {
         const double rate = FormatFrame->GetFrameRate();

@@ -1,16 +1,21 @@
 #include "studio/CodecChooser.h"
 
 #include <QFile>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <exception>
 #include <future>
+#include <map>
 #include <thread>
+#include <tuple>
 
 #include "core/app/Messages.h"
 #include "core/settings/Folders.h"
@@ -66,7 +71,7 @@ TAVICodec UncompressedAviCodec()
 }
 
 std::vector<TAVICodec> ProbeAviCodecs(int32_t width, int32_t height, int32_t rateMilli, const QString& probeBase,
-                                      const QString& extension)
+                                      const QString& extension, const TCodecProbeProgress& progress)
 {
     std::vector<TAVICodec> choices{UncompressedAviCodec()};
     if (width <= 0 || height <= 0 || rateMilli <= 0)
@@ -86,13 +91,16 @@ std::vector<TAVICodec> ProbeAviCodecs(int32_t width, int32_t height, int32_t rat
         }
         for (size_t i = first; i < last; ++i)
             writes[i] = running[i - first].get();
+        if (progress)
+            progress(int(last), int(encoders.size()));
     }
     for (size_t i = 0; i < encoders.size(); ++i) {
         if (!writes[i])
             continue;
         TAVICodec codec;
         codec.SetEncoder(encoders[i].Name);
-        codec.Name = encoders[i].Description;
+        codec.Name = encoders[i].Description.empty() ? encoders[i].Name
+                                                     : encoders[i].Description + " (" + encoders[i].Name + ")";
         choices.push_back(codec);
     }
     return choices;
@@ -134,16 +142,65 @@ void TCodecChooserForm::SetChoices(const std::vector<TAVICodec>& choices, const 
             selected = int(i);
     }
     CodecList->setCurrentRow(choices.empty() ? -1 : selected);
+    // Wide enough for the longest entry: the encoders differ at their ends.
+    const int text = CodecList->sizeHintForColumn(0);
+    const int chrome = 2 * CodecList->frameWidth() + CodecList->verticalScrollBar()->sizeHint().width() + 8;
+    CodecList->setMinimumWidth(std::min(text + chrome, 900));
 }
 
 int TCodecChooserForm::Chosen() const { return CodecList->currentRow(); }
 
+namespace {
+using TProbeKey = std::tuple<int32_t, int32_t, int32_t>;
+std::map<TProbeKey, std::vector<TAVICodec>>& ProbeAnswers()
+{
+    static std::map<TProbeKey, std::vector<TAVICodec>> answers;
+    return answers;
+}
+} // namespace
+
+TCodecProber& AviCodecProber()
+{
+    static TCodecProber prober = ProbeAviCodecs;
+    return prober;
+}
+
+void ForgetOfferedAviCodecs() { ProbeAnswers().clear(); }
+
+const std::vector<TAVICodec>& OfferedAviCodecs(QWidget* parent, int32_t width, int32_t height, int32_t rateMilli,
+                                               const QString& probeBase, const QString& extension)
+{
+    const TProbeKey key{width, height, rateMilli};
+    auto found = ProbeAnswers().find(key);
+    if (found != ProbeAnswers().end())
+        return found->second;
+    // Probing takes seconds: the user sees how far it is, and cannot start
+    // anything else meanwhile.
+    QProgressDialog progress(QString::fromStdString(Translate("steProbingCodecs")), QString(), 0, 0, parent);
+    progress.setObjectName("CodecProbeProgress");
+    progress.setWindowTitle(QString::fromStdString(Translate("steCodec_dp")).remove(':'));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoClose(false);
+    progress.setValue(0);
+    progress.show();
+    QApplication::processEvents();
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    std::vector<TAVICodec> choices =
+        AviCodecProber()(width, height, rateMilli, probeBase, extension, [&progress](int done, int total) {
+            progress.setMaximum(total);
+            progress.setValue(done);
+            QApplication::processEvents();
+        });
+    QGuiApplication::restoreOverrideCursor();
+    progress.hide();
+    return ProbeAnswers().emplace(key, std::move(choices)).first->second;
+}
+
 bool ChooseAVICodec(TAVICodec& codec, QWidget* parent, int32_t rateMilli, int32_t width, int32_t height,
                     const QString& probeBase, const QString& extension)
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const std::vector<TAVICodec> choices = ProbeAviCodecs(width, height, rateMilli, probeBase, extension);
-    QGuiApplication::restoreOverrideCursor();
+    const std::vector<TAVICodec> choices = OfferedAviCodecs(parent, width, height, rateMilli, probeBase, extension);
     TCodecChooserForm form(parent);
     form.SetChoices(choices, codec);
     if (form.exec() != QDialog::Accepted || form.Chosen() < 0 || form.Chosen() >= int(choices.size()))

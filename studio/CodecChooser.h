@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "studio/AVICodec.h"
@@ -21,11 +22,27 @@ class TSettingsFileFrame;
 // stream type "vids", handler "DIB ".
 TAVICodec UncompressedAviCodec();
 
+// The progress of a probe: encoders probed so far of the total.
+using TCodecProbeProgress = std::function<void(int done, int total)>;
+
 // The uncompressed choice first, then the encoders that wrote a probe frame of
 // width x height at the rate (thousandths of frames per second), by encoder
-// name; each named by its description. The probes run side by side.
+// name; each named by its description and its encoder name, as several
+// encoders share a description. The probes run side by side.
 std::vector<TAVICodec> ProbeAviCodecs(int32_t width, int32_t height, int32_t rateMilli, const QString& probeBase,
-                                      const QString& extension);
+                                      const QString& extension, const TCodecProbeProgress& progress = {});
+
+// The choices for a film of the size and rate: probed on the first request of
+// the run (with the progress shown over parent), the same answer afterwards.
+const std::vector<TAVICodec>& OfferedAviCodecs(QWidget* parent, int32_t width, int32_t height, int32_t rateMilli,
+                                               const QString& probeBase, const QString& extension);
+// What OfferedAviCodecs probes with (ProbeAviCodecs; tests count the probes),
+// and forgetting the answers of the run.
+using TCodecProber = std::function<std::vector<TAVICodec>(int32_t width, int32_t height, int32_t rateMilli,
+                                                          const QString& probeBase, const QString& extension,
+                                                          const TCodecProbeProgress& progress)>;
+TCodecProber& AviCodecProber();
+void ForgetOfferedAviCodecs();
 
 // The list of codecs with OK and Cancel.
 class TCodecChooserForm : public QDialog {
@@ -42,7 +59,7 @@ public:
     QPushButton* CancelButton;
 };
 
-// Probes the codecs for the film, shows the chooser and on OK puts the chosen
+// Takes the offered codecs for the film, shows the chooser and on OK puts the chosen
 // codec (name and options) into codec; false on Cancel, codec unchanged.
 bool ChooseAVICodec(TAVICodec& codec, QWidget* parent, int32_t rateMilli, int32_t width, int32_t height,
                     const QString& probeBase, const QString& extension);

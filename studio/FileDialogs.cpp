@@ -1,9 +1,16 @@
 #include "studio/FileDialogs.h"
 
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QStringList>
 
+#include <exception>
+#include <memory>
+
 #include "core/graphics/MapPictureLookup.h"
+#include "core/graphics/PictureFiles.h"
+#include "core/graphics/RasterImage.h"
+#include "core/settings/Localization.h"
 #include "platform/ImageDialogs.h"
 
 namespace {
@@ -56,8 +63,21 @@ std::string TQtFileDialogs::ChooseOpenFile(const TFileDialogRequest& request)
 {
     if (request.MapPreview) {
         TOpenImageDialog dialog(Parent);
+        // As the editor's map dialog: only the preview switch (with its text)
+        // and the picture's size are shown, and the picture is read by our own
+        // readers, which know every map picture type.
+        dialog.CustomStyle = true;
         dialog.MapStyle = true;
         dialog.MapPictureLookup = [](const QString& file) { return FindMapPicture(file); };
+        dialog.PreviewCheck->setText(Q(Translate("stePreview")));
+        dialog.PreviewLoader = [](const QString& file) {
+            try {
+                const std::unique_ptr<TRG> picture = ReadPictureFile(file);
+                return picture ? picture->ReadOnlyImage().copy() : QImage();
+            } catch (const std::exception&) {
+                return QImage();
+            }
+        };
         Prepare(dialog, request);
         return Chosen(dialog);
     }

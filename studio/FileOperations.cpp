@@ -47,6 +47,8 @@ bool TFileModule::ChooseSaveFile(std::string& fileName, TFileDialogs& dialogs)
 {
     TFileDialogRequest request;
     request.Title = Translate("steSaveAnimation");
+    // The dialog opens in the animations folder, made here on a fresh program folder.
+    QDir().mkpath(QString::fromStdString(AnimationsFolder));
     request.Folder = AnimationsFolder;
     request.FileName = fileName;
     request.Filter = AnimationFilter;

@@ -35,3 +35,9 @@ struct TFilmDialogButtons {
     QPushButton* Help;
 };
 TFilmDialogButtons AddFilmDialogButtons(QDialog* dialog, QBoxLayout* layout, const char* firstText, const char* firstName);
+
+// Before a film dialog shows again for a document (of any kind): its size from
+// the rows now shown, so that no group keeps the height an earlier kind left
+// and no list is cut; placed centred on its main window and wholly on the
+// screen that window is on.
+void FitAndPlaceFilmDialog(QDialog* dialog);

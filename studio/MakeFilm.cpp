@@ -86,7 +86,7 @@ bool TMakeFilmForm::Execute(const TFilmTarget& target)
     TempComboBox->setChecked(settings.Optimize);
     JPEGCheckBox->setChecked(settings.FlashJpeg);
     UpdateQualityRows();
-    adjustSize();
+    FitAndPlaceFilmDialog(this);
 
     const bool started = exec() == QDialog::Accepted;
     if (!started) {

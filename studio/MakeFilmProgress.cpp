@@ -6,11 +6,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/app/ProgressWindow.h"
 #include "studio/AnimationAction.h"
 #include "studio/FilmTarget.h"
 
 TMakeFilmProgressForm::TMakeFilmProgressForm(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
+    // Above the film dialog it belongs to, as its transient window, but not
+    // above every window: a message shown while the film runs (a write error,
+    // the stop question) must not be hidden under it.
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName("MakeFilmProgressForm");
     setWindowTitle("steMakeFilmProgress");
@@ -47,17 +51,29 @@ bool TMakeFilmProgressForm::Run(const TFilmTarget& target)
     if (parentWidget())
         move(parentWidget()->window()->geometry().center() - rect().center());
     show();
+    // Map redraws during the film (a globe's every frame) report their steps
+    // here, under the film's task.
+    TKartenZeichnenInfoFenster* drawing = KartenZeichnenInfoFenster;
+    TKartenZeichnenInfoFenster::TProgressListener before;
+    if (drawing) {
+        before = drawing->ProgressListener();
+        drawing->SetProgressListener([this](const std::string& text, double) { ShowTask(text); });
+    }
     // The run stops reporting here however the loop ends.
     struct TDetach {
         TMakeFilmProgressForm& form;
+        TKartenZeichnenInfoFenster* drawing;
+        TKartenZeichnenInfoFenster::TProgressListener before;
         ~TDetach()
         {
+            if (drawing && drawing == KartenZeichnenInfoFenster)
+                drawing->SetProgressListener(std::move(before));
             form.action_->ShowProgress = nullptr;
             form.action_->ProcessMessages = nullptr;
             form.action_ = nullptr;
             form.hide();
         }
-    } detach{*this};
+    } detach{*this, drawing, std::move(before)};
     const bool made = target.MakeFilm();
     QApplication::processEvents();
     return made;

@@ -167,7 +167,7 @@ bool TNewAnimationForm::OpenAnimation(TOrmelindStudioForm& mainForm, const std::
         error = fileName + ": the file cannot be read";
         return false;
     }
-    std::unique_ptr<TAnimation> doc = CreateAnimation(kind);
+    std::unique_ptr<TAnimation> doc = CreateAnimationForDocument(kind);
     if (!doc) {
         // An unknown kind is not taken for a map video: its content is unknown too.
         error = fileName + ": not an animation document of a known kind";

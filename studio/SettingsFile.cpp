@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -15,6 +14,7 @@
 #include "core/settings/Localization.h"
 #include "studio/AnimationSettings.h"
 #include "studio/AnimationOutput.h"
+#include "studio/FileDialogs.h"
 
 namespace {
 
@@ -89,13 +89,16 @@ TSettingsFileFrame::TSettingsFileFrame(QWidget* parent) : QFrame(parent)
     connect(CompressedBox, &QCheckBox::clicked, this, [this] { CompressedBoxClick(); });
     connect(CodecButton, &QToolButton::clicked, this, [this] { CodecEditButtonClick(); });
     connect(PathButton, &QToolButton::clicked, this, [this] { PathEditButtonClick(); });
+    // The studio's own save dialog: the filter text converted to Qt's form, its
+    // patterns matching either letter case.
     FileNameChooser = [this](const std::string& title, const std::string& folder, const std::string& name,
                              const std::string& filter) {
-        const QString start = name.empty() ? QString::fromStdString(folder) : QString::fromStdString(name);
-        return QFileDialog::getSaveFileName(this, QString::fromStdString(title), start,
-                                            QString::fromStdString(filter), nullptr,
-                                            QFileDialog::DontConfirmOverwrite)
-            .toStdString();
+        TFileDialogRequest request;
+        request.Title = title;
+        request.Folder = folder;
+        request.FileName = name;
+        request.Filter = filter;
+        return TQtFileDialogs(window()).ChooseSaveFile(request);
     };
 }
 

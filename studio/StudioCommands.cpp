@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QFileInfo>
 #include <QMenu>
 
@@ -84,6 +85,8 @@ void TOrmelindStudioForm::StartUp(const QStringList& arguments)
     bounds.setWidth(ini.ReadInteger("MainForm", "Width", bounds.width()));
     bounds.setHeight(ini.ReadInteger("MainForm", "Height", bounds.height()));
     setGeometry(bounds);
+    SelectionWidth = ini.ReadInteger("MainForm", "SelectionWidth", -1);
+    PropertiesHeight = ini.ReadInteger("MainForm", "PropertiesHeight", -1);
     if (ini.ReadBool("MainForm", "Maximized", true))
         showMaximized();
     else
@@ -104,6 +107,10 @@ void TOrmelindStudioForm::ShutDown()
     ini.WriteInteger("MainForm", "Top", normal.top());
     ini.WriteInteger("MainForm", "Width", normal.width());
     ini.WriteInteger("MainForm", "Height", normal.height());
+    if (SelectionWidth > 0 && PropertiesHeight > 0) {
+        ini.WriteInteger("MainForm", "SelectionWidth", SelectionWidth);
+        ini.WriteInteger("MainForm", "PropertiesHeight", PropertiesHeight);
+    }
     try {
         ini.UpdateFile();
     } catch (const platform::IniFileError& e) {
@@ -287,6 +294,23 @@ void TOrmelindStudioForm::RunFilmDialog(const std::function<bool(const TFilmTarg
     TAnimationList beforeList;
     beforeList.Assign(animation_->List);
     const TAnimationSettings beforeSettings = animation_->Settings;
+    // The keyboard returns to this window when the dialog and its progress
+    // window have closed, however the dialog ends: the window manager may leave
+    // no window active after the stay-on-top progress window was hidden.
+    QPointer<QWidget> focused = focusWidget();
+    struct TFocusBack {
+        TOrmelindStudioForm& form;
+        QPointer<QWidget>& focused;
+        ~TFocusBack()
+        {
+            form.raise();
+            form.activateWindow();
+            if (focused && focused->isVisible() && focused->isEnabled())
+                focused->setFocus(Qt::ActiveWindowFocusReason);
+            else
+                form.setFocus(Qt::ActiveWindowFocusReason);
+        }
+    } focusBack{*this, focused};
     if (dialog(FilmTarget())) {
         if (!animation_->Settings.Path.empty())
             FilmsFolder = FolderOf(animation_->Settings.Path);

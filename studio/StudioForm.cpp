@@ -15,6 +15,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/app/RecentFiles.h"
 #include "core/graphics/ResourcePictures.h"
 #include "core/settings/Localization.h"
@@ -134,6 +136,17 @@ void TOrmelindStudioForm::CreatePanes()
     VertSplitter->addWidget(PropertiesFrame);
     VertSplitter->setStretchFactor(0, 1);
     HorzSplitter->setStretchFactor(1, 1);
+    // A splitter the user drags fixes that division from then on.
+    connect(HorzSplitter, &QSplitter::splitterMoved, this, [this] {
+        SelectionWidth = HorzSplitter->sizes().value(0, -1);
+        if (PropertiesHeight < 0)
+            PropertiesHeight = VertSplitter->sizes().value(1, -1);
+    });
+    connect(VertSplitter, &QSplitter::splitterMoved, this, [this] {
+        PropertiesHeight = VertSplitter->sizes().value(1, -1);
+        if (SelectionWidth < 0)
+            SelectionWidth = HorzSplitter->sizes().value(0, -1);
+    });
     SelectionFrame->installEventFilter(this);
     SelectionFrame->setAcceptDrops(true);
     PaneOthers();
@@ -442,14 +455,18 @@ void TOrmelindStudioForm::FitSelectionWidth()
 
 void TOrmelindStudioForm::FirstShowLayout()
 {
-    const int width = HorzSplitter->width();
-    const int selection = (width - HorzSplitter->handleWidth()) / 2;
-    HorzSplitter->setSizes({selection, width - HorzSplitter->handleWidth() - selection});
+    // Half the width for the selection and a third of the height for the
+    // property pane, until the user moves a splitter: then the user's sizes,
+    // as far as the window holds them.
+    const int width = HorzSplitter->width() - HorzSplitter->handleWidth();
+    const int selection = SelectionWidth > 0 ? std::min(SelectionWidth, std::max(width - 1, 1)) : width / 2;
+    HorzSplitter->setSizes({selection, width - selection});
     const int client = centralWidget()->height();
     const int standard = StandardFrame->isVisible() ? StandardFrame->height() : 0;
-    const int properties = (client - standard - VertSplitter->handleWidth()) / 3;
-    const int upper = VertSplitter->height() - VertSplitter->handleWidth() - properties;
-    VertSplitter->setSizes({upper, properties});
+    const int room = VertSplitter->height() - VertSplitter->handleWidth();
+    const int properties = PropertiesHeight > 0 ? std::min(PropertiesHeight, std::max(room - 1, 1))
+                                                : (client - standard - VertSplitter->handleWidth()) / 3;
+    VertSplitter->setSizes({room - properties, properties});
     LayoutDone = true;
 }
 
@@ -480,8 +497,17 @@ void TOrmelindStudioForm::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     if (workFlow_->Shown && !SelectionFrame->IsMaximized() && !PreviewFrame->IsMaximized() &&
-        !PropertiesFrame->IsMaximized())
+        !PropertiesFrame->IsMaximized()) {
+        // The division follows the window (maximised after the first show, or
+        // resized) until the user sets it, and then keeps the user's sizes;
+        // the pane layout runs once the splitters have their new size.
+        if (LayoutDone)
+            QTimer::singleShot(0, this, [this] {
+                if (!SelectionFrame->IsMaximized() && !PreviewFrame->IsMaximized() && !PropertiesFrame->IsMaximized())
+                    FirstShowLayout();
+            });
         FitSelectionWidth();
+    }
 }
 
 void TOrmelindStudioForm::changeEvent(QEvent* event)

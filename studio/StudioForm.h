@@ -155,6 +155,10 @@ public:
     std::unique_ptr<TStudioFileChoices> FileChoices;
     QTimer* PlaybackTimer;
     bool LayoutDone = false;
+    // The panes' division the user chose by a splitter (kept in the INI file
+    // under "MainForm"); -1 until chosen, and then the window's size decides.
+    int SelectionWidth = -1;
+    int PropertiesHeight = -1;
 
 signals:
     // The editor's "map saved" frame arrived (the program's channel emits it).

@@ -64,9 +64,11 @@ double TTimelineGraph::SecondsToX(double seconds) const
     return PlotLeft() + seconds / TimeMax() * PlotWidth();
 }
 
+// The values keep off the plot's frame, so that a curve at 0 % or 100 % (an
+// "Always" curve) is not drawn under the axis lines.
 double TTimelineGraph::PercentToY(double percent) const
 {
-    return PlotBottom() - percent / 100.0 * PlotHeight();
+    return PlotBottom() - ValueInset - percent / 100.0 * (PlotHeight() - 2 * ValueInset);
 }
 
 double TTimelineGraph::XToSeconds(double x) const
@@ -76,7 +78,8 @@ double TTimelineGraph::XToSeconds(double x) const
 
 double TTimelineGraph::YToPercent(double y) const
 {
-    return PlotHeight() > 0 ? (PlotBottom() - y) / PlotHeight() * 100.0 : 0.0;
+    const int span = PlotHeight() - 2 * ValueInset;
+    return span > 0 ? (PlotBottom() - ValueInset - y) / span * 100.0 : 0.0;
 }
 
 int32_t TTimelineGraph::PointAt(QPoint p) const

@@ -29,6 +29,7 @@ public:
     static constexpr int TimeAxisHeight = 32;      // time axis with its labels
     static constexpr int TitleGap = 10;            // above the plot, room for the top label
     static constexpr int PointRadius = 5;          // hit distance of a curve point
+    static constexpr int ValueInset = 4;           // 0 % and 100 % lie this far inside the plot's frame
     static constexpr int LineDistance = 4;         // hit distance of the value line
 
     explicit TTimelineGraph(QWidget* parent = nullptr);

@@ -178,6 +178,8 @@ bool SaveMap(std::string& documentPath)
 {
     documentPath.clear();
     CheckMapsFolder();
+    // The maps folder of a fresh program folder is made by the first save.
+    QDir().mkpath(Q(MapsFolder));
     PreviousMapsFolder = MapsFolder;
     return SaveMapAndImage(MapsFolder, MapFileName, MapImageExt, documentPath);
 }

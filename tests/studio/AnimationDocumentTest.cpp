@@ -164,6 +164,30 @@ TEST_F(AnimationDocumentTest, CameraRectKeepsTheCropInsideTheMap)
     EXPECT_FALSE(doc.Camera.IsSet());
 }
 
+TEST_F(AnimationDocumentTest, WithoutACameraPathTheTargetIsTheMiddleOfThePictureWithItsMargins)
+{
+    // Margins of different sizes on both axes, so the map's own middle and the
+    // picture's middle differ on each.
+    TAnimationMapVideo doc;
+    doc.Map.Setting.Rec.MapWidth = 900;
+    doc.Map.Setting.Rec.MarginX = 100;
+    doc.Map.Setting.Rec.MapHeight = 560;
+    doc.Map.Setting.Rec.MarginY = 40;
+    doc.Settings.Width = 400;
+    doc.Settings.Height = 300;
+    doc.Settings.Duration.FrameRate = 25;
+    doc.Settings.Duration.Seconds = 1;
+    for (double x : {0.0, 0.5, 1.0}) {
+        int32_t X = -1, Y = -1;
+        doc.CameraTarget(x, X, Y);
+        EXPECT_EQ(X, 500) << x;
+        EXPECT_EQ(Y, 300) << x;
+    }
+    const TCamera cam = doc.CameraRect(500, 300);
+    EXPECT_EQ(cam.Left, 300);
+    EXPECT_EQ(cam.Top, 150);
+}
+
 TEST_F(AnimationDocumentTest, MapFilmWritesEveryFrameAndCancelLeavesNone)
 {
     const QByteArray bytes = MakeDocument();
@@ -203,6 +227,34 @@ TEST_F(AnimationDocumentTest, MapFilmWritesEveryFrameAndCancelLeavesNone)
         const ToolResult r = RunTool("ffprobe", {"-v", "error", "-count_frames", "-show_entries",
                                                  "stream=nb_read_frames", "-of", "csv=p=0", film});
         EXPECT_EQ(r.Out.trimmed().toStdString(), "10");
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AnimationDocumentTest, TheFirstFilmMakesItsFolder)
+{
+    // A fresh program folder has no films folder yet, nor the folder below it
+    // a user typed: the film makes them, as an AVI and as a picture series.
+    const struct { int32_t format; const char* folder; const char* first; } cases[] = {
+        {FileFormatAvi, "Animations/", "film.AVI"}, {FileFormatPictures, "New/Series/", "film0001.TIF"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const QByteArray bytes = MakeDocument();
+        TAnimationMapVideo doc;
+        BinaryStream stream(bytes, "film.OLA");
+        doc.LoadFromStream(stream);
+        doc.Map.Raster.Allocate(40, 30, rgkRGB);
+        doc.Settings.Duration.Seconds = 0;
+        doc.Settings.Duration.Frames = 2;
+        doc.Settings.FileFormat = c.format;
+        doc.Settings.Path = Folder + c.folder + "film";
+        ASSERT_FALSE(QFileInfo::exists(QString::fromStdString(Folder + c.folder)));
+        ASSERT_TRUE(doc.MakeFilm()) << (messages->Shown.empty() ? "" : messages->Shown[0].Text);
+        EXPECT_TRUE(messages->Shown.empty());
+        EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(Folder + c.folder + c.first)));
     }
 }
 

@@ -3,7 +3,9 @@
 // are gone afterwards, and the chooser answered with real clicks.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -59,6 +61,16 @@ TEST_F(CodecChooserTest, OffersWhatWritesAFilmOfTheSizeAndNothingElse)
     const std::set<std::string> evenNames = Encoders(even);
     for (const char* expected : {"mjpeg", "libx264", "mpeg4", "ffv1"})
         EXPECT_TRUE(evenNames.count(expected)) << expected;
+    // Each entry tells its encoder apart: its description and its name, no
+    // two entries alike.
+    std::set<std::string> texts;
+    for (const TAVICodec& c : even) {
+        if (c.IsUncompressedHandler())
+            continue;
+        EXPECT_NE(c.Name.find(" (" + c.EncoderName() + ")"), std::string::npos) << c.Name;
+        EXPECT_GT(c.Name.size(), c.EncoderName().size() + 3) << c.Name;
+        EXPECT_TRUE(texts.insert(c.Name).second) << c.Name << " twice";
+    }
 
     // Encoders of 4:2:0 pictures need even sizes: at an odd size fewer are offered.
     const std::set<std::string> oddNames = Encoders(ProbeAviCodecs(33, 17, 25000, Base(), ".AVI"));
@@ -108,6 +120,12 @@ TEST_F(CodecChooserTest, TheChooserTakesTheClickedCodecAndCancelKeepsTheOld)
     WhenChooserShows([&](TCodecChooserForm& form) {
         offered = form.CodecList->count();
         EXPECT_EQ(form.Chosen(), 0);  // the codec of entry is selected
+        // No entry is cut: the encoder names stand at their ends.
+        const QFontMetrics metrics(form.CodecList->font());
+        for (int i = 0; i < form.CodecList->count(); ++i)
+            EXPECT_LE(metrics.horizontalAdvance(form.CodecList->item(i)->text()),
+                      form.CodecList->viewport()->width())
+                << form.CodecList->item(i)->text().toStdString();
         const auto items = form.CodecList->findItems("Motion JPEG", Qt::MatchContains);
         ASSERT_FALSE(items.isEmpty());
         form.CodecList->setCurrentItem(items[0]);
@@ -128,6 +146,54 @@ TEST_F(CodecChooserTest, TheChooserTakesTheClickedCodecAndCancelKeepsTheOld)
     EXPECT_FALSE(ChooseAVICodec(codec, nullptr, 25000, 64, 40, Base(), ".AVI"));
     EXPECT_TRUE(codec.Equals(before));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(CodecChooserTest, EachSizeAndRateIsProbedOnceInARunWithItsProgressShown)
+{
+    ForgetOfferedAviCodecs();
+    const TCodecProber real = AviCodecProber();
+    struct TAsked { int32_t width, height, rate; };
+    std::vector<TAsked> probes;
+    bool progressShown = false;
+    AviCodecProber() = [&](int32_t width, int32_t height, int32_t rate, const QString&, const QString&,
+                           const TCodecProbeProgress& progress) {
+        probes.push_back({width, height, rate});
+        progress(1, 2);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "CodecProbeProgress" && w->isVisible())
+                progressShown = true;
+        progress(2, 2);
+        TAVICodec mjpeg;
+        mjpeg.SetEncoder("mjpeg");
+        mjpeg.Name = "Motion JPEG (mjpeg)";
+        return std::vector<TAVICodec>{UncompressedAviCodec(), mjpeg};
+    };
+    auto choose = [&](int32_t rate, int32_t width, int32_t height) {
+        TAVICodec codec = UncompressedAviCodec();
+        int offered = 0;
+        WhenChooserShows([&](TCodecChooserForm& form) {
+            offered = form.CodecList->count();
+            Click(form.CancelButton);
+        });
+        EXPECT_FALSE(ChooseAVICodec(codec, nullptr, rate, width, height, Base(), ".AVI"));
+        return offered;
+    };
+    // The first request probes and shows its progress; the same size and rate
+    // again takes the answer; another size or rate probes again.
+    EXPECT_EQ(choose(25000, 64, 40), 2);
+    EXPECT_TRUE(progressShown);
+    EXPECT_EQ(choose(25000, 64, 40), 2);
+    EXPECT_EQ(probes.size(), 1u);
+    EXPECT_EQ(choose(29970, 64, 40), 2);
+    EXPECT_EQ(choose(25000, 64, 48), 2);
+    EXPECT_EQ(choose(25000, 66, 40), 2);
+    EXPECT_EQ(choose(25000, 64, 40), 2);
+    ASSERT_EQ(probes.size(), 4u);
+    EXPECT_EQ(probes[1].rate, 29970);
+    EXPECT_EQ(probes[2].height, 48);
+    EXPECT_EQ(probes[3].width, 66);
+    AviCodecProber() = real;
+    ForgetOfferedAviCodecs();
 }
 
 } // namespace

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -19,7 +22,10 @@
 #include "core/settings/Folders.h"
 #include "core/settings/Localization.h"
 #include "platform/ImageDialogs.h"
+#include "core/graphics/PictureFiles.h"
+#include "core/graphics/RasterImage.h"
 #include "studio/FileDialogs.h"
+#include "tests/support/DialogDriving.h"
 #include "studio/FileOperations.h"
 #include "studio/StudioFileChoices.h"
 #include "tests/support/CoreFixture.h"
@@ -52,6 +58,7 @@ protected:
         LocaleTable = {{"steOpenMap", "Karte öffnen", "Open map"},
                        {"steOpenAnimation", "Animation öffnen", "Open animation"},
                        {"steSaveAnimation", "Animation speichern", "Save animation"},
+                       {"stePreview", "Vorschau", "Preview"},
                        {"steFileFilterMap", "Karten (*.OLR;*.TIF)|*.OLR;*.TIF", "Maps (*.OLR;*.TIF)|*.OLR;*.TIF"}};
         Language = 0;
     }
@@ -81,6 +88,7 @@ TEST_F(FileDialogsTest, EachDialogAsksItsOwnAndAnswersOrCancels)
          TFileModule::ChooseAnimationFile},
         {"Save animation", AnimationsFolder, TFileModule::AnimationFilter, false, true, TFileModule::ChooseSaveFile},
     };
+    ASSERT_FALSE(QFileInfo::exists(QString::fromStdString(AnimationsFolder)));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         answering.Asked.clear();
@@ -98,6 +106,9 @@ TEST_F(FileDialogsTest, EachDialogAsksItsOwnAndAnswersOrCancels)
         EXPECT_EQ(answering.Saves[0], c.save);
         // Only the save dialog presets a name.
         EXPECT_EQ(asked.FileName, c.save ? "Tour" : "");
+        // The save dialog opens in the animations folder, made when it was not there.
+        if (c.save)
+            EXPECT_TRUE(QFileInfo(QString::fromStdString(AnimationsFolder)).isDir());
 
         answering.Answer.clear();
         name = "Tour";
@@ -118,15 +129,7 @@ TEST(QtDialogFilter, PatternsInBothCasesAndTheTextOnce)
 }
 
 // Acts on the file dialog as soon as it shows.
-void WhenDialogShows(std::function<void(QFileDialog&)> act)
-{
-    QTimer::singleShot(5, [act] {
-        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
-            act(*dialog);
-        else
-            WhenDialogShows(act);
-    });
-}
+void WhenDialogShows(std::function<void(QFileDialog&)> act) { WhenModalShows<QFileDialog>(std::move(act)); }
 
 // Types the name into the dialog's name field and presses Enter.
 void TypeAndConfirm(QFileDialog& dialog, const QString& name)
@@ -180,6 +183,11 @@ TEST_F(FileDialogsTest, QtDialogsOpenInTheFolderWithTheFilterAndTakeTheChosenFil
     doc.write("\x01.PNG", 5);
     doc.close();
     QImage(4, 4, QImage::Format_RGB32).save(QString::fromStdString(MapsFolder) + "Alps.PNG");
+    // A TIFF map picture, previewed by the program's own reader.
+    TRG tiff;
+    tiff.Allocate(6, 3, rgkRGB);
+    tiff.Clear(TColor(0x203040), false);
+    SavePictureFile(tiff, QString::fromStdString(MapsFolder) + "Rhine.tif");
     WhenDialogShows([&](QFileDialog& dialog) {
         auto* images = qobject_cast<TOpenImageDialog*>(&dialog);
         ASSERT_NE(images, nullptr);
@@ -187,6 +195,18 @@ TEST_F(FileDialogsTest, QtDialogsOpenInTheFolderWithTheFilterAndTakeTheChosenFil
         EXPECT_TRUE(images->MapStyle);
         images->SelectionChanged(map);
         EXPECT_EQ(images->ShownFile(), QString::fromStdString(MapsFolder) + "Alps.PNG");
+        // The preview panel shows the labelled preview switch and the size, nothing unlabelled.
+        QStringList shown;
+        for (QWidget* w : dialog.findChild<QWidget*>("PreviewPane")->findChildren<QWidget*>())
+            if (w->isVisible() && w != images->PreviewLabel)
+                shown << w->metaObject()->className();
+        shown.sort();
+        EXPECT_EQ(shown, (QStringList{"QCheckBox", "QLabel"}));
+        EXPECT_EQ(images->PreviewCheck->text(), "Preview");
+        EXPECT_EQ(images->SizeLabel->text(), "4 x 4");
+        images->SelectionChanged(QString::fromStdString(MapsFolder) + "Rhine.tif");
+        EXPECT_EQ(images->SizeLabel->text(), "6 x 3");
+        EXPECT_FALSE(images->PreviewLabel->pixmap().isNull());
         QTest::keyClick(&dialog, Qt::Key_Escape);
     });
     name = "kept";

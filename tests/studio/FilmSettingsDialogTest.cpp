@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -15,11 +17,17 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QListView>
+#include <QTemporaryDir>
 
 #include <functional>
 
 #include "AnimationFixtures.h"
 #include "TestOutput.h"
+#include "core/settings/Localization.h"
+#include "studio/AnimationOutputVideo.h"
 #include "studio/AnimationSettingsEdit.h"
 #include "studio/DurationChange.h"
 #include "studio/SettingsFile.h"
@@ -180,6 +188,60 @@ TEST(SettingsFileFrame, ACancelledCodecChoiceUnchecksCompression)
     EXPECT_TRUE(settings.Compressed);
 }
 
+TEST(SettingsFileFrame, ThePathDialogShowsTheFilterInQtsFormAndMatchesEitherCase)
+{
+    const TLocaleTable savedTable = LocaleTable;
+    const uint8_t savedLanguage = Language;
+    LocaleTable = {{"steFileFilterAVI", "AVI-Video (*.AVI)|*.AVI", "AVI video (*.AVI)|*.AVI"},
+                   {"steFileFilterSinglePicsJPG", "JPEG-Einzelbilder (*.JPG)|*.JPG", "JPEG pictures (*.JPG)|*.JPG"}};
+    Language = 0;
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/";
+    for (const char* name : {"tour.avi", "Other.AVI", "notes.txt", "frame0001.jpg"})
+        QFile(folder + name).open(QIODevice::WriteOnly);
+
+    TAnimationSettings settings;
+    settings.Path = (folder + "World").toStdString();
+    TAnimationOutputVideo video;
+    QWidget window;
+    auto* frame = new TSettingsFileFrame(&window);
+    window.show();
+    frame->Fill(settings, video);
+    frame->FilmsFolder = folder.toStdString();
+
+    // What the dialog offers: the filter's text once, its pattern in both
+    // cases, and the files of either case it lets through.
+    const struct { int format, picture; QString filter; QStringList listed; QString typed, path; } cases[] = {
+        {0, 0, "AVI video (*.AVI *.avi)", {"Other.AVI", "tour.avi"}, "tour.avi", "tour"},
+        {1, PictureTypeJpeg, "JPEG pictures (*.JPG *.jpg)", {"frame0001.jpg"}, "series.JPG", "series"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter.toStdString());
+        frame->FormatBox->setCurrentIndex(c.format);
+        frame->PictureFormatBox->setCurrentIndex(c.picture);
+        QStringList filters, listed;
+        WhenModalShows<QFileDialog>([&](QFileDialog& dialog) {
+            filters = dialog.nameFilters();
+            QApplication::processEvents();
+            QTest::qWait(200);  // the file system model fills in the background
+            for (QListView* view : dialog.findChildren<QListView*>("listView"))
+                for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+                    listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
+            auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(edit, nullptr);
+            edit->clear();
+            QTest::keyClicks(edit, c.typed);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        QTest::mouseClick(frame->PathButton, Qt::LeftButton);
+        EXPECT_EQ(filters, QStringList{c.filter});
+        listed.sort();
+        EXPECT_EQ(listed, c.listed);
+        EXPECT_EQ(frame->PathEdit->text(), folder + c.path);
+    }
+    LocaleTable = savedTable;
+    Language = savedLanguage;
+}
+
 // A film of 10 s at 25 fps whose one entry starts halfway.
 struct SettingsDialogTest : ::testing::Test {
     TTestOutput choices = VideoOutput();
@@ -313,6 +375,62 @@ TEST_F(SettingsDialogTest, OkWithoutChangesReportsNoChange)
 {
     EXPECT_FALSE(Run([] {}, true));
     EXPECT_EQ(settings.Duration.Seconds, 10);
+}
+
+} // namespace
+
+namespace {
+
+// The film dialogs are made once and used for every kind of document: each
+// opens over its main window on the screen, its groups at their own height and
+// its lists wide enough for their entries, whatever kind came before.
+TEST(FilmDialogPlacement, EveryKindGetsTheSameSoundLayoutOverTheMainWindow)
+{
+    QWidget main;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    main.setGeometry(screen.left(), screen.top(), 300, 200);  // at the screen's corner
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    TAnimationSettingsForm form(&main);
+    TAnimationSettings settings;
+    settings.Width = 640;
+    settings.Height = 480;
+    settings.Duration.Seconds = 10;
+    settings.Duration.FrameRate = 25;
+    TAnimationList list;
+    TVideoTime position;
+    TTestOutput video = VideoOutput(), flash = FlashOutput();
+    video.Formats.AddFormat(1920, 1080, 25, "A rather long name of a standard size");
+    struct TSeen { QRect frame; int duration, sizeWidth, sizeHint; };
+    auto run = [&](TTestOutput& output) {
+        TFilmTarget target;
+        target.Settings = &settings;
+        target.List = &list;
+        target.Position = &position;
+        target.Output = &output;
+        TSeen seen{};
+        WhenShown(&form, [&] {
+            QApplication::processEvents();
+            seen.frame = form.frameGeometry();
+            seen.duration = form.DurationBox->height();
+            seen.sizeWidth = form.FormatFrame->SizeBox->width();
+            seen.sizeHint = form.FormatFrame->SizeBox->sizeHint().width();
+            QTest::mouseClick(form.CancelButton, Qt::LeftButton);
+        });
+        form.Execute(target, false, false);
+        return seen;
+    };
+    const TSeen first = run(video), reduced = run(flash), again = run(video);
+    for (const TSeen& s : {first, reduced, again}) {
+        SCOPED_TRACE(testing::Message() << s.frame.width() << "x" << s.frame.height());
+        EXPECT_TRUE(screen.contains(s.frame)) << s.frame.x() << "," << s.frame.y();
+        EXPECT_EQ(s.duration, form.DurationBox->sizeHint().height());
+    }
+    for (const TSeen& s : {first, again})
+        EXPECT_GE(s.sizeWidth, s.sizeHint);
+    EXPECT_EQ(first.frame, again.frame);
+    // Centred on the main window as far as the screen allows.
+    EXPECT_NEAR(first.frame.center().x(), std::max(main.frameGeometry().center().x(), screen.left() + first.frame.width() / 2), 2);
 }
 
 } // namespace

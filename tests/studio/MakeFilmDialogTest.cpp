@@ -13,11 +13,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
 #include "AnimationFixtures.h"
 #include "TestOutput.h"
+#include "core/app/ProgressWindow.h"
 #include "studio/DurationChange.h"
 #include "studio/MakeFilm.h"
 #include "studio/MakeFilmProgress.h"
@@ -92,6 +94,36 @@ TEST_F(MakeFilmTest, StartMakesTheFilmAndCloses)
     EXPECT_FALSE(form.Progress->isVisible());
     ASSERT_EQ(progressTexts.size(), 1u);
     EXPECT_EQ(progressTexts[0], "Frame 50");
+}
+
+TEST_F(MakeFilmTest, MapDrawingStepsDuringTheFilmShowUnderItsTask)
+{
+    // A listener of the map drawing before the film, and a globe-like film
+    // whose frames redraw the map and report their steps.
+    int earlierCalls = 0;
+    KartenZeichnenInfoFenster->SetProgressListener([&](const std::string&, double) { ++earlierCalls; });
+    std::string during;
+    QWindow* progressParent = nullptr;
+    bool staysOnTop = true;
+    target.MakeFilm = [&] {
+        // The progress is above its film dialog, not above every window (a
+        // message during the film would be hidden under it).
+        progressParent = form.Progress->windowHandle() ? form.Progress->windowHandle()->transientParent() : nullptr;
+        staysOnTop = form.Progress->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        action.ReportProgress(10, "Frames");
+        KartenZeichnenInfoFenster->ProgressListener()("Relief", 40.0);
+        during = form.Progress->TaskLabel->text().toStdString();
+        return true;
+    };
+    Run([&] { Click(form.StartButton); });
+    EXPECT_EQ(during, "Frames Relief");
+    EXPECT_EQ(progressParent, form.windowHandle());
+    EXPECT_FALSE(staysOnTop);
+    EXPECT_EQ(earlierCalls, 0);
+    // The earlier listener is back after the film.
+    KartenZeichnenInfoFenster->ProgressListener()("after", 1.0);
+    EXPECT_EQ(earlierCalls, 1);
+    KartenZeichnenInfoFenster->SetProgressListener(nullptr);
 }
 
 TEST_F(MakeFilmTest, AnExistingFilmFileIsAskedAboutAndNoKeepsTheDialogOpen)

@@ -222,12 +222,15 @@ TEST_F(MapFlashFilmTest, CancelAndFailuresLeaveTheOlderFilm)
         unchanged();
     }
 
-    // A movie that cannot be created names its file and writes no page.
+    // A movie that cannot be created (its folder would be a file) names its
+    // file and writes no page.
     doc.Action.Reset();
     doc.Settings.Duration.FrameRate = 12;
-    doc.Settings.Path = Folder + "missing/film";
+    WriteFile(Folder + "blocked", "a file, not a folder");
+    doc.Settings.Path = Folder + "blocked/film";
     EXPECT_FALSE(doc.MakeFilm());
-    EXPECT_NE(Shown().find("missing/film.SWF"), std::string::npos) << Shown();
+    EXPECT_NE(Shown().find("blocked/film.SWF"), std::string::npos) << Shown();
+    QFile::remove(QString::fromStdString(Folder + "blocked"));
     unchanged();
 }
 
@@ -322,6 +325,16 @@ TEST_F(MapFlashFilmTest, ConversionKeepsTheFilmAndTheDocumentReadsBackAsFlash)
     read->Settings.Preview = true;
     read->Settings.PreviewRate = 0;
     EXPECT_DOUBLE_EQ(TAnimationOutputFlash::MovieFrameRate(read->Settings), 6);
+}
+
+TEST_F(MapFlashFilmTest, TheFirstMovieMakesItsFolder)
+{
+    TAnimationMapFlash doc;
+    MakeDocument(doc);
+    doc.Settings.Path = Folder + "Animations/film";
+    ASSERT_TRUE(doc.MakeFilm()) << Shown();
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(Folder + "Animations/film.SWF")));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(Folder + "Animations/film.HTML")));
 }
 
 } // namespace

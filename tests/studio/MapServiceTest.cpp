@@ -350,12 +350,7 @@ TEST_F(MapServiceTest, GlobeFilmEndsWhereItBeganAndSavesTheLoadedLayers)
     EXPECT_EQ(globe.UnrotatedLayers, doc.UnrotatedLayers);
 
     REQUIRE_TOOL("ffmpeg");
-    const ToolResult r = RunTool("ffmpeg", {"-v", "error", "-i", film, "-f", "framemd5", "-"});
-    ASSERT_TRUE(r.Ok()) << r.Err.toStdString();
-    QStringList sums;
-    for (const QString& line : r.Out.split('\n', Qt::SkipEmptyParts))
-        if (!line.startsWith('#'))
-            sums << line.section(',', -1).trimmed();
+    QStringList sums = FrameSums(film);
     ASSERT_EQ(sums.size(), 9);
     EXPECT_EQ(sums.first(), sums.last());  // a whole turn
     EXPECT_NE(sums[0], sums[2]);           // the globe turns meanwhile

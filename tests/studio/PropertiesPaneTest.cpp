@@ -428,3 +428,31 @@ TEST_F(PropertiesPaneTest, ZoomChangesTheChartWidthAndKeepsThePositionInView)
 }
 
 } // namespace
+namespace {
+
+TEST_F(PropertiesPaneTest, AnAlwaysCurveIsDrawnInsideThePlotsFrame)
+{
+    // The curve of "Always 100 %" and of "Always 0 %" lies clear of the axis
+    // lines at the top and bottom of the plot and shows in its own colour
+    // along the whole film.
+    Pick({symbol});
+    const struct { int type; double percent; } cases[] = {{ChronoAlways100, 100}, {ChronoAlways0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        ChooseCurve(c.type);
+        const QImage shot = Graph()->grab().toImage();
+        const int y = int(std::lrint(Graph()->PercentToY(c.percent)));
+        EXPECT_GE(y, Graph()->PlotTop() + 3);
+        EXPECT_LE(y, Graph()->PlotBottom() - 3);
+        int blue = 0, columns = 0;
+        for (int x = Graph()->PlotLeft() + 10; x < Graph()->PlotRight() - 10; ++x, ++columns) {
+            const QColor pixel = shot.pixelColor(x * shot.width() / Graph()->width(), y * shot.height() / Graph()->height());
+            if (pixel.blue() > 180 && pixel.red() < 120 && pixel.green() < 120)
+                ++blue;
+        }
+        EXPECT_GT(blue, columns * 9 / 10) << blue << " of " << columns;
+        EXPECT_NEAR(Graph()->YToPercent(Graph()->PercentToY(c.percent)), c.percent, 1e-9);
+    }
+}
+
+} // namespace

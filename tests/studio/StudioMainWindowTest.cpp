@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QSplitterHandle>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -258,6 +259,18 @@ TEST_F(StudioMainWindowTest, ANewMapVideoIsSetUpUndoneSavedReopenedAndFilmed)
     EXPECT_EQ(Probe(film), "rawvideo,64,40,25/1,25");
     // The settings were those of entry: no undo entry.
     EXPECT_FALSE(Enabled("EditUndoAction"));
+    // The keyboard is the main window's again: Ctrl+N opens the new-animation dialog.
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &Form());
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->window(), &Form());
+    bool newShown = false;
+    WhenShown(Form().NewAnimationForm, [this, &newShown] {
+        newShown = true;
+        Form().NewAnimationForm->reject();
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(newShown);
 
     // Cancel during the next film (another name): no file is left.
     doc->Settings.Path = (root + "/Stopped").toStdString();
@@ -402,14 +415,90 @@ TEST_F(StudioMainWindowTest, RecentFilesAndDropOpenDocumentsOfAKnownKindOnly)
     EXPECT_EQ(Form().Animation()->Name, "B");
     EXPECT_EQ(StudioRecentFiles().Entries().front(), a.toStdString());
 
-    // A stored kind the studio does not know is refused, the open document stays.
-    QFile bad(root + "/Odd.OLA");
-    ASSERT_TRUE(QFile::copy(a, root + "/Odd.OLA"));
-    ASSERT_TRUE(bad.open(QIODevice::ReadWrite));
-    bad.write(QByteArray("\x07\x00\x00\x00", 4));
-    bad.close();
-    EXPECT_FALSE(Form().OpenAnimation((root + "/Odd.OLA").toStdString(), true));
-    EXPECT_EQ(Form().Animation()->Name, "B");
+    // The stored kinds 0 and 7 of earlier map videos open as a map video (and
+    // are saved as one); a kind the studio does not know is refused and the
+    // open document stays.
+    const struct { char kind; const char* name; bool opens; } kinds[] = {
+        {0, "Zero", true}, {7, "Seven", true}, {4, "Four", false}, {9, "Nine", false}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        const QString odd = root + "/" + k.name + ".OLA";
+        ASSERT_TRUE(QFile::copy(a, odd));
+        QFile bad(odd);
+        ASSERT_TRUE(bad.open(QIODevice::ReadWrite));
+        bad.write(QByteArray(1, k.kind) + QByteArray(3, '\0'));
+        bad.close();
+        Form().Flow().Modified = false;
+        EXPECT_EQ(Form().OpenAnimation(odd.toStdString(), true), k.opens);
+        ASSERT_NE(Form().Animation(), nullptr);
+        if (!k.opens) {
+            EXPECT_EQ(Form().Animation()->Name, "A");
+            continue;
+        }
+        EXPECT_EQ(Form().Animation()->Name, k.name);
+        EXPECT_EQ(Form().Animation()->Kind, AnimationKindMapVideo);
+        ASSERT_TRUE(Form().Animation()->SaveToFile(odd.toStdString()));
+        int32_t stored = -1;
+        ASSERT_TRUE(ReadAnimationKind(odd.toStdString(), stored));
+        EXPECT_EQ(stored, AnimationKindMapVideo);
+        Form().DropFiles({a});
+    }
+}
+
+TEST_F(StudioMainWindowTest, TheTimelineHasRoomAndThePanesDivisionIsKept)
+{
+    // Shown at the design size first, then made large (as maximising does):
+    // the division follows, and the chart of a picked object can be read.
+    NewMapVideo();
+    ASSERT_NE(Form().Animation(), nullptr);
+    Form().showNormal();
+    Form().resize(849, 493);
+    QTest::qWait(50);
+    ASSERT_TRUE(Form().LayoutDone);
+    Form().resize(1600, 1000);
+    QTest::qWait(50);
+    auto* pane = qobject_cast<TPropertiesFrame*>(Form().PropertiesFrame);
+    ASSERT_NE(pane, nullptr);
+    TObjectList picked;
+    picked.AddCopy(Form().Animation()->Map.Objects.GetObject(0));
+    pane->ShowObjects(picked);
+    QApplication::processEvents();
+    TTimelineGraph* graph = pane->TimelineFrame->TimelineGraph;
+    const int third = (Form().centralWidget()->height() - Form().StandardFrame->height() - 6) / 3;
+    EXPECT_NEAR(Form().VertSplitter->sizes()[1], third, 1);
+    EXPECT_GE(graph->PlotHeight(), 150);
+    EXPECT_LE(std::abs(Form().HorzSplitter->sizes()[0] - Form().HorzSplitter->sizes()[1]), 1);
+
+    // The user drags the splitter above the property pane up:
+    // kept when the window changes its size, and at the next start.
+    QSplitterHandle* handle = Form().VertSplitter->handle(1);
+    const QPoint middle(handle->width() / 2, handle->height() / 2);
+    QTest::mousePress(handle, Qt::LeftButton, {}, middle);
+    QTest::mouseMove(handle, middle - QPoint(0, 50));
+    QTest::mouseMove(handle, middle - QPoint(0, 100));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, middle - QPoint(0, 100));
+    const int chosen = Form().VertSplitter->sizes()[1];
+    EXPECT_GT(chosen, third + 50);
+    const int selection = Form().HorzSplitter->sizes()[0];
+    Form().resize(1500, 950);
+    QTest::qWait(50);
+    EXPECT_EQ(Form().VertSplitter->sizes()[1], chosen);
+    EXPECT_EQ(Form().HorzSplitter->sizes()[0], selection);
+
+    const std::string ini = IniFileName;
+    Form().Flow().Modified = false;
+    program.reset();
+    {
+        const platform::IniFile file(ini);
+        EXPECT_EQ(file.ReadInteger("MainForm", "PropertiesHeight", -1), chosen);
+        EXPECT_EQ(file.ReadInteger("MainForm", "SelectionWidth", -1), selection);
+    }
+    program = std::make_unique<TStudioProgram>(folder.ProgramFile("OrmelindStudio"));
+    Form().showNormal();
+    Form().resize(1500, 950);
+    QTest::qWait(50);
+    EXPECT_EQ(Form().VertSplitter->sizes()[1], chosen);
+    EXPECT_EQ(Form().HorzSplitter->sizes()[0], selection);
 }
 
 TEST_F(StudioMainWindowTest, BarsAndFoldersAreKeptInTheIniFileAndPanesMaximize)
@@ -457,6 +546,48 @@ TEST_F(StudioMainWindowTest, BarsAndFoldersAreKeptInTheIniFileAndPanesMaximize)
 } // namespace
 
 namespace {
+
+TEST_F(StudioMainWindowTest, AGlobeFilmFromTheStudioHasTheFramesOfTheSameDocumentFilmedAlone)
+{
+    REQUIRE_TOOL("ffmpeg");
+    TNewAnimationForm* dialog = Form().NewAnimationForm;
+    WhenShown(dialog, [this, dialog] {
+        Click(dialog->GlobeButton);
+        WhenShown(Form().SettingsForm, [this] {
+            SmallFilmSettings();
+            Click(Form().SettingsForm->OKButton);
+        });
+        Click(dialog->OKButton);
+    });
+    Click(Form().StandardFrame->NewButton);
+    TAnimation* doc = Form().Animation();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->Kind, AnimationKindGlobe);
+    doc->Settings.Duration.Seconds = 0;
+    doc->Settings.Duration.Frames = 6;
+    doc->Settings.Optimize = false;
+    doc->Settings.Path = (root + "/Studio").toStdString();
+    const std::string saved = (root + "/Globe.OLA").toStdString();
+    ASSERT_TRUE(doc->SaveToFile(saved)) << doc->LastError;
+    // The preview shows another moment first, as a user looks around.
+    doc->Position.Frames = 3;
+    Form().PreviewPane->Refresh();
+    doc->Position.Frames = 0;
+    Form().PreviewPane->Refresh();
+    WhenShown(Form().MakeFilmForm, [this] { Click(Form().MakeFilmForm->StartButton); });
+    Click(Form().StandardFrame->FilmButton);
+    const QString studioFilm = root + "/Studio.AVI";
+    ASSERT_TRUE(QFileInfo::exists(studioFilm)) << (messages->Shown.empty() ? "" : messages->Shown.back().Text);
+
+    // The saved document filmed by a document of its own, as makefilm does.
+    std::unique_ptr<TAnimation> alone = CreateAnimation(AnimationKindGlobe);
+    ASSERT_TRUE(alone->LoadFromFile(saved, true)) << alone->LastError;
+    alone->Settings.Path = (root + "/Alone").toStdString();
+    ASSERT_TRUE(alone->MakeFilm());
+    const QStringList a = FrameSums(studioFilm), b = FrameSums(root + "/Alone.AVI");
+    ASSERT_EQ(a.size(), 6);
+    EXPECT_EQ(a, b);
+}
 
 TEST_F(StudioMainWindowTest, KindsOfNewDocumentsAndConversionKeepMapSettingsAndTimings)
 {

@@ -21,6 +21,18 @@ inline void WhenShown(QWidget* dialog, std::function<void()> act)
     });
 }
 
+// Runs `act` once a modal dialog of the type is the active modal window.
+template <typename Dialog>
+void WhenModalShows(std::function<void(Dialog&)> act)
+{
+    QTimer::singleShot(5, [act] {
+        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget()))
+            act(*dialog);
+        else
+            WhenModalShows<Dialog>(act);
+    });
+}
+
 // Types into a widget, then moves the focus away so that it is left.
 inline void TypeAndLeave(QWidget* edit, const QString& text, QWidget* elsewhere)
 {

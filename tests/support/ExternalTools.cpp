@@ -97,3 +97,14 @@ std::map<std::string, std::string> ProbeVideoStream(const QString& file)
     }
     return values;
 }
+
+QStringList FrameSums(const QString& file)
+{
+    const ToolResult r = RunTool("ffmpeg", {"-v", "error", "-i", file, "-f", "framemd5", "-"});
+    EXPECT_TRUE(r.Ok()) << r.Err.toStdString();
+    QStringList sums;
+    for (const QString& line : r.Out.split('\n', Qt::SkipEmptyParts))
+        if (!line.startsWith('#'))
+            sums << line.section(',', -1).trimmed();
+    return sums;
+}

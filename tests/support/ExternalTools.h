@@ -26,6 +26,8 @@ ToolResult RunTool(const QString& program, const QStringList& args, int timeoutM
 // and rate, as "key" -> value (codec_name, codec_tag_string, width, height,
 // r_frame_rate, nb_read_frames). A failing run fails the test and gives what was read.
 std::map<std::string, std::string> ProbeVideoStream(const QString& file);
+// The MD5 sum of every decoded frame of the film's video, in order (ffmpeg's framemd5).
+QStringList FrameSums(const QString& file);
 // Whether the checks must run: true in CI.
 bool CheckingToolsRequired();
 

@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <limits>
 #include <map>
 #include <string>
 
@@ -79,9 +81,12 @@ TEST_F(MakeFilmTest, FilmsOfEveryCodecAndAPictureSeries)
         const QString film = program.filePath(QString("film-") + c.codec + ".avi");
         ASSERT_EQ(Run({document, "--output", film, "--codec", c.codec}), 0) << err;
         EXPECT_NE(out.find("per film second"), std::string::npos) << out;
-        // "film.avi" is taken as the AVI name, not extended.
-        const QString written = film.chopped(4) + ".AVI";
+        // "film.avi" is the AVI name itself: neither extended nor respelled,
+        // and no file of the program's spelling or a work file is left.
+        const QString written = film;
         ASSERT_TRUE(QFile::exists(written)) << out;
+        EXPECT_FALSE(QFile::exists(film.chopped(4) + ".AVI"));
+        EXPECT_NE(out.find(written.toStdString()), std::string::npos) << out;
         auto p = ProbeVideoStream(written);
         EXPECT_EQ(p["codec_name"], c.name);
         if (c.tag)
@@ -97,6 +102,20 @@ TEST_F(MakeFilmTest, FilmsOfEveryCodecAndAPictureSeries)
     ASSERT_EQ(pictures.size(), 25);
     EXPECT_EQ(pictures.first(), "pic0001.TIF");
     EXPECT_EQ(pictures.last(), "pic0025.TIF");
+
+    // The series' picture type follows the name's extension, its spelling kept.
+    const struct { const char* output; const char* first; const char* codec; } series[] = {
+        {"png.png", "png0001.png", "png"}, {"jpg.JPG", "jpg0001.JPG", "mjpeg"}, {"bmp.Bmp", "bmp0001.Bmp", "bmp"}};
+    for (const auto& c : series) {
+        SCOPED_TRACE(c.output);
+        ASSERT_EQ(Run({document, "--output", program.filePath(c.output), "--format", "pictures"}), 0) << err;
+        const QString prefix = QString(c.output).left(3);
+        const QStringList written = QDir(program.path()).entryList({prefix + "*"}, QDir::Files, QDir::Name);
+        ASSERT_EQ(written.size(), 25) << written.join(' ').toStdString();
+        EXPECT_EQ(written.first(), c.first);
+        EXPECT_EQ(ProbeVideoStream(program.filePath(c.first))["codec_name"], c.codec);
+    }
+    EXPECT_TRUE(QDir(program.path()).entryList({".makefilm*"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 // The options for checking interrupted films: parts of a given size, and
@@ -178,13 +197,59 @@ TEST_F(MakeFilmTest, FlashFilmsOfAVideoDocumentAndOfAFlashDocument)
 
 TEST_F(MakeFilmTest, BadArgumentsAndDocumentsAreRefused)
 {
+    // --help is the usage on the standard output, every kind listed.
+    EXPECT_EQ(Run({"--help"}), 0);
+    EXPECT_NE(out.find("usage: makefilm"), std::string::npos) << out;
+    EXPECT_NE(out.find("--kind map|flash|globe"), std::string::npos) << out;
+    EXPECT_TRUE(err.empty()) << err;
     EXPECT_EQ(Run({}), 1);
+    EXPECT_NE(err.find("--kind map|flash|globe"), std::string::npos) << err;
+    // Documents too short for their kind are named, without the usage.
+    for (int size : {0, 1, 3}) {
+        SCOPED_TRACE(size);
+        WriteFile(document.toStdString(), QByteArray(size, '\x02'));
+        EXPECT_EQ(Run({document}), 3);
+        EXPECT_NE(err.find("World.OLA"), std::string::npos) << err;
+        EXPECT_NE(err.find("not an animation document"), std::string::npos) << err;
+        EXPECT_EQ(err.find("usage"), std::string::npos) << err;
+    }
     EXPECT_EQ(Run({document, "--format", "mpeg"}), 1);
     EXPECT_EQ(Run({program.filePath("none.OLA")}), 1);
     WriteFile(document.toStdString(), QByteArray("\x02\x00\x00\x00\xC8\x00\x00\x00\xFF\xFF\xFF\x7F", 12));
     EXPECT_EQ(Run({document}), 3);
     EXPECT_NE(err.find("World.OLA"), std::string::npos) << err;
     EXPECT_EQ(Run({"--new", mapDocument, document, "--kind", "flat"}), 1);
+}
+
+TEST_F(MakeFilmTest, ANewDocumentOfAMapThatCannotBeDrawnIsRefusedByItsField)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const TMapSettingsRec good = Rec();
+    const struct { const char* field; std::function<void(TMapSettingsRec&)> spoil; } cases[] = {
+        {"extract", [&](TMapSettingsRec& r) { r.Extract.LonMin = nan; }},
+        {"extract", [&](TMapSettingsRec& r) { r.Extract.LatMax = inf; }},
+        {"rotation", [&](TMapSettingsRec& r) { r.RotationLon = -inf; }},
+        {"rotation", [&](TMapSettingsRec& r) { r.RotationLat = nan; }},
+        {"margins", [](TMapSettingsRec& r) { r.MarginX = -2; }},
+        {"margins", [](TMapSettingsRec& r) { r.MarginY = 2000000000; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        Rec() = good;
+        c.spoil(Rec());
+        const QString map = program.filePath("Spoilt.OLR");
+        WriteFile(map.toStdString(), DocumentBytes());
+        QFile::remove(document);
+        EXPECT_EQ(Run({"--new", map, document}), 3);
+        EXPECT_NE(err.find(std::string("the map's ") + c.field), std::string::npos) << err;
+        EXPECT_NE(err.find("Spoilt.OLR"), std::string::npos) << err;
+        EXPECT_FALSE(QFile::exists(document));
+    }
+    Rec() = good;
+    // The margins at their largest still make a document.
+    Rec().MarginX = 0;
+    WriteFile(mapDocument.toStdString(), DocumentBytes());
+    EXPECT_EQ(Run({"--new", mapDocument, document}), 0) << err;
 }
 
 TEST_F(MakeFilmTest, GlobeFilmTurnsOnceAround)
@@ -206,12 +271,7 @@ TEST_F(MakeFilmTest, GlobeFilmTurnsOnceAround)
     EXPECT_EQ(p["width"], "64");
     EXPECT_EQ(p["height"], "48");
     EXPECT_EQ(p["nb_read_frames"], "10");
-    const ToolResult r = RunTool("ffmpeg", {"-v", "error", "-i", film, "-f", "framemd5", "-"});
-    ASSERT_TRUE(r.Ok()) << r.Err.toStdString();
-    QStringList sums;
-    for (const QString& line : r.Out.split('\n', Qt::SkipEmptyParts))
-        if (!line.startsWith('#'))
-            sums << line.section(',', -1).trimmed();
+    QStringList sums = FrameSums(film);
     ASSERT_EQ(sums.size(), 10);
     EXPECT_EQ(sums.first(), sums.last());
     EXPECT_EQ(sums.removeDuplicates(), 1);

@@ -11,12 +11,17 @@
 // at most N uncompressed bytes; makefilm --settle FOLDER finishes or undoes
 // what film runs killed in the folder left there, as the next run would.
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 
@@ -47,13 +52,15 @@ double SecondsSince(TClock::time_point start)
     return std::chrono::duration<double>(TClock::now() - start).count();
 }
 
+constexpr const char* UsageText =
+    "usage: makefilm DOCUMENT.OLA [--output FILE] [--format avi|pictures|swf] [--codec NAME]\n"
+    "       makefilm --new MAP.OLR DOCUMENT.OLA [--kind map|flash|globe] [--size WxH] [--seconds S] [--rate R]\n"
+    "  NAME: uncompressed or an installed encoder (mjpeg, libx264, ...)\n"
+    "  --format pictures takes the picture type from FILE's extension (.tif, .bmp, .jpg, .png)\n";
+
 int Usage(const char* why)
 {
-    std::fprintf(stderr,
-                 "makefilm: %s\nusage: makefilm DOCUMENT.OLA [--output FILE] [--format avi|pictures|swf] "
-                 "[--codec NAME]\n       makefilm --new MAP.OLR DOCUMENT.OLA [--kind map|globe] [--size WxH] [--seconds S] "
-                 "[--rate R]\n  NAME: uncompressed or an installed encoder (mjpeg, libx264, ...)\n",
-                 why);
+    std::fprintf(stderr, "makefilm: %s\n%s", why, UsageText);
     return 1;
 }
 
@@ -62,11 +69,100 @@ std::string StripFilmExtension(const std::string& path)
 {
     const QFileInfo info(QString::fromStdString(path));
     const QString suffix = info.suffix().toUpper();
-    for (const char* known : {"AVI", "SWF", "TIF", "BMP", "JPG", "PNG"})
+    for (const char* known : {"AVI", "SWF", "TIF", "TIFF", "BMP", "JPG", "JPEG", "PNG"})
         if (suffix == known)
             return path.substr(0, path.size() - size_t(info.suffix().size()) - 1);
     return path;
 }
+
+// The picture type a series file name asks for by its extension; -1 for none.
+int32_t PictureTypeOfName(const std::string& path)
+{
+    const QString suffix = QFileInfo(QString::fromStdString(path)).suffix().toUpper();
+    if (suffix == "TIF" || suffix == "TIFF")
+        return PictureTypeTiff;
+    if (suffix == "BMP")
+        return PictureTypeBmp;
+    if (suffix == "JPG" || suffix == "JPEG")
+        return PictureTypeJpeg;
+    if (suffix == "PNG")
+        return PictureTypePng;
+    return -1;
+}
+
+// The field of a map document's settings that no map can be drawn with, or
+// empty when every field can be: the film run would refuse the document later.
+std::string UndrawableMapField(const TMapSettingsRec& r)
+{
+    constexpr int32_t MaxSide = 65535;
+    const TGeoBoundsRec& e = r.Extract;
+    for (double v : {e.LonMin, e.LonMax, e.LatMin, e.LatMax})
+        if (!std::isfinite(v))
+            return "extract (" + std::to_string(e.LonMin) + ", " + std::to_string(e.LonMax) + ", " +
+                   std::to_string(e.LatMin) + ", " + std::to_string(e.LatMax) + ")";
+    if (!std::isfinite(r.RotationLon) || !std::isfinite(r.RotationLat))
+        return "rotation (" + std::to_string(r.RotationLon) + ", " + std::to_string(r.RotationLat) + ")";
+    if (r.MapWidth <= 0 || r.MapHeight <= 0 || r.MapWidth > MaxSide || r.MapHeight > MaxSide)
+        return "map size (" + std::to_string(r.MapWidth) + " x " + std::to_string(r.MapHeight) + ")";
+    if (r.MarginX < 0 || r.MarginY < 0 || r.MarginX > MaxSide - r.MapWidth || r.MarginY > MaxSide - r.MapHeight)
+        return "margins (" + std::to_string(r.MarginX) + " x " + std::to_string(r.MarginY) + ")";
+    return {};
+}
+
+// A film whose name the user spelled with the extension in other letters than
+// the program writes ("film.avi"): it is written under a work name beside it
+// and its files then take the user's spelling, so that no file of the
+// program's spelling is touched.
+class TUserSpelling {
+public:
+    // Empty when the name needs nothing done (no extension, or the program's own).
+    TUserSpelling(const std::string& output, const std::string& programExtension)
+    {
+        const QFileInfo info(QString::fromStdString(output));
+        const QString suffix = "." + info.suffix();
+        if (info.suffix().isEmpty() || suffix == QString::fromStdString(programExtension) ||
+            suffix.compare(QString::fromStdString(programExtension), Qt::CaseInsensitive) != 0)
+            return;
+        folder_ = info.absolutePath() + "/";
+        name_ = info.completeBaseName();
+        extension_ = suffix;
+        programExtension_ = QString::fromStdString(programExtension);
+        work_ = ".makefilm-" + QString::number(QCoreApplication::applicationPid()) + "-" + name_;
+    }
+    bool Active() const { return !work_.isEmpty(); }
+    std::string WorkPath() const { return (folder_ + work_).toStdString(); }
+    // Every written file of the work name under the user's name ("-2", "0001"
+    // and the like kept); false with the file named when one cannot be moved.
+    bool Finish(std::string& failed) const
+    {
+        for (const QString& file : WorkFiles()) {
+            if (!file.endsWith(programExtension_))
+                continue;
+            const QString middle = file.mid(work_.size(), file.size() - work_.size() - programExtension_.size());
+            const QString target = folder_ + name_ + middle + extension_;
+            std::error_code ec;
+            std::filesystem::rename((folder_ + file).toStdString(), target.toStdString(), ec);
+            if (ec) {
+                failed = target.toStdString() + " (" + ec.message() + ")";
+                return false;
+            }
+        }
+        return true;
+    }
+    // Removes what is left under the work name.
+    void Discard() const
+    {
+        for (const QString& file : WorkFiles())
+            QFile::remove(folder_ + file);
+    }
+
+private:
+    QStringList WorkFiles() const
+    {
+        return QDir(folder_).entryList({work_ + "*"}, QDir::Files | QDir::Hidden, QDir::Name);
+    }
+    QString folder_, name_, extension_, programExtension_, work_;
+};
 
 class TCore {
 public:
@@ -131,6 +227,11 @@ int NewDocument(const char* program, const std::string& map, const std::string& 
             std::fprintf(stderr, "makefilm: %s\n", animation.LastError.c_str());
             return 3;
         }
+        const std::string field = UndrawableMapField(animation.Map.Setting.Rec);
+        if (!field.empty()) {
+            std::fprintf(stderr, "makefilm: %s: the map's %s cannot be drawn\n", map.c_str(), field.c_str());
+            return 3;
+        }
         TAnimationSettings& st = animation.Settings;
         if (w > 0) {
             st.Width = w;
@@ -172,6 +273,10 @@ int main(int argc, char** argv)
             into = argv[++i];
             return true;
         };
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(UsageText, stdout);
+            return 0;
+        }
         if (arg == "--output") {
             if (!value(output))
                 return Usage("--output needs a file");
@@ -221,8 +326,17 @@ int main(int argc, char** argv)
         return NewDocument(argv[0], newMap, document, kindName.empty() && format == "swf" ? "flash" : kindName, size,
                            seconds, rate);
     int32_t kind = 0;
-    if (!ReadAnimationKind(document, kind))
-        return Usage(("cannot read \"" + document + "\"").c_str());
+    const QFileInfo documentInfo(QString::fromStdString(document));
+    if (!documentInfo.isFile()) {
+        std::fprintf(stderr, "makefilm: %s: no such document\n", document.c_str());
+        return 1;
+    }
+    if (!ReadAnimationKind(document, kind)) {
+        std::fprintf(stderr, "makefilm: %s: not an animation document (%lld bytes, too short for its kind)\n",
+                     document.c_str(), static_cast<long long>(documentInfo.size()));
+        return 3;
+    }
+    kind = OpenedAnimationKind(kind);
     std::unique_ptr<TAnimation> animation = CreateAnimation(kind);
     if (!animation || !animation->Output) {
         std::fprintf(stderr, "makefilm: %s: films of document kind %d are not written by this program yet\n",
@@ -257,12 +371,19 @@ int main(int argc, char** argv)
             return Usage("this document kind writes video, not SWF");
         }
         TAnimationSettings& s = animation->Settings;
-        if (!output.empty())
-            s.Path = StripFilmExtension(output);
         if (format == "avi")
             s.FileFormat = FileFormatAvi;
         else if (format == "pictures")
             s.FileFormat = FileFormatPictures;
+        // A series takes its picture type from the name, as the film dialog
+        // offers the types by their extensions.
+        // (".tif" keeps a document's LZW TIFF, which has the same extension.)
+        const int32_t named = PictureTypeOfName(output);
+        if (s.FileFormat == FileFormatPictures && named >= 0 &&
+            !(named == PictureTypeTiff && s.PictureType == PictureTypeTiffLzw))
+            s.PictureType = named;
+        if (!output.empty())
+            s.Path = StripFilmExtension(output);
         if (!codec.empty() && animation->GetKind() == AnimationKindMapFlash)
             return Usage("a Flash film has no codec");
         if (codec == "uncompressed") {
@@ -282,8 +403,25 @@ int main(int argc, char** argv)
                 lastShown = percent;
             }
         };
+        // The film under the user's own spelling of its extension ("film.avi").
+        const bool keepsSpelling = animation->GetKind() != AnimationKindMapFlash;
+        const TUserSpelling spelling(keepsSpelling ? output : std::string(),
+                                     animation->Output->GetFileExtension(s.FileFormat, s.PictureType));
+        std::string filmName = animation->FilmFileName();
+        if (spelling.Active())
+            filmName = filmName.substr(0, filmName.size() - output.size() + output.rfind('.')) +
+                       output.substr(output.rfind('.'));
+        if (spelling.Active())
+            s.Path = spelling.WorkPath();
         start = TClock::now();
-        const bool made = animation->MakeFilm();
+        bool made = animation->MakeFilm();
+        std::string failed;
+        if (made && spelling.Active() && !spelling.Finish(failed)) {
+            std::fprintf(stderr, "\nmakefilm: %s cannot be written\n", failed.c_str());
+            made = false;
+        }
+        if (spelling.Active())
+            spelling.Discard();
         std::fprintf(stderr, "\n");
         const double filmSeconds = SecondsSince(start);
         phases.push_back({"film", filmSeconds});
@@ -292,7 +430,7 @@ int main(int argc, char** argv)
             return 4;
         }
         const double length = s.Duration.GetSecondsNonZero();
-        std::printf("makefilm: %s, %d x %d, %d frames, %.3f s of film\n", animation->FilmFileName().c_str(),
+        std::printf("makefilm: %s, %d x %d, %d frames, %.3f s of film\n", filmName.c_str(),
                     int(s.Width), int(s.Height), int(s.FramesToWrite()), length);
         for (const auto& [name, seconds] : phases)
             std::printf("  %-20s %9.3f s\n", name.c_str(), seconds);

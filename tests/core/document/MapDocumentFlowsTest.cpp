@@ -11,6 +11,7 @@
 #include "core/graphics/PictureFiles.h"
 #include "core/objects/ProcessManager.h"
 #include "core/settings/Localization.h"
+#include "platform/Places.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/core/document/DocumentFixture.h"
 
@@ -88,6 +89,26 @@ TEST_F(MapFlowsTest, SaveIntoAMissingFolderWritesNothing)
     EXPECT_EQ(MapsFolder, Folder);
     ASSERT_EQ(messages->Shown.size(), 1u);
     EXPECT_EQ(messages->Shown[0].Text, "steErrorDirectoryDoesNotExist");
+}
+
+TEST_F(MapFlowsTest, TheFirstSaveMakesTheDefaultMapsFolder)
+{
+    // A fresh program folder: the maps folder named in the settings is not
+    // there, nor the default one below the documents place.
+    platform::InstallPlaces(std::make_unique<platform::TStandardPlaces>(Folder + "program", true));
+    MapsFolder = Folder + "gone/";
+    FillMap();
+    MapFileName = "First";
+    MapImageExt = ".png";
+    const std::string maps = platform::Places().DocumentsRoot() + "/Maps/";
+    ASSERT_FALSE(Exists(maps));
+    std::string doc;
+    const bool saved = SaveMap(doc);
+    platform::InstallPlaces(nullptr);
+    ASSERT_TRUE(saved) << (messages->Shown.empty() ? "" : messages->Shown[0].Text);
+    EXPECT_EQ(doc, maps + "First.OLR");
+    EXPECT_TRUE(Exists(maps + "First.OLR"));
+    EXPECT_TRUE(Exists(maps + "First.png"));
 }
 
 TEST_F(MapFlowsTest, SaveAsOntoAnExistingMapAsksOnceWithTheBareName)

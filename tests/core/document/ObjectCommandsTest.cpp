@@ -7,11 +7,13 @@
 #include "core/document/ObjectClipboard.h"
 #include "core/document/ObjectCommands.h"
 #include "core/graphics/MapView.h"
+#include "core/mapdraw/Layer.h"
 #include "core/mapdraw/MapDrawModule.h"
 #include "core/objects/TextObject.h"
 #include "core/objects/ObjectList.h"
 #include "core/objects/ProcessManager.h"
 #include "core/objects/WorkList.h"
+#include "core/settings/CoordinateConversion.h"
 #include "core/settings/MapSettings.h"
 #include "platform/Clipboard.h"
 #include "tests/core/objects/SampleObjects.h"
@@ -302,6 +304,192 @@ TEST_F(ObjectCommandsTest, MouseMovesAreRecordedTogetherUnlessAMapRunPlacesThem)
     RecordPendingMoves(view);
     EXPECT_EQ(WorkList->Count(), 1);
     ProcessManager->Batch = 0;
+}
+
+// A fixed-size map wider than its extract: the view shows the 200 x 100 map
+// inside 40 x 20 pixels of margin, so every item stands 20 right and 10 down
+// of its object's map position.
+class ObjectCommandsMarginTest : public ObjectCommandsTest {
+protected:
+    void SetUp() override
+    {
+        ObjectCommandsTest::SetUp();
+        CurrentMapSettings().Rec.MarginX = 40;
+        CurrentMapSettings().Rec.MarginY = 20;
+        CurrentMapSettings().Rec.FixedSize = 1;
+        view.ShowRGWithMargin(*samples::Raster(200, 100, 0x808080), 40, 20, clWhite, false);
+        // Markers move only where the map's own raster gives a geographic position.
+        AssignRG(TopoLayer().RasterOf(MainSlot), *samples::Raster(200, 100, 0x808080));
+        SetMainLayerSlot(MainSlot);
+    }
+    // The object's map position against the map position its view item shows.
+    static void ExpectItemMatches(const TRGImage& view, const TVectorObject& o)
+    {
+        const TViewObject& item = view.Object(o.GetViewIndex());
+        EXPECT_EQ(item.Left - view.MarginX() / 2, o.GetLeft()) << "object " << o.GetId();
+        EXPECT_EQ(item.Top - view.MarginY() / 2, o.GetTop()) << "object " << o.GetId();
+    }
+    // The position of the object with that ID in the current list.
+    TObjectPositionRec PositionOf(int32_t id) const
+    {
+        const TVectorObject* o = MapObjects->FindObject(id);
+        EXPECT_NE(o, nullptr);
+        return o ? o->GetPosition() : TObjectPositionRec{};
+    }
+    TObjectPositionRec PathPointPosition(int32_t pathId, int32_t index) const
+    {
+        const auto* path = static_cast<const TPathObject*>(MapObjects->FindObject(pathId));
+        int32_t id = 0;
+        TObjectPositionRec pos{};
+        path->Points.GetItem(index, id, pos);
+        return pos;
+    }
+};
+
+TEST_F(ObjectCommandsMarginTest, ArrowMovesShiftByTheKeyedPixelsAndUndoPutsBack)
+{
+    // Each row: the keyed move; the text starts at map (100, 50).
+    const struct {
+        int32_t dx, dy;
+    } moves[] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {7, -3}};
+    for (const auto& m : moves) {
+        SCOPED_TRACE(testing::Message() << "move " << m.dx << ", " << m.dy);
+        MapObjects->Clear();
+        view.RemoveAllObjects();
+        WorkList->Clear();
+        TVectorObject& t = AddText("moved", 100, 50);
+        const int32_t id = t.GetId();
+        ExpectItemMatches(view, t);
+        Select(t);
+        MoveSelectedObjects(view, m.dx, m.dy, false);
+        EXPECT_EQ(PositionOf(id).X, 100 + m.dx);
+        EXPECT_EQ(PositionOf(id).Y, 50 + m.dy);
+        ExpectItemMatches(view, *MapObjects->FindObject(id));
+        // The geographic position follows the map pixel, not the view pixel.
+        double lon = 0, lat = 0;
+        ASSERT_TRUE(MainViewPixelToGeo(100 + m.dx, 50 + m.dy, lon, lat));
+        EXPECT_DOUBLE_EQ(PositionOf(id).Lon, lon);
+        EXPECT_DOUBLE_EQ(PositionOf(id).Lat, lat);
+        // The step records the position before and after.
+        ASSERT_EQ(WorkList->Count(), 1);
+        const auto& step = static_cast<TWorkListOLChanged&>(WorkList->GetAction(0));
+        EXPECT_EQ(step.ObjectsBefore.GetObject(0).GetPosition().X, 100);
+        EXPECT_EQ(step.ObjectsAfter.GetObject(0).GetPosition().X, 100 + m.dx);
+        EXPECT_EQ(step.ObjectsAfter.GetObject(0).GetPosition().Y, 50 + m.dy);
+        ASSERT_TRUE(UndoStep());
+        EXPECT_EQ(PositionOf(id).X, 100);
+        EXPECT_EQ(PositionOf(id).Y, 50);
+        ExpectItemMatches(view, *MapObjects->FindObject(id));
+        ASSERT_TRUE(UndoStep(false));
+        EXPECT_EQ(PositionOf(id).X, 100 + m.dx);
+        EXPECT_EQ(PositionOf(id).Y, 50 + m.dy);
+    }
+}
+
+TEST_F(ObjectCommandsMarginTest, MergedArrowRunUndoesToTheStart)
+{
+    TVectorObject& t = AddText("run", 100, 50);
+    const int32_t id = t.GetId();
+    Select(t);
+    MoveSelectedObjects(view, 1, 0, false);
+    MoveSelectedObjects(view, 1, 0, true);
+    MoveSelectedObjects(view, 0, 1, true);
+    EXPECT_EQ(WorkList->Count(), 1);
+    EXPECT_EQ(PositionOf(id).X, 102);
+    EXPECT_EQ(PositionOf(id).Y, 51);
+    ASSERT_TRUE(UndoStep());
+    EXPECT_EQ(PositionOf(id).X, 100);
+    EXPECT_EQ(PositionOf(id).Y, 50);
+}
+
+TEST_F(ObjectCommandsMarginTest, MouseDragAndResizeKeepTheMapPosition)
+{
+    // The same drag and resize on the map without and with margins must leave
+    // the objects at the same map positions.
+    struct Result {
+        TObjectPositionRec dragged, resized;
+        int32_t resizedWidth;
+    };
+    const auto run = [&](int32_t marginX, int32_t marginY) {
+        MapObjects->Clear();
+        view.RemoveAllObjects();
+        WorkList->Clear();
+        CurrentMapSettings().Rec.MarginX = marginX;
+        CurrentMapSettings().Rec.MarginY = marginY;
+        view.ShowRGWithMargin(*samples::Raster(200, 100, 0x808080), marginX, marginY, clWhite, false);
+        TVectorObject& dragged = AddText("dragged", 60, 40);
+        TVectorObject& resized = AddText("resized", 140, 60);
+        const int32_t dragId = dragged.GetId(), resizeId = resized.GetId();
+        // A drag of (13, -4) and a resize by (10, 6) that keeps the top-left corner.
+        view.MoveObject(dragged.GetViewIndex(), 13, -4);
+        TViewObject& item = view.Object(resized.GetViewIndex());
+        item.Width += 10;
+        item.Height += 6;
+        view.ObjectChanged(resized.GetViewIndex());
+        NoteMovedObject(dragged.GetViewIndex());
+        NoteMovedObject(resized.GetViewIndex());
+        RecordPendingMoves(view);
+        EXPECT_EQ(WorkList->Count(), 1);
+        const Result r{PositionOf(dragId), PositionOf(resizeId), MapObjects->FindObject(resizeId)->GetBitmap().Width()};
+        ExpectItemMatches(view, *MapObjects->FindObject(dragId));
+        // Undo puts both back where they were.
+        EXPECT_TRUE(UndoStep());
+        EXPECT_EQ(PositionOf(dragId).X, 60);
+        EXPECT_EQ(PositionOf(dragId).Y, 40);
+        EXPECT_EQ(PositionOf(resizeId).X, 140);
+        EXPECT_EQ(PositionOf(resizeId).Y, 60);
+        const TViewObject& back = view.Object(MapObjects->FindObject(dragId)->GetViewIndex());
+        EXPECT_EQ(back.Left - marginX / 2, MapObjects->FindObject(dragId)->GetLeft());
+        EXPECT_EQ(back.Top - marginY / 2, MapObjects->FindObject(dragId)->GetTop());
+        return r;
+    };
+    const Result plain = run(0, 0);
+    const Result framed = run(40, 20);
+    EXPECT_EQ(plain.dragged.X, 73);
+    EXPECT_EQ(plain.dragged.Y, 36);
+    EXPECT_EQ(framed.dragged.X, 73);
+    EXPECT_EQ(framed.dragged.Y, 36);
+    EXPECT_DOUBLE_EQ(framed.dragged.Lon, plain.dragged.Lon);
+    EXPECT_GT(plain.resizedWidth, 0);
+    EXPECT_EQ(framed.resizedWidth, plain.resizedWidth);
+    EXPECT_EQ(framed.resized.X, plain.resized.X);
+    EXPECT_EQ(framed.resized.Y, plain.resized.Y);
+}
+
+TEST_F(ObjectCommandsMarginTest, PathPointMovesByKeyAndByDragReachThePath)
+{
+    const int32_t pathId = AddPath(3);   // points at map (20, 40), (50, 40), (80, 40)
+    TVectorObject& middle = MapObjects->GetObject(2);
+    const int32_t middleId = middle.GetId();
+    ExpectItemMatches(view, middle);
+    // An arrow move of the marker.
+    Select(middle);
+    MoveSelectedObjects(view, 1, 2, false);
+    EXPECT_EQ(PositionOf(middleId).X, 51);
+    EXPECT_EQ(PositionOf(middleId).Y, 42);
+    EXPECT_EQ(PathPointPosition(pathId, 1).X, 51);
+    EXPECT_EQ(PathPointPosition(pathId, 1).Y, 42);
+    ExpectItemMatches(view, *MapObjects->FindObject(middleId));
+    ASSERT_TRUE(UndoStep());
+    EXPECT_EQ(PositionOf(middleId).X, 50);
+    EXPECT_EQ(PathPointPosition(pathId, 1).X, 50);
+    EXPECT_EQ(PathPointPosition(pathId, 1).Y, 40);
+    // A drag of the marker, committed when the mouse is let go.
+    view.DeselectAll();
+    auto* point = static_cast<TPathPointObject*>(MapObjects->FindObject(middleId));
+    DragPathPoint(view, *point, 5, -3);
+    DragPathPoint(view, *point, 2, 0);
+    CommitPathPointMove(view, *point);
+    EXPECT_EQ(PositionOf(middleId).X, 57);
+    EXPECT_EQ(PositionOf(middleId).Y, 37);
+    EXPECT_EQ(PathPointPosition(pathId, 1).X, 57);
+    EXPECT_EQ(PathPointPosition(pathId, 1).Y, 37);
+    ExpectItemMatches(view, *MapObjects->FindObject(middleId));
+    ASSERT_TRUE(UndoStep());
+    EXPECT_EQ(PositionOf(middleId).X, 50);
+    EXPECT_EQ(PositionOf(middleId).Y, 40);
+    EXPECT_EQ(PathPointPosition(pathId, 1).X, 50);
+    EXPECT_EQ(PathPointPosition(pathId, 1).Y, 40);
 }
 
 } // namespace

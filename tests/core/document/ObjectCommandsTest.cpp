@@ -13,6 +13,9 @@
 #include "core/objects/ObjectList.h"
 #include "core/objects/ProcessManager.h"
 #include "core/objects/WorkList.h"
+#include "core/objects/PathObject.h"
+#include "core/objects/PathPointObject.h"
+#include "core/settings/BinaryStream.h"
 #include "core/settings/CoordinateConversion.h"
 #include "core/settings/MapSettings.h"
 #include "platform/Clipboard.h"
@@ -270,6 +273,87 @@ TEST_F(ObjectCommandsTest, OtherProgramsTextAndPicturesPasteAsNewObjects)
     EXPECT_EQ(ProcessManager->PasteAvailable, 0);
     PasteObjects(view, 30, 30);
     EXPECT_EQ(MapObjects->Count(), 2);
+}
+
+TEST_F(ObjectCommandsTest, APastedPathKeepsItsPointsThroughARedrawAndASaveAndComesAlongToThePastePixel)
+{
+    const int32_t pathId = AddPath(3);   // points at (20, 40), (50, 40), (80, 40)
+    auto* path = static_cast<TPathObject*>(MapObjects->FindObject(pathId));
+    const int32_t pathX = path->GetPosition().X, pathY = path->GetPosition().Y;
+    path->BeginEdit(&view);
+    CopySelectedObjects(view);
+    const int32_t before = MapObjects->Count();
+    PasteObjects(view, pathX + 30, pathY + 20);
+    // The path and a point object for each of its points, one step.
+    ASSERT_EQ(MapObjects->Count(), before + 4);
+    ASSERT_EQ(WorkList->Count(), 1);
+    const TPathObject* pasted = nullptr;
+    for (int32_t i = before; i < MapObjects->Count(); ++i)
+        if (MapObjects->GetObject(i).GetKind() == KindPath)
+            pasted = static_cast<const TPathObject*>(&MapObjects->GetObject(i));
+    ASSERT_NE(pasted, nullptr);
+    const int32_t pastedId = pasted->GetId();
+    EXPECT_NE(pastedId, pathId);
+    const auto expectPoints = [&](const char* when) {
+        SCOPED_TRACE(when);
+        auto* p = static_cast<TPathObject*>(MapObjects->FindObject(pastedId));
+        ASSERT_NE(p, nullptr);
+        ASSERT_EQ(p->Points.Count(), 3);
+        for (int32_t k = 0; k < 3; ++k) {
+            int32_t id;
+            TObjectPositionRec pos;
+            p->Points.GetItem(k, id, pos);
+            const auto* point = dynamic_cast<const TPathPointObject*>(MapObjects->FindObject(id));
+            ASSERT_NE(point, nullptr) << k;
+            EXPECT_EQ(point->GetPathId(), pastedId);
+            // The group kept its shape: every point moved by the paste offset.
+            EXPECT_EQ(pos.X, 20 + 30 * k + 30) << k;
+            EXPECT_EQ(pos.Y, 40 + 20) << k;
+            EXPECT_EQ(point->GetPosition().X, pos.X);
+            EXPECT_EQ(point->GetPosition().Y, pos.Y);
+        }
+    };
+    expectPoints("after the paste");
+    // A redraw rebuilds every path from its point objects.
+    MapObjects->SyncPathPoints(*static_cast<TPathObject*>(MapObjects->FindObject(pastedId)));
+    expectPoints("after a redraw");
+    // Saved and read back.
+    BinaryStream stream;
+    MapObjects->SaveToStream(stream);
+    stream.Seek(0);
+    TObjectList reread;
+    reread.LoadFromStream(stream);
+    MapObjects->CopyFrom(reread);
+    MapObjects->SyncPathPoints(*static_cast<TPathObject*>(MapObjects->FindObject(pastedId)));
+    expectPoints("after a save and reopen");
+    // The original path kept its own points.
+    EXPECT_EQ(static_cast<TPathObject*>(MapObjects->FindObject(pathId))->Points.Count(), 3);
+}
+
+TEST_F(ObjectCommandsTest, APastedGeneratedObjectNeverTakesAnIdTheMapUses)
+{
+    // Copied in another editor: a town label whose ID this map gives a text of its own.
+    TVectorObject& mine = AddText("mine", 50, 50);
+    const int32_t mineId = mine.GetId();
+    TObjectList other;
+    other.AddCopy(*samples::Text("Bern", GenKindTown, "T5"));
+    other.AddCopy(*samples::Text("10° E", GenKindGraticule, "G10E"));
+    other.GetObject(0).Header.Id = mineId;
+    other.GetObject(1).Header.Id = mineId + 1000;   // free here: it stays
+    ObjectClipboard().Copy(other);
+    PasteObjects(view, 100, 60);
+    ASSERT_EQ(MapObjects->Count(), 3);
+    const TVectorObject& label = MapObjects->GetObject(1);
+    EXPECT_EQ(label.GetGenKey(), "T5");
+    EXPECT_TRUE(label.IsGenerated());
+    EXPECT_NE(label.GetId(), mineId);
+    EXPECT_EQ(MapObjects->GetObject(2).GetId(), mineId + 1000);
+    EXPECT_EQ(MapObjects->FindObject(mineId), &MapObjects->GetObject(0));
+    // Undoing the paste takes the pasted objects only.
+    ASSERT_TRUE(UndoStep());
+    ASSERT_EQ(MapObjects->Count(), 1);
+    EXPECT_EQ(MapObjects->GetObject(0).GetId(), mineId);
+    EXPECT_EQ(static_cast<const TTextObject&>(MapObjects->GetObject(0)).CurrentStyle.Text.str(), "mine");
 }
 
 TEST_F(ObjectCommandsTest, ArrangeIsOneStepThatUndoRestores)

@@ -168,6 +168,38 @@ TEST_F(ObjectCommandsTest, DeletingOnePointOfALongerPathIsTwoLinkedSteps)
     EXPECT_EQ(WorkList->Position(), 1);
 }
 
+TEST_F(ObjectCommandsTest, APathIsTooShortBelowTwoPointsAndDeletingOneOfTwoKeepsIt)
+{
+    for (const auto& [points, tooShort] : {std::pair{1, true}, std::pair{2, false}, std::pair{3, false}}) {
+        MapObjects->Clear();
+        view.RemoveAllObjects();
+        const int32_t pathId = AddPath(points);
+        EXPECT_EQ(MapObjects->PathTooShort(pathId), tooShort) << points << " points";
+        // Points of another path do not count.
+        AddPath(2);
+        EXPECT_EQ(MapObjects->PathTooShort(pathId), tooShort) << points << " points beside another path";
+    }
+    MapObjects->Clear();
+    view.RemoveAllObjects();
+    WorkList->Clear();
+    const int32_t pathId = AddPath(2);
+    const int32_t firstId = MapObjects->GetObject(1).GetId();
+    Select(MapObjects->GetObject(2));
+    DeleteSelectedObjects(view);
+    auto* path = static_cast<TPathObject*>(MapObjects->FindObject(pathId));
+    ASSERT_NE(path, nullptr) << "the path lost one of two points and stays";
+    ASSERT_EQ(path->Points.Count(), 1);
+    int32_t id;
+    TObjectPositionRec pos;
+    path->Points.GetItem(0, id, pos);
+    EXPECT_EQ(id, firstId);
+    EXPECT_EQ(CountKind(KindPathPoint), 1);
+    EXPECT_EQ(WorkList->Count(), 2);
+    ASSERT_TRUE(UndoStep());
+    EXPECT_EQ(static_cast<TPathObject*>(MapObjects->FindObject(pathId))->Points.Count(), 2);
+    EXPECT_EQ(CountKind(KindPathPoint), 2);
+}
+
 TEST_F(ObjectCommandsTest, DeletingAPathTakesItsPointsAlong)
 {
     const int32_t pathId = AddPath(3);

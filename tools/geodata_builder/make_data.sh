@@ -52,9 +52,9 @@ for sub in $(cd "$built" && ls -d */); do
   ln -sfn "$(cd "$built/$sub" && pwd)" "$data/$sub"
 done
 
-# The extract templates the builder wrote go into the program folder's templates
-# folders (copied: they are the program's own files, not shared data).
-for set in "Templates/Map Extract" "Vorlagen/Kartenausschnitt"; do
-  mkdir -p "$BUILD_DIR/bin/$set"
-  cp -R "$built/.templates/$set/." "$BUILD_DIR/bin/$set/"
-done
+# The extract templates the builder wrote are the program's own files (copied, not
+# linked): the English set goes into the program folder, the German one beside it
+# ("Vorlagen" in a program folder makes the interface German, like "Hilfe").
+mkdir -p "$BUILD_DIR/bin/Templates/Map Extract" "$BUILD_DIR/Vorlagen/Kartenausschnitt"
+cp -R "$built/.templates/Templates/Map Extract/." "$BUILD_DIR/bin/Templates/Map Extract/"
+cp -R "$built/.templates/Vorlagen/Kartenausschnitt/." "$BUILD_DIR/Vorlagen/Kartenausschnitt/"

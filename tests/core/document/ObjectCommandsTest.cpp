@@ -578,34 +578,29 @@ TEST_F(ObjectCommandsMarginTest, PathPointMovesByKeyAndByDragReachThePath)
     TVectorObject& middle = MapObjects->GetObject(2);
     const int32_t middleId = middle.GetId();
     ExpectItemMatches(view, middle);
+    // The marker, its view item and the path's point all at one map position.
+    const auto expectAt = [&](int32_t x, int32_t y) {
+        EXPECT_EQ(PositionOf(middleId).X, x);
+        EXPECT_EQ(PositionOf(middleId).Y, y);
+        EXPECT_EQ(PathPointPosition(pathId, 1).X, x);
+        EXPECT_EQ(PathPointPosition(pathId, 1).Y, y);
+        ExpectItemMatches(view, *MapObjects->FindObject(middleId));
+    };
     // An arrow move of the marker.
     Select(middle);
     MoveSelectedObjects(view, 1, 2, false);
-    EXPECT_EQ(PositionOf(middleId).X, 51);
-    EXPECT_EQ(PositionOf(middleId).Y, 42);
-    EXPECT_EQ(PathPointPosition(pathId, 1).X, 51);
-    EXPECT_EQ(PathPointPosition(pathId, 1).Y, 42);
-    ExpectItemMatches(view, *MapObjects->FindObject(middleId));
+    expectAt(51, 42);
     ASSERT_TRUE(UndoStep());
-    EXPECT_EQ(PositionOf(middleId).X, 50);
-    EXPECT_EQ(PathPointPosition(pathId, 1).X, 50);
-    EXPECT_EQ(PathPointPosition(pathId, 1).Y, 40);
+    expectAt(50, 40);
     // A drag of the marker, committed when the mouse is let go.
     view.DeselectAll();
     auto* point = static_cast<TPathPointObject*>(MapObjects->FindObject(middleId));
     DragPathPoint(view, *point, 5, -3);
     DragPathPoint(view, *point, 2, 0);
     CommitPathPointMove(view, *point);
-    EXPECT_EQ(PositionOf(middleId).X, 57);
-    EXPECT_EQ(PositionOf(middleId).Y, 37);
-    EXPECT_EQ(PathPointPosition(pathId, 1).X, 57);
-    EXPECT_EQ(PathPointPosition(pathId, 1).Y, 37);
-    ExpectItemMatches(view, *MapObjects->FindObject(middleId));
+    expectAt(57, 37);
     ASSERT_TRUE(UndoStep());
-    EXPECT_EQ(PositionOf(middleId).X, 50);
-    EXPECT_EQ(PositionOf(middleId).Y, 40);
-    EXPECT_EQ(PathPointPosition(pathId, 1).X, 50);
-    EXPECT_EQ(PathPointPosition(pathId, 1).Y, 40);
+    expectAt(50, 40);
 }
 
 } // namespace

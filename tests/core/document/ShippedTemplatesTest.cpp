@@ -31,13 +31,15 @@ namespace {
 
 std::string LoadedFolder;
 
+// The English set in the program folder, the German one beside it (a program
+// folder holding "Vorlagen" runs in German).
 struct TTemplateSet {
-    const char* Root;
+    const char* Root;   // below the program folder
     std::array<const char*, 5> Categories;
 };
 const TTemplateSet English{"/Templates/Map Extract/",
                            {"World maps", "Continental maps", "National maps", "Pole maps", "Marine charts"}};
-const TTemplateSet German{"/Vorlagen/Kartenausschnitt/",
+const TTemplateSet German{"/../Vorlagen/Kartenausschnitt/",
                           {"Weltkarten", "Kontinentalkarten", "L\xC3\xA4nderkarten", "Polkarten", "Seekarten"}};
 
 QStringList TemplatesIn(const TTemplateSet& set, int category)

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <numbers>
 #include <set>
 #include <stdexcept>
 #include <tuple>
@@ -389,7 +390,7 @@ void TemplateSettings(const TExtractTemplate& place, TMapSettingsHolder& setting
         const double colatitude = 90 - std::min(std::abs(place.South), std::abs(place.North));
         args.LonSpan = place.Pole != 0 ? 2 * colatitude
                                        : std::min(180.0, (east - place.West) *
-                                                             std::cos((place.South + place.North) / 2 * M_PI / 180));
+                                                             std::cos((place.South + place.North) / 2 * std::numbers::pi / 180));
         args.LatSpan = place.Pole != 0 ? 2 * colatitude : place.North - place.South;
         args.RotLat = rotLat;
         TGeoBoundsRec e{};

@@ -67,7 +67,7 @@ protected:
                    Border("FJI", "XXX", {{179, -17}, {179.5, -16.5}}),
                    Border("KAB", "ALP", {{9, 47}, {9.5, 47.2}})};
         places = {Place("ALP", "AL", 8, 46, true), Place("ALP", "AL", 6, 44), Place("ALP", "AL", -60, 5),
-                  Place("BOR", "BO", 14, 47, true), Place("BOR", "BO", 18, 49),
+                  Place("BOR", "AL", 16, 48), Place("BOR", "BO", 14, 47, true), Place("BOR", "BO", 18, 49),
                   Place("FJI", "FJ", -179.5, -16.8, true), Place("FJI", "FJ", 178.4, -18.1),
                   Place("KAB", "-99", 9.2, 47.1)};
     }
@@ -104,6 +104,10 @@ TEST_F(TemplateStep, ACountryIsThePartAroundItsCapitalWithItsBordersAndTowns)
     EXPECT_GT(fiji->West, fiji->East);
     EXPECT_NEAR(fiji->West, 178.4 - 0.5, 1e-9);
     EXPECT_NEAR(fiji->East, -179.5 + 0.5, 1e-9);
+    // Most of its towns tell a country's code, not the first.
+    const TExtractTemplate* bor = Find(all, "Borduria");
+    ASSERT_NE(bor, nullptr);
+    EXPECT_EQ(bor->German, "Bordurien");
     // Codes that name no state, and states without a land border, get none.
     EXPECT_EQ(Find(all, "Islandia"), nullptr);
     int national = 0;

@@ -314,7 +314,8 @@ std::vector<TExtractTemplate> BuildExtractTemplates(const std::vector<TTemplateB
         for (const std::string& side : {b.Left, b.Right})
             if (!side.empty() && side != "-99")
                 countries[side].Points.insert(countries[side].Points.end(), b.Points.begin(), b.Points.end());
-    std::map<std::string, std::string> iso2;
+    // A country's ISO code is the one most of its towns give (a few carry another).
+    std::map<std::string, std::map<std::string, int32_t>> isoVotes;
     for (const TTemplatePlace& p : places) {
         const auto it = countries.find(p.Country);
         if (it == countries.end())
@@ -322,14 +323,20 @@ std::vector<TExtractTemplate> BuildExtractTemplates(const std::vector<TTemplateB
         it->second.Points.emplace_back(p.Lon, p.Lat);
         if (p.Capital)
             it->second.Capitals.emplace_back(p.Lon, p.Lat);
-        if (p.Iso2.size() == 2 && p.Iso2 != "-9" && !iso2.count(p.Country))
-            iso2[p.Country] = p.Iso2;
+        if (p.Iso2.size() == 2 && p.Iso2 != "-9")
+            ++isoVotes[p.Country][p.Iso2];
     }
-    // States whose code in the borders is not the ISO one and whose towns do not tell it.
+    std::map<std::string, std::string> iso2;
+    for (const auto& [country, votes] : isoVotes)
+        iso2[country] = std::max_element(votes.begin(), votes.end(), [](const auto& a, const auto& b) {
+                            return a.second < b.second;
+                        })->first;
+    // States whose towns do not tell their ISO code (their code in the borders is
+    // not the ISO one), or tell a wrong one (Senegal's towns say San Marino).
     static const std::map<std::string, std::string> ownCodes = {
-        {"KOS", "XK"}, {"MAF", "MF"}, {"PSX", "PS"}, {"SDS", "SS"}, {"SXM", "SX"}};
+        {"KOS", "XK"}, {"MAF", "MF"}, {"PSX", "PS"}, {"SDS", "SS"}, {"SEN", "SN"}, {"SXM", "SX"}};
     for (const auto& [code, two] : ownCodes)
-        if (countries.count(code) && !iso2.count(code))
+        if (countries.count(code))
             iso2[code] = two;
     std::set<std::string> englishNames, germanNames;
     for (const auto& [code, points] : countries) {

@@ -12,6 +12,7 @@
 
 #include "TemplateStep.h"
 #include "core/document/MapDocument.h"
+#include "core/objects/ObjectModule.h"
 #include "core/settings/MapProjection.h"
 #include "core/settings/MapSettings.h"
 
@@ -57,6 +58,7 @@ class TemplateStep : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        StartObjectModule();   // documents are read into the program's object model
         english = {{"AL", {"Alpland", "Alpland"}}, {"BO", {"Borduria", "Borduria"}}, {"ZZ", {"Islandia", "Islandia"}},
                    {"FJ", {"Fiji / East", "Fiji / East"}}};
         german = {{"AL", {"Alpenland", "Alpenland"}}, {"BO", {"Bordurien", "Bordurien"}},
@@ -71,6 +73,8 @@ protected:
                   Place("FJI", "FJ", -179.5, -16.8, true), Place("FJI", "FJ", 178.4, -18.1),
                   Place("KAB", "-99", 9.2, 47.1)};
     }
+    void TearDown() override { StopObjectModule(); }
+
     TCountryNames english, german;
     std::vector<TTemplateBorder> borders;
     std::vector<TTemplatePlace> places;

@@ -1,7 +1,6 @@
 #include "editor/QSStart.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -15,12 +14,12 @@
 #include <cmath>
 #include <random>
 
-#include "core/app/AppServices.h"
+#include "core/document/MapDocumentFlows.h"
 #include "core/graphics/MapView.h"
 #include "core/settings/RangeError.h"
 #include "editor/EditingSeam.h"
+#include "editor/FileCommands.h"
 #include "editor/MainForm.h"
-#include "platform/MessageBoxes.h"
 
 TMemoryFigures ReadMemoryFigures()
 {
@@ -92,10 +91,12 @@ TQSForm::TQSForm(TOrmelindMainForm& mainForm) : QDialog(&mainForm), main_(mainFo
         static std::mt19937 engine{std::random_device{}()};
         return std::uniform_real_distribution<double>(0.0, 1.0)(engine);
     };
-    Load = [](const std::string& picturePath) {
-        // The document belongs beside the picture; without it the test says so.
-        if (!QFileInfo::exists(QString::fromStdString(picturePath)))
-            AppServices().MessageBoxes().Show(TMessageKind::Error, "QS", "File not found: " + picturePath);
+    // The main window's test load: the document beside the picture, opened and
+    // shown as any open does (a missing one says so, and the map stays).
+    Load = [this](const std::string& picturePath) {
+        std::string path = picturePath;
+        if (LoadMapDocumentFile(path))
+            ShowLoadedMap(main_, path, true);
     };
 }
 

@@ -46,7 +46,8 @@ public:
     QLabel* MemoryLabels[4] = {};
     QTimer* Timer = nullptr;
     int32_t Counter = 0;
-    // The load test's document loader; the default reports a missing file.
+    // The load test's document loader; the default opens the document beside
+    // the picture and shows it.
     std::function<void(const std::string& picturePath)> Load;
     // The random source of the zoom test, [0, 1).
     std::function<double()> Random;

@@ -198,19 +198,26 @@ bool OpenMap(std::string& path)
 
 bool LoadMapDocumentFile(std::string& path)
 {
-    MapFileName = BaseNameOf(path);
-    RememberMapsFolder(path);
-    path = MapsFolder + MapFileName + MapDocumentExt;
+    // The open map keeps its name and folders until the new one is in: a
+    // failed open must not make the next Save write it under the broken name.
+    const std::string keptFolder = MapsFolder, keptPrevious = PreviousMapsFolder;
+    const std::string name = BaseNameOf(path);
+    path = FolderOf(path) + name + MapDocumentExt;
+    const auto failed = [&] {
+        MapsFolder = keptFolder;
+        PreviousMapsFolder = keptPrevious;
+        return false;
+    };
     if (!Exists(path)) {
         ShowFileNotFound(path);
-        MapsFolder = PreviousMapsFolder;
-        return false;
+        return failed();
     }
     if (!LoadMapDocumentAuto(path, true, true)) {
         ShowErrorMessage("steErrorDuringFileLoading", LastMapDocumentError());
-        MapsFolder = PreviousMapsFolder;
-        return false;
+        return failed();
     }
+    MapFileName = name;
+    RememberMapsFolder(path);
     // The next save writes the picture in the format it was stored in; a
     // document that names no known format gets TIFF.
     const TMapSettingsRec& rec = CurrentMapSettings().Rec;

@@ -13,6 +13,7 @@
 #include "core/graphics/RasterImage.h"
 #include "core/graphics/RasterQImage.h"
 #include "core/graphics/TextArt.h"
+#include "core/objects/PathObject.h"
 #include "core/objects/ProcessManager.h"
 #include "core/settings/BinaryStream.h"
 #include "core/settings/CoordinateConversion.h"
@@ -27,6 +28,21 @@ QByteArray SvgData()
 {
     const QMimeData* mime = Content();
     return mime && mime->hasFormat(SvgMimeType) ? mime->data(SvgMimeType) : QByteArray();
+}
+
+// A pasted path's points travel with it, so that it is drawn where it lands.
+void ShiftPathPoints(TPathObject& path, const TRGImage& view, int32_t dx, int32_t dy)
+{
+    const TMapSettingsRec& settings = CurrentMapSettings().Rec;
+    for (int32_t k = 0; k < path.Points.Count(); ++k) {
+        int32_t id;
+        TObjectPositionRec pos;
+        path.Points.GetItem(k, id, pos);
+        pos.X = int32_t(std::clamp<int64_t>(int64_t(pos.X) + dx, INT32_MIN, INT32_MAX));
+        pos.Y = int32_t(std::clamp<int64_t>(int64_t(pos.Y) + dy, INT32_MIN, INT32_MAX));
+        ViewPixelToGeo(view, settings, pos.X, pos.Y, pos.Lon, pos.Lat);
+        path.Points.SetItem(k, id, pos);
+    }
 }
 
 } // namespace
@@ -110,18 +126,25 @@ bool TObjectClipboard::PasteOwnObjects(const TRGImage& view)
         pos.X = int32_t(std::clamp<int64_t>(px, -(h / 2), std::max<int64_t>(-(h / 2), w - h / 2 - 1)));
         pos.Y = int32_t(std::clamp<int64_t>(py, -(v / 2), std::max<int64_t>(-(v / 2), ht - v / 2 - 1)));
         ViewPixelToGeo(view, settings, pos.X, pos.Y, pos.Lon, pos.Lat);
+        if (o.GetKind() == KindPath)
+            ShiftPathPoints(static_cast<TPathObject&>(o), view, pos.X - o.GetPosition().X, pos.Y - o.GetPosition().Y);
         o.SetPosition(pos);
         o.SetMovable(true);
         o.Header.ViewIndex = NoViewItem;
     }
     // A user object gets a new ID; a generated one whose twin is still on the
     // map becomes a user object; one without a twin stays what it was, so
-    // pasting back a deleted town label restores it.
+    // pasting back a deleted town label restores it. Its ID stays only while
+    // the map has no object of that ID (one copied in another editor may
+    // carry the ID of an object of this map, which undoing the paste would
+    // then delete).
     RenewObjectIds(pasteList_, [](TVectorObject& o) {
         if (!o.IsGenerated())
             o.RenewId();
         else if (MapObjects && MapObjects->HasSameGenerator(o))
             o.MakeUserObject();
+        else if (MapObjects && MapObjects->FindObject(o.GetId()))
+            o.RenewId();
     });
     return true;
 }

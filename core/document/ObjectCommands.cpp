@@ -54,6 +54,12 @@ bool ContainsKind(const TObjectList& list, uint8_t kind)
     return false;
 }
 
+// A view item's left and top are map pixels plus half the view's margins; an
+// object's position is in map pixels, so every view rectangle an object takes
+// loses those halves first.
+int32_t MapLeft(const TRGImage& view, int32_t viewLeft) { return viewLeft - view.MarginX() / 2; }
+int32_t MapTop(const TRGImage& view, int32_t viewTop) { return viewTop - view.MarginY() / 2; }
+
 void Arrange(TRGImage& view, void (TRGImage::*operation)())
 {
     ProcessManager->SaveViewSnapshot();
@@ -159,7 +165,8 @@ void MoveSelectedObjects(TRGImage& view, int32_t dx, int32_t dy, bool merge)
         before.AddCopy(*o);
         const TViewObject item = view.Object(handle);
         if (TPathPointObject* point = AsPoint(o)) {
-            if ((dx == 0 && dy == 0) || !point->MoveMarkerToViewRect(item.Left + dx, item.Top + dy))
+            if ((dx == 0 && dy == 0) ||
+                !point->MoveMarkerToViewRect(MapLeft(view, item.Left + dx), MapTop(view, item.Top + dy)))
                 continue;
             view.MoveObject(handle, dx, dy);
             after.AddCopy(*point);
@@ -175,7 +182,7 @@ void MoveSelectedObjects(TRGImage& view, int32_t dx, int32_t dy, bool merge)
         const int32_t left = std::clamp(item.Left + dx, 2 - item.Width, view.BitmapWidth() - 2);
         const int32_t top = std::clamp(item.Top + dy, 2 - item.Height, view.BitmapHeight() - 2);
         view.MoveObject(handle, left - item.Left, top - item.Top);
-        o->MoveToViewRect(left, top, item.Width, item.Height, view);
+        o->MoveToViewRect(MapLeft(view, left), MapTop(view, top), item.Width, item.Height, view);
         after.AddCopy(*o);
         moved = true;
     }
@@ -198,7 +205,7 @@ bool TakeViewRect(TRGImage& view, int32_t viewIndex, TVectorObject& object)
     if (!view.HasObject(viewIndex))
         return false;
     const TViewObject item = view.Object(viewIndex);
-    return object.MoveToViewRect(item.Left, item.Top, item.Width, item.Height, view);
+    return object.MoveToViewRect(MapLeft(view, item.Left), MapTop(view, item.Top), item.Width, item.Height, view);
 }
 
 void RecordPendingMoves(TRGImage& view)

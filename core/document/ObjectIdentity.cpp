@@ -23,7 +23,9 @@ void RenewObjectIds(TObjectList& list, const std::function<void(TVectorObject&)>
         const auto it = moved.find(id);
         return it == moved.end() ? id : it->second;
     };
-    for (int32_t i = 0; i < list.Count(); ++i) {
+    // Point objects made below join the end of the list with IDs of their own.
+    const int32_t count = list.Count();
+    for (int32_t i = 0; i < count; ++i) {
         TVectorObject& o = list.GetObject(i);
         if (o.PartnerId >= 0)
             o.PartnerId = mapped(o.PartnerId);
@@ -33,16 +35,23 @@ void RenewObjectIds(TObjectList& list, const std::function<void(TVectorObject&)>
         }
         if (o.GetKind() != KindPath)
             continue;
+        // The list owns its objects through pointers: o stays put as points join.
         auto& path = static_cast<TPathObject&>(o);
         for (int32_t k = 0; k < path.Points.Count(); ++k) {
             int32_t id;
             TObjectPositionRec pos;
             path.Points.GetItem(k, id, pos);
             const auto it = moved.find(id);
-            if (it != moved.end())
+            if (it != moved.end()) {
                 id = it->second;
-            else if (!present.count(id))
-                id = NewObjectId();   // its point object stayed behind: a point of its own
+            } else if (!present.count(id)) {
+                // Its point object stayed behind: a point object of its own, or
+                // the next redraw, which rebuilds a path from its point
+                // objects, would empty it.
+                id = list.AddPathPoint(path.GetId(), MakeObjectInitRec(pos.X, pos.Y, GenKindUser, pos.Lon, pos.Lat, "noID",
+                                                                 true, false))
+                         .GetId();
+            }
             path.Points.SetItem(k, id, pos);
         }
     }

@@ -3,8 +3,9 @@
 // Every object whose ID changes is remapped everywhere the list refers to it,
 // in one pass: the point lists of paths, the path IDs of path points and the
 // partners of anchors and followers. A path whose point objects are not in the
-// list gets point IDs of its own, so that it never shares points with the path
-// it was copied from.
+// list gets point objects of its own (appended to the list, at the points'
+// positions), so that it never shares points with the path it was copied from
+// and keeps its points when it is rebuilt from its point objects.
 #include <functional>
 
 class TObjectList;

@@ -183,8 +183,10 @@ bool TObjectImporter::ReadObjectFile(const std::string& path)
         if (!stream.AtEnd())
             stream.Fail("data after the objects");
         read.ResetDisplayStates();
+        // A generated object the map already has stays the map's: the
+        // imported copy is dropped, never the map's own.
         if (MapObjects)
-            MapObjects->RemoveGeneratedTwins(read);
+            read.RemoveGeneratedTwins(*MapObjects);
         read.UpdatePixelPositions();
         // Fresh IDs, so that an import into the map the file came from, or a
         // second import, never shares an ID with objects already there.

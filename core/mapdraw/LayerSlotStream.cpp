@@ -25,6 +25,51 @@ void ClearCoverageTable(TEdgeCoverageTable& table)
 
 bool ReadFlag(BinaryStream& stream) { return stream.ReadUInt8() != 0; }
 
+// The land mask is kept as one byte a pixel; its stored form is a 24-bit
+// picture of the map's size whose row y holds the land fraction of pixel x in
+// its byte x (in the pixels' memory order blue, green, red), the rest of the
+// row 0.
+int32_t MaskByteShift(int32_t x) { return 8 * (x % 3); }
+
+void MaskToStoredForm(const TRG& mask, TRG& stored)
+{
+    stored.Allocate(mask.Width(), mask.Height(), rgkRGB);
+    for (int32_t y = 0; y < mask.Height(); ++y) {
+        uint32_t* row = stored.RGBRow(y);
+        for (int32_t x = 0; x < mask.Width(); ++x)
+            row[x] = 0;
+        const uint8_t* values = mask.Row8(y);
+        for (int32_t x = 0; x < mask.Width(); ++x)
+            row[x / 3] |= uint32_t(values[x]) << MaskByteShift(x);
+    }
+}
+
+// Both stored forms: the 24-bit one, and one byte a pixel as earlier
+// documents of this program hold it.
+void MaskFromStoredForm(BinaryStream& stream, TRG& stored, TRG& mask)
+{
+    if (stored.Kind() == rgkGrey8) {
+        mask.Swap(stored);
+        return;
+    }
+    if (stored.Kind() != rgkRGB)
+        stream.Fail("the terrain's land mask is neither a 24-bit nor an 8-bit picture");
+    mask.Allocate(stored.Width(), stored.Height(), rgkGrey8);
+    for (int32_t y = 0; y < stored.Height(); ++y) {
+        const uint32_t* row = stored.RGBRow(y);
+        uint8_t* values = mask.Row8(y);
+        for (int32_t x = 0; x < stored.Width(); ++x)
+            values[x] = uint8_t(row[x / 3] >> MaskByteShift(x));
+    }
+}
+
+// A stored picture of another size than the map was not drawn for it (a
+// damaged or hand-made document): the layer is drawn again.
+bool FitsMap(const TRG& raster, const TMapSettingsRec& rec)
+{
+    return raster.Width() == rec.MapWidth && raster.Height() == rec.MapHeight;
+}
+
 } // namespace
 
 TLayerSlotForm LayerSlotFormOf(const TLayer& layer)
@@ -62,13 +107,15 @@ void SaveLayerSlotToStream(TLayer& layer, BinaryStream& stream, int32_t slot)
         // A terrain that was never drawn has no mask; the stream form needs a
         // picture, so it stores one sea pixel.
         const TRG& mask = topo.MaskOf(slot);
-        if (mask.IsEmpty()) {
+        TRG stored;
+        if (mask.IsEmpty() || mask.Kind() != rgkGrey8) {
             TRG sea;
             sea.Allocate(1, 1, rgkGrey8);
-            SaveRGToStreamLZW(sea, stream);
+            MaskToStoredForm(sea, stored);
         } else {
-            SaveRGToStreamLZW(mask, stream);
+            MaskToStoredForm(mask, stored);
         }
+        SaveRGToStreamLZW(stored, stream);
         break;
     }
     case TLayerSlotForm::Towns:
@@ -95,7 +142,11 @@ std::unique_ptr<TLayerSlotContent> ReadLayerSlot(BinaryStream& stream, TLayerSlo
             stream.Fail("the terrain's edge coverage table is cut short");
         content->Coverage = std::make_unique<TEdgeCoverageTable>();
         stream.ReadBytes(content->Coverage.get(), sizeof(TEdgeCoverageTable));
-        LoadRGFromFileStream(content->Mask, stream);
+        {
+            TRG stored;
+            LoadRGFromFileStream(stored, stream);
+            MaskFromStoredForm(stream, stored, content->Mask);
+        }
         break;
     case TLayerSlotForm::Towns:
         content->GenEditList.Load(stream);
@@ -116,7 +167,7 @@ void CommitLayerSlot(TLayer& layer, TLayerSlotContent& content, const TMapSettin
     raster.Swap(content.Raster);
     layer.ObjectsOf(slot).CopyFrom(content.Objects);
     AssignMapSettings(layer.SettingsOf(slot), settings);
-    layer.ValidOf(slot) = true;
+    layer.ValidOf(slot) = FitsMap(raster, settings.Rec);
     switch (LayerSlotFormOf(layer)) {
     case TLayerSlotForm::Terrain: {
         auto& topo = static_cast<TTopoLayer&>(layer);
@@ -124,6 +175,8 @@ void CommitLayerSlot(TLayer& layer, TLayerSlotContent& content, const TMapSettin
         if (TEdgeCoverageTable* coverage = SlotCoverage(slot); coverage && content.Coverage)
             *coverage = *content.Coverage;
         topo.MaskOf(slot).Swap(content.Mask);
+        if (!FitsMap(topo.MaskOf(slot), settings.Rec))
+            layer.ValidOf(slot) = false;
         break;
     }
     case TLayerSlotForm::Towns:

@@ -46,9 +46,10 @@ public:
     // shrinks as the view zooms in (3 pixels at 100 %); the distance and offset
     // from the centre are given back.
     bool HitMarker(const TRGImage& view, int32_t x, int32_t y, double& distance, int32_t& dx, int32_t& dy) const;
-    // After the user dragged the item to rect (left, top as the view reports
-    // them): the point moves along when its new pixel lies on the map, else it
-    // stays where it was (false). A path point cannot leave the map.
+    // After the user dragged the item to rect (left, top in map pixels: the
+    // view's item position less half its margins): the point moves along when
+    // its new pixel lies on the map, else it stays where it was (false). A path
+    // point cannot leave the map.
     bool MoveMarkerToViewRect(int32_t rectLeft, int32_t rectTop);
     bool MoveMarkerToViewRect(int32_t rectLeft, int32_t rectTop, const TMapPixelToGeo& pixelToGeo,
                               const TGeoToMapPixel& geoToPixel);

@@ -12,6 +12,8 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QLabel>
+#include <QListWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -30,6 +32,7 @@
 #include "editor/FileCommands.h"
 #include "editor/MainForm.h"
 #include "editor/MainFormToolBar.h"
+#include "editor/QSStart.h"
 #include "core/app/RecentFiles.h"
 #include "platform/IniFile.h"
 #include "platform/MapViewWidget.h"
@@ -227,6 +230,52 @@ TEST_F(FileCommandsTest, AMapSavedAsPngComesBackByEveryRoadAndSavesAgainUnchange
     EXPECT_EQ(Bytes(document), resaved);
     EXPECT_EQ(Bytes(maps + "First.png"), png);
     EXPECT_EQ(boxes->Shown.size(), notFound);
+}
+
+TEST_F(FileCommandsTest, TheDeveloperWindowsLoadTestOpensTheDocumentBesideItsPictureAndShowsIt)
+{
+    // The test picture lies in the temporary folder; this test gives it one of its own.
+    const std::string temp = folder.Root() + "/tmp";
+    QDir().mkpath(QString::fromStdString(temp));
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QByteArray::fromStdString(temp));
+    ASSERT_EQ(QSTestPicturePath(), temp + "/Karte1.TIF");
+    PlaceText(120, 90);
+    saveAs = temp + "/Karte1.png";
+    ASSERT_TRUE(SaveMapAsCommand(*form));
+    ForgetMap();
+    RecentFiles().Clear();
+    ASSERT_EQ(MapObjects->Count(), 0);
+
+    TQSForm& qs = *form->QSForm;
+    qs.TestBox->setCurrentRow(2);
+    ASSERT_EQ(qs.TestBox->currentItem()->text(), "Load");
+    qs.StartButtonClick();
+    EXPECT_EQ(qs.Timer->interval(), 10000);
+    EXPECT_TRUE(qs.Timer->isActive());
+    const size_t shown = boxes->Shown.size();
+    qs.TimerTimer();
+    EXPECT_EQ(qs.CounterLabel->text(), "1");
+    EXPECT_EQ(MapObjects->Count(), 1);
+    EXPECT_EQ(MapFileName, "Karte1");
+    EXPECT_TRUE(form->windowTitle().contains("Karte1"));
+    EXPECT_EQ(RecentFiles().Entries(), std::vector<std::string>{temp + "/Karte1.OLR"});
+    EXPECT_EQ(boxes->Shown.size(), shown);
+    // Without the document: the file-not-found message at every tick, and the map stays.
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(temp + "/Karte1.OLR")));
+    qs.TimerTimer();
+    qs.TimerTimer();
+    EXPECT_EQ(qs.CounterLabel->text(), "3");
+    ASSERT_EQ(boxes->Shown.size(), shown + 2);
+    EXPECT_NE(boxes->Shown.back().Text.find("Karte1.OLR"), std::string::npos);
+    EXPECT_EQ(MapObjects->Count(), 1);
+    EXPECT_EQ(MapFileName, "Karte1");
+    qs.StopButtonClick();
+    EXPECT_FALSE(qs.Timer->isActive());
+    if (oldTemp.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTemp);
 }
 
 TEST_F(FileCommandsTest, TheSaveDialogOfAFreshProgramFolderOpensInItsMapsFolder)

@@ -288,4 +288,9 @@ TEST(MakeData, KeepsTheGeodataThatOtherClonesLinkTo)
         EXPECT_TRUE(fs::exists(cache / name)) << name << " is another clone's geodata";
     EXPECT_FALSE(fs::exists(cache / "Data-old"));
     EXPECT_TRUE(fs::exists(build / "bin/Data/Topo/TopoArr.bin"));
+    // The extract templates: the English set in the program folder, the German one
+    // beside it (in the program folder it would make the interface German).
+    EXPECT_TRUE(fs::exists(build / "bin/Templates/Map Extract/World maps/World (Winkel tripel).OLR"));
+    EXPECT_TRUE(fs::exists(build / "Vorlagen/Kartenausschnitt/L\xC3\xA4nderkarten/Deutschland.OLR"));
+    EXPECT_FALSE(fs::exists(build / "bin/Vorlagen"));
 }

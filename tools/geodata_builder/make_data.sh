@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Makes the real geodata of the program folder's "Data" folder, once per machine:
+# Makes the real geodata of the program folder's "Data" folder (and the extract
+# templates that ship with it), once per machine:
 # the sources are fetched into a cache folder outside the clone, the builder writes
 # the geodata there, and the program folder links to it. A later run reuses the
 # cache as long as the builder is unchanged.
@@ -31,7 +32,7 @@ if [ ! -f "$built/.stamp" ]; then
   start=$(date +%s)
   rm -rf "$built"
   mkdir -p "$built"
-  "$BUILDER" --sources "$CACHE/sources" "$built"
+  "$BUILDER" --sources "$CACHE/sources" "$built" --templates "$built/.templates"
   echo "$stamp" > "$built/.stamp"
   echo "make_data: geodata built in $(( $(date +%s) - start )) s"
   # Other build folders may still link to older builds: drop only those no run has
@@ -50,3 +51,10 @@ for sub in $(cd "$built" && ls -d */); do
   if [ -e "$data/$sub" ] && [ ! -L "$data/$sub" ]; then rm -rf "${data:?}/$sub"; fi
   ln -sfn "$(cd "$built/$sub" && pwd)" "$data/$sub"
 done
+
+# The extract templates the builder wrote are the program's own files (copied, not
+# linked): the English set goes into the program folder, the German one beside it
+# ("Vorlagen" in a program folder makes the interface German, like "Hilfe").
+mkdir -p "$BUILD_DIR/bin/Templates/Map Extract" "$BUILD_DIR/Vorlagen/Kartenausschnitt"
+cp -R "$built/.templates/Templates/Map Extract/." "$BUILD_DIR/bin/Templates/Map Extract/"
+cp -R "$built/.templates/Vorlagen/Kartenausschnitt/." "$BUILD_DIR/Vorlagen/Kartenausschnitt/"

@@ -2,10 +2,12 @@
 // the maps folder put back after failures, the picture format remembered.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 
 #include "core/graphics/PictureFiles.h"
@@ -226,6 +228,48 @@ TEST_F(MapFlowsTest, OpeningAMissingDocumentPutsTheFolderBack)
     path = Folder + "broken.OLR";
     EXPECT_FALSE(LoadMapDocumentFile(path));
     EXPECT_EQ(messages->Shown.back().Text.substr(0, 25), "steErrorDuringFileLoading");
+}
+
+TEST_F(MapFlowsTest, AFailedOpenLeavesTheOpenMapItsNameAndItsDocument)
+{
+    FillMap();
+    WriteFile(Folder + "Good.OLR", DocumentBytes());
+    FreshCore();
+    std::string path = Folder + "Good.OLR";
+    ASSERT_TRUE(LoadMapDocumentFile(path));
+    const int32_t objects = MapObjects->Count();
+    // The user edits the open map, then tries to open a damaged file and a
+    // missing one in another folder.
+    MapObjects->AddCopy(*samples::Text("edit"));
+    Rec().MapWidth = 41;
+    const QByteArray edited = DocumentBytes();
+    QDir(QString::fromStdString(Folder)).mkdir("other");
+    const std::string otherFolder = Folder + "other/";
+    WriteFile(otherFolder + "Broken.OLR", DocumentBytes().left(7000));
+    for (const std::string& bad : {otherFolder + "Broken.tif", otherFolder + "Missing.tif"}) {
+        SCOPED_TRACE(bad);
+        std::string badPath = bad;
+        EXPECT_FALSE(LoadMapDocumentFile(badPath));
+        EXPECT_EQ(MapFileName, "Good");
+        EXPECT_EQ(MapsFolder, Folder);
+        EXPECT_EQ(MapObjects->Count(), objects + 1);
+        EXPECT_EQ(Rec().MapWidth, 41);
+        EXPECT_EQ(DocumentBytes(), edited);
+    }
+    // Save writes the edits into the good document, and nothing under the broken name.
+    std::string doc;
+    ASSERT_TRUE(SaveMap(doc));
+    EXPECT_EQ(doc, Folder + "Good.OLR");
+    const QByteArray saved = FileBytes(Folder + "Good.OLR");
+    EXPECT_EQ(saved, DocumentBytes());
+    int32_t width = 0;
+    ASSERT_GT(saved.size(), 28);
+    std::memcpy(&width, saved.constData() + 24, 4);
+    EXPECT_EQ(width, 41);
+    EXPECT_EQ(saved.size(), edited.size());
+    EXPECT_FALSE(Exists(Folder + "Broken.OLR"));
+    EXPECT_FALSE(Exists(otherFolder + "Broken.tif"));
+    EXPECT_EQ(FileBytes(otherFolder + "Broken.OLR").size(), 7000);
 }
 
 TEST_F(MapFlowsTest, AskingToSaveNeverDropsUnsavedWork)

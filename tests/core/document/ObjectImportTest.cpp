@@ -320,6 +320,59 @@ TEST_F(ObjectImportTest, ObjectFilesKeepUserObjectsAndImportWithFreshIds)
     EXPECT_FALSE(ExportObjects(Folder + "mine.OOJ"));
 }
 
+TEST_F(ObjectImportTest, AnObjectFileWithGeneratedObjectsIsOneStepThatDeletesNothingOfTheMap)
+{
+    // The map: a town label, a graticule label and a text of the user's.
+    TObjectList own;
+    own.AddCopy(*samples::Text("Bern", GenKindTown, "T5"));
+    own.AddCopy(*samples::Text("10° E", GenKindGraticule, "G10E"));
+    own.AddCopy(*samples::Text("mine"));
+    MapObjects->ApplyChanges(view, own, ChangeInsert);
+    std::vector<int32_t> ownIds;
+    for (int32_t i = 0; i < MapObjects->Count(); ++i)
+        ownIds.push_back(MapObjects->GetObject(i).GetId());
+    // The file: twins of both generated ones, a town label the map lacks and a text.
+    TObjectList file;
+    file.AddCopy(*samples::Text("Bern copy", GenKindTown, "T5"));
+    file.AddCopy(*samples::Text("10° E copy", GenKindGraticule, "G10E"));
+    file.AddCopy(*samples::Text("Thun", GenKindTown, "T9"));
+    file.AddCopy(*samples::Text("theirs"));
+    BinaryStream stream;
+    file.SaveToStream(stream);
+    const std::string path = Write("generated.OOJ", stream.Data());
+
+    ASSERT_EQ(ImportObjects(path, view), 2);
+    ASSERT_EQ(MapObjects->Count(), 5);
+    for (size_t i = 0; i < ownIds.size(); ++i)
+        EXPECT_EQ(MapObjects->GetObject(int32_t(i)).GetId(), ownIds[i]) << i;
+    EXPECT_EQ(static_cast<const TTextObject&>(MapObjects->GetObject(0)).CurrentStyle.Text.str(), "Bern");
+    EXPECT_EQ(static_cast<const TTextObject&>(MapObjects->GetObject(1)).CurrentStyle.Text.str(), "10° E");
+    EXPECT_EQ(MapObjects->GetObject(3).GetGenKey(), "T9");
+    EXPECT_EQ(static_cast<const TTextObject&>(MapObjects->GetObject(4)).CurrentStyle.Text.str(), "theirs");
+    for (int32_t i = 0; i < MapObjects->Count(); ++i)
+        EXPECT_TRUE(MapObjects->GetObject(i).HasViewItem(view)) << i;
+
+    // One step: undo leaves the map exactly as it was, redo brings the import back.
+    ASSERT_EQ(WorkList->Count(), 1);
+    const auto step = [&](bool undo) {
+        TObjectList changes;
+        TWorkListResultRec result;
+        ASSERT_TRUE(undo ? ProcessManager->Undo(CurrentMapSettings(), changes, result)
+                         : ProcessManager->Redo(CurrentMapSettings(), changes, result));
+        ASSERT_TRUE(result.ObjectsChanged);
+        EXPECT_FALSE(result.Linked);
+        MapObjects->ApplyChanges(view, changes, result.ObjectChangeKind);
+        undo ? ProcessManager->StepBack() : ProcessManager->StepForward();
+    };
+    step(true);
+    ASSERT_EQ(MapObjects->Count(), 3);
+    for (size_t i = 0; i < ownIds.size(); ++i)
+        EXPECT_EQ(MapObjects->GetObject(int32_t(i)).GetId(), ownIds[i]) << i;
+    EXPECT_EQ(static_cast<const TTextObject&>(MapObjects->GetObject(0)).CurrentStyle.Text.str(), "Bern");
+    step(false);
+    EXPECT_EQ(MapObjects->Count(), 5);
+}
+
 TEST_F(ObjectImportTest, MissingFileIsReported)
 {
     EXPECT_EQ(ImportObjects(Folder + "none.txt", view), 0);

@@ -16,6 +16,7 @@
 #include "editor/FileCommands.h"
 #include "editor/MainForm.h"
 #include "editor/MapBorderForm.h"
+#include "editor/MapEdgeButtons.h"
 #include "editor/MapProjectionForm.h"
 #include "editor/MapSizeForm.h"
 #include "editor/MapTypeForm.h"
@@ -62,6 +63,7 @@ TEditorProgram::TEditorProgram(const std::string& programFile, const std::vector
         };
         hooks.LocaliseEditorForms = [this] {
             LocalizeForm(mainForm_.get());
+            SetEdgeButtonHints();
             LocalizeForm(&ProgrammInfoForm());
             LocalizeForm(&MemoForm());
             LocalizeForm(&MapProjectionForm());

@@ -27,6 +27,7 @@
 #include "core/settings/Folders.h"
 #include "core/settings/Localization.h"
 #include "platform/CheckBoxPrompts.h"
+#include "platform/DialogPlace.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramChannel.h"
 #include "platform/QtHelpViewer.h"
@@ -42,6 +43,7 @@ TEditorProgram::TEditorProgram(const std::string& programFile, const std::vector
     try {
         InstallQtTranslations(Language);
         mainForm_ = std::make_unique<TOrmelindMainForm>();
+        platform::SetProgramMainWindow(mainForm_.get());
         // The progress window is centred on the main window and stays above it; it
         // goes with the services, before the main window.
         if (!messageBoxes)

@@ -18,6 +18,7 @@
 #include "core/settings/TextFormatting.h"
 #include "editor/MapSizeRules.h"
 #include "platform/SpinButton.h"
+#include "platform/DialogPlace.h"
 
 namespace {
 
@@ -177,6 +178,7 @@ bool TMapBorderForm::Execute(TMapSettingsHolder& settings)
     MapBorderSizeSyncEnabled() = true;
     UpdateBorderScale();
     bool accepted = false;
+    platform::CentreOnMainWindow(this);
     if (exec() == QDialog::Accepted) {
         ReadControls();
         AssignMapSettings(settings, settings_);

@@ -18,6 +18,7 @@
 #include "core/settings/MapViewGeometry.h"
 #include "platform/BusyCursor.h"
 #include "platform/MapViewWidget.h"
+#include "platform/DialogPlace.h"
 
 namespace {
 
@@ -166,6 +167,7 @@ bool TMapProjectionForm::Execute(TMapSettingsHolder& settings)
     FillProjectionList();
     UpdatePreview();
     bool accepted = false;
+    platform::CentreOnMainWindow(this);
     if (exec() == QDialog::Accepted) {
         ApplyExtentLimits(working_.Rec);
         AssignMapSettings(settings, working_);

@@ -13,6 +13,7 @@
 #include "editor/MapSizeFrame.h"
 #include "editor/MapSizeRules.h"
 #include "editor/ScreenResolution.h"
+#include "platform/DialogPlace.h"
 
 namespace {
 
@@ -97,6 +98,7 @@ bool TMapSizeForm::Execute(TMapSettingsHolder& settings)
     frame.HeightPending = false;
 
     bool accepted = false;
+    platform::CentreOnMainWindow(this);
     if (exec() == QDialog::Accepted) {
         frame.CommitPendingEdits();
         s.MapWidth = frame.MapWidth();

@@ -21,6 +21,7 @@
 #include "editor/MapTemplateServices.h"
 #include "platform/BusyCursor.h"
 #include "platform/MapViewWidget.h"
+#include "platform/DialogPlace.h"
 
 namespace {
 
@@ -162,6 +163,7 @@ bool TNewMapForm::Execute(TMapSettingsHolder& settings)
     RefitMapSize();
     UpdatePreview();
     bool accepted = false;
+    platform::CentreOnMainWindow(this);
     if (exec() == QDialog::Accepted) {
         MapSizeFrame->CommitPendingEdits();
         ControlsToSettings();

@@ -17,6 +17,7 @@
 #include "core/settings/LocalizeForm.h"
 #include "platform/BMSpinEdit.h"
 #include "platform/ColorPickCombo.h"
+#include "platform/DialogPlace.h"
 
 namespace {
 
@@ -130,6 +131,7 @@ int TPathAuswahlDialog::Execute(TPath& path)
     StyleToControls();
     Updating = false;
     PaintPreview();
+    platform::CentreOnMainWindow(this);
     int result = exec();
     if (result == QDialog::Rejected)
         result = 2;

@@ -19,6 +19,7 @@
 #include "core/settings/LocalizeForm.h"
 #include "platform/BMSpinEdit.h"
 #include "platform/ColorPickCombo.h"
+#include "platform/DialogPlace.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ int TBildAuswahlDialog::Execute(TBild& picture)
     StyleToControls();
     Updating = false;
     PaintPreview();
+    platform::CentreOnMainWindow(this);
     int result = exec();
     if (result == QDialog::Rejected)
         result = 2;

@@ -23,6 +23,7 @@
 #include "core/settings/LocalizeForm.h"
 #include "platform/BMSpinEdit.h"
 #include "platform/ColorPickCombo.h"
+#include "platform/DialogPlace.h"
 
 namespace {
 
@@ -112,6 +113,7 @@ int TSymbolAuswahlDialog::Execute(TSymbolArtRef style, bool showAllButton)
     Updating = false;
     PaintPreview();
     AllButton->setVisible(showAllButton);
+    platform::CentreOnMainWindow(this);
     int result = exec();
     if (result == QDialog::Rejected)
         result = 2;

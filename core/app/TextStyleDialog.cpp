@@ -40,6 +40,7 @@
 #include "platform/BMSpinEdit.h"
 #include "platform/ColorPickCombo.h"
 #include "platform/FontComboBox.h"
+#include "platform/DialogPlace.h"
 
 namespace {
 
@@ -289,6 +290,7 @@ int TTextAuswahlDialog::Execute(TTextArtRec& style, bool showAllButton)
     Updating = false;
     PaintPreview();
     AllButton->setVisible(showAllButton);
+    platform::CentreOnMainWindow(this);
     int result = exec();
     if (result == QDialog::Rejected)
         result = 2;

@@ -64,10 +64,15 @@ protected:
         ASSERT_EQ(Language, GetParam().German ? 1 : 0);
         form = &program->MainForm();
         form->showNormal();
-        // Off the screen's centre, so that a dialog centred on the screen is told
-        // from one centred on the main window.
         const QRect screen = form->screen()->availableGeometry();
         form->setGeometry(screen.x() + 10, screen.y() + 10, screen.width() * 3 / 4, screen.height() * 3 / 4);
+        // Another window is the active one (the town search, the help, another
+        // program's): the dialogs still open over the main window.
+        decoy = std::make_unique<QWidget>();
+        decoy->setWindowTitle("decoy");
+        decoy->setGeometry(screen.right() - 220, screen.bottom() - 160, 200, 140);
+        decoy->show();
+        decoy->activateWindow();
         QApplication::processEvents();
         ResetMapSizeToView();
         ASSERT_TRUE(form->DrawMap(false));
@@ -79,6 +84,7 @@ protected:
         std::printf("%s: %s\n", GetParam().Name, qPrintable(inspected.join(", ")));
         PrintHooks() = {};
         program.reset();
+        decoy.reset();
         folder.reset();
         HostedInStudio = true;
         LocaleTable.clear();
@@ -87,6 +93,24 @@ protected:
 
     // Checks one window as it shows; over: the window it must open over (null when
     // it belongs to the screen's centre).
+    // The main window at three quarters of the screen, as for working in it.
+    void Roomy()
+    {
+        const QRect screen = form->screen()->availableGeometry();
+        form->setGeometry(screen.x() + 10, screen.y() + 10, screen.width() * 3 / 4, screen.height() * 3 / 4);
+        QApplication::processEvents();
+    }
+
+    // The main window small and off the screen's centre, so that a dialog centred
+    // on the screen or on the active window is told from one on the main window.
+    void OffCentre()
+    {
+        const QRect screen = form->screen()->availableGeometry();
+        form->setGeometry(screen.x() + 10, screen.y() + 10, screen.width() * 45 / 100, screen.height() * 45 / 100);
+        QApplication::processEvents();
+        ASSERT_FALSE(form->frameGeometry().contains(screen.center()));
+    }
+
     void Inspect(QWidget* window, const QString& what, QWidget* over, bool everyPage = true)
     {
         SCOPED_TRACE(std::string(GetParam().Name) + ": " + what.toStdString());
@@ -118,6 +142,7 @@ protected:
     }
 
     std::unique_ptr<TTempProgramFolder> folder;
+    std::unique_ptr<QWidget> decoy;
     std::unique_ptr<TEditorProgram> program;
     TOrmelindMainForm* form = nullptr;
     QStringList inspected;
@@ -151,6 +176,7 @@ TEST_P(EditorWindowTexts, TheMainWindowItsMenusBarsAndTips)
 
 TEST_P(EditorWindowTexts, TheMapDialogs)
 {
+    OffCentre();
     Command("FileNewAction", "File > New", form);
     Command("MapExtractTemplateAction", "Map > Templates", nullptr);
     Command("MapExtractBorderAction", "Map > Borders", form);
@@ -162,6 +188,7 @@ TEST_P(EditorWindowTexts, TheMapDialogs)
 
 TEST_P(EditorWindowTexts, TheFileDialogsPrintingAndTheAboutBox)
 {
+    OffCentre();
     Command("FileOpenAction", "File > Open", form);
     Command("FileSaveAsAction", "File > Save as", form);
     Command("FileImportObjectsAction", "File > Import objects", form);
@@ -192,6 +219,7 @@ TEST_P(EditorWindowTexts, TheFileDialogsPrintingAndTheAboutBox)
 
 TEST_P(EditorWindowTexts, TheStyleDialogsAndTheNewTextDialog)
 {
+    OffCentre();
     TTextArtRec text{};
     InitTextArt(text);
     text.Text.set("Ormelind");
@@ -239,6 +267,7 @@ TEST_P(EditorWindowTexts, TheStyleDialogsAndTheNewTextDialog)
 
 TEST_P(EditorWindowTexts, TheToolWindowsProgressWindowsAndPrompts)
 {
+    OffCentre();
     // The town search window beside the map.
     form->Action("ModeCityAction")->trigger();
     QApplication::processEvents();
@@ -261,9 +290,10 @@ TEST_P(EditorWindowTexts, TheToolWindowsProgressWindowsAndPrompts)
     ProcessManager->ShowProgress = showProgress;
 
     // The progress windows of object files and map documents.
-    for (QDialog* w : std::initializer_list<QDialog*>{&ImportObjectsForm(), &ExportObjectsForm(), DateiLadenFenster()}) {
+    for (TProgressForm* w :
+         std::initializer_list<TProgressForm*>{&ImportObjectsForm(), &ExportObjectsForm(), DateiLadenFenster()}) {
         ASSERT_NE(w, nullptr);
-        w->show();
+        w->ShowCentred();
         QApplication::processEvents();
         Inspect(w, w->metaObject()->className(), form);
         w->hide();

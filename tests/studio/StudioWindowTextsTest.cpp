@@ -76,10 +76,15 @@ protected:
         files->Map = WriteMapDocument();
         Form().FileChoices = std::move(files);
         Form().showNormal();
-        // Off the screen's centre, so that a dialog centred on the screen is told
-        // from one centred on the main window.
         const QRect screen = Form().screen()->availableGeometry();
         Form().setGeometry(screen.x() + 10, screen.y() + 10, screen.width() * 3 / 4, screen.height() * 3 / 4);
+        // Another window is the active one (the town search, the help, another
+        // program's): the dialogs still open over the main window.
+        decoy = std::make_unique<QWidget>();
+        decoy->setWindowTitle("decoy");
+        decoy->setGeometry(screen.right() - 220, screen.bottom() - 160, 200, 140);
+        decoy->show();
+        decoy->activateWindow();
         QApplication::processEvents();
     }
 
@@ -88,6 +93,7 @@ protected:
         std::printf("%s: %s\n", GetParam().Name, qPrintable(inspected.join(", ")));
         Form().Flow().Modified = false;
         program.reset();
+        decoy.reset();
         folder.reset();
         platform::SetChannelNamespace({});
         LocaleTable.clear();
@@ -109,6 +115,24 @@ protected:
         const std::string file = folder->Root() + "/World.OLR";
         stream.SaveToFile(QString::fromStdString(file));
         return file;
+    }
+
+    // The main window at three quarters of the screen, as for working in it.
+    void Roomy()
+    {
+        const QRect screen = Form().screen()->availableGeometry();
+        Form().setGeometry(screen.x() + 10, screen.y() + 10, screen.width() * 3 / 4, screen.height() * 3 / 4);
+        QApplication::processEvents();
+    }
+
+    // The main window small and off the screen's centre, so that a dialog centred
+    // on the screen or on the active window is told from one on the main window.
+    void OffCentre()
+    {
+        const QRect screen = Form().screen()->availableGeometry();
+        Form().setGeometry(screen.x() + 10, screen.y() + 10, screen.width() * 45 / 100, screen.height() * 45 / 100);
+        QApplication::processEvents();
+        ASSERT_FALSE(Form().frameGeometry().contains(screen.center()));
     }
 
     void Inspect(QWidget* window, const QString& what, QWidget* over)
@@ -151,6 +175,7 @@ protected:
     }
 
     std::unique_ptr<TTempProgramFolder> folder;
+    std::unique_ptr<QWidget> decoy;
     std::unique_ptr<TStudioProgram> program;
     QStringList inspected;
 };
@@ -173,6 +198,7 @@ TEST_P(StudioWindowTexts, TheMainWindowItsMenusTheSplashAndTheAboutBox)
     ASSERT_NE(ProgramInfoForm(), nullptr);
     Inspect(ProgramInfoForm(), "splash", nullptr);
     HideSplash();
+    OffCentre();
     const QStringList met = WhileModal([this] { Form().HelpInfoActionExecute(); }, [&](QWidget* w) {
         Inspect(w, "about box", &Form());
         return false;
@@ -182,7 +208,7 @@ TEST_P(StudioWindowTexts, TheMainWindowItsMenusTheSplashAndTheAboutBox)
     // The window of map documents, as it shows while one loads.
     TDateiLadenFenster* loading = DateiLadenFenster();
     ASSERT_NE(loading, nullptr);
-    loading->show();
+    loading->ShowCentred();
     QApplication::processEvents();
     Inspect(loading, "map document progress", &Form());
     loading->hide();
@@ -190,6 +216,7 @@ TEST_P(StudioWindowTexts, TheMainWindowItsMenusTheSplashAndTheAboutBox)
 
 TEST_P(StudioWindowTexts, TheDocumentsWindowsFilmSettingsFilmDialogCodecsAndProgress)
 {
+    OffCentre();
     NewDocument();
     TAnimation* doc = Form().Animation();
     ASSERT_NE(doc, nullptr);
@@ -199,8 +226,9 @@ TEST_P(StudioWindowTexts, TheDocumentsWindowsFilmSettingsFilmDialogCodecsAndProg
     doc->Settings.Duration.Seconds = 1;
     doc->Settings.Path = folder->Root() + "/Film";
     Form().Flow().MarkModified();
-    QApplication::processEvents();
+    Roomy();
     Inspect(&Form(), "main window with a map video", nullptr);
+    OffCentre();
 
     // The film settings, and the length question after a longer film (a timing
     // that the new length moves).
@@ -267,12 +295,15 @@ TEST_P(StudioWindowTexts, TheDocumentsWindowsFilmSettingsFilmDialogCodecsAndProg
 
 TEST_P(StudioWindowTexts, TheGlobeAndFlashFilmsSettingsAndFilmDialogs)
 {
+    OffCentre();
     for (QToolButton* TNewAnimationForm::*kind : {&TNewAnimationForm::GlobeButton, &TNewAnimationForm::FlashButton}) {
         NewDocument(kind);
         TAnimation* doc = Form().Animation();
         ASSERT_NE(doc, nullptr);
         const QString name = (Form().NewAnimationForm->*kind)->objectName();
+        Roomy();
         Inspect(&Form(), "main window with the document of " + name, nullptr);
+        OffCentre();
         WhileModal([this] { Form().FilmSettingsActionExecute(); }, [&](QWidget* w) {
             Inspect(w, "film settings of " + name, &Form());
             return false;

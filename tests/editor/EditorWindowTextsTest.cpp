@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "core/app/AppServices.h"
 #include "core/app/GeoDataDialogs.h"
@@ -369,6 +371,15 @@ TEST_P(EditorWindowTexts, ThePropertyWindowTheHelpWindowAndTheSplash)
 
     ShowSplashScreen(form);
     ASSERT_NE(SplashScreen(), nullptr);
+    // Its picture is on the screen as soon as it shows, before the event loop runs.
+    ASSERT_TRUE(SplashScreen()->windowHandle() && SplashScreen()->windowHandle()->isExposed());
+    const QRect place(SplashScreen()->Image()->mapToGlobal(QPoint(0, 0)), SplashScreen()->Image()->size());
+    const QImage shown = form->screen()->grabWindow(0, place.x(), place.y(), place.width(), place.height()).toImage();
+    const QImage splashPicture = SplashScreen()->Image()->pixmap().toImage();
+    ASSERT_FALSE(splashPicture.isNull());
+    const QPoint middle(shown.width() / 2, shown.height() / 2);
+    const QPoint inPicture(splashPicture.width() / 2, splashPicture.height() / 2);
+    EXPECT_EQ(shown.pixelColor(middle).rgb(), splashPicture.pixelColor(inPicture).rgb());
     Inspect(SplashScreen(), "splash", nullptr);
     CloseSplashScreen();
 }

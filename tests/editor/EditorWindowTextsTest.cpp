@@ -24,6 +24,7 @@
 #include "core/app/HostedInStudio.h"
 #include "core/app/ImportObjectsForm.h"
 #include "core/app/LoadMapWindow.h"
+#include "core/app/Messages.h"
 #include "core/app/PathStyleDialog.h"
 #include "core/app/PictureStyleDialog.h"
 #include "core/app/ProgressWindow.h"
@@ -300,6 +301,14 @@ TEST_P(EditorWindowTexts, TheToolWindowsProgressWindowsAndPrompts)
         Inspect(w, w->metaObject()->className(), form);
         w->hide();
     }
+
+    // A message box, as every failure is told (it opens over the window that is
+    // active when the failure happens).
+    EXPECT_EQ(WhileModal([] { ShowErrorMessage("steErrorDuringMapCreation"); }, [&](QWidget* w) {
+                  Inspect(w, "message box", nullptr);
+                  return false;
+              }).size(),
+              1);
 
     // The three prompts of the tile download.
     int prompts = 0;

@@ -205,6 +205,20 @@ TEST_P(StudioWindowTexts, TheMainWindowItsMenusTheSplashAndTheAboutBox)
     });
     EXPECT_EQ(met.size(), 1);
 
+    // The three file dialogs of the studio.
+    TQtStudioFileChoices dialogs(&Form());
+    std::string chosen;
+    for (const auto& [what, ask] : std::initializer_list<std::pair<const char*, std::function<void()>>>{
+             {"open animation", [&] { dialogs.ChooseAnimationFile(chosen); }},
+             {"save animation", [&] { dialogs.ChooseSaveFile(chosen); }},
+             {"choose map", [&] { dialogs.ChooseMapFile(chosen); }}})
+        EXPECT_EQ(WhileModal(ask, [&, what = what](QWidget* w) {
+                      Inspect(w, what, &Form());
+                      return false;
+                  }).size(),
+                  1)
+            << what;
+
     // The window of map documents, as it shows while one loads.
     TDateiLadenFenster* loading = DateiLadenFenster();
     ASSERT_NE(loading, nullptr);
@@ -269,6 +283,13 @@ TEST_P(StudioWindowTexts, TheDocumentsWindowsFilmSettingsFilmDialogCodecsAndProg
         }
         file->FormatBox->setCurrentIndex(0);
         file->UpdateVisibility();
+
+        // The film path's dialog.
+        EXPECT_EQ(WhileModal([file] { file->PathButton->click(); }, [&](QWidget* d) {
+                      Inspect(d, "film path", film);
+                      return false;
+                  }).size(),
+                  1);
 
         TCodecChooserForm chooser(file);
         TAVICodec other;

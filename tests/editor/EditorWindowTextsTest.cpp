@@ -50,15 +50,11 @@
 #include "editor/SplashScreen.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/WindowTextChecks.h"
+#include "tests/support/WindowTextsFixture.h"
 
 namespace {
 
-struct TLanguage {
-    bool German;
-    const char* Name;
-};
-
-class EditorWindowTexts : public ::testing::TestWithParam<TLanguage> {
+class EditorWindowTexts : public WindowTextsTest {
 protected:
     void SetUp() override
     {
@@ -67,16 +63,7 @@ protected:
         ASSERT_EQ(Language, GetParam().German ? 1 : 0);
         form = &program->MainForm();
         form->showNormal();
-        const QRect screen = form->screen()->availableGeometry();
-        form->setGeometry(screen.x() + 10, screen.y() + 10, screen.width() * 3 / 4, screen.height() * 3 / 4);
-        // Another window is the active one (the town search, the help, another
-        // program's): the dialogs still open over the main window.
-        decoy = std::make_unique<QWidget>();
-        decoy->setWindowTitle("decoy");
-        decoy->setGeometry(screen.right() - 220, screen.bottom() - 160, 200, 140);
-        decoy->show();
-        decoy->activateWindow();
-        QApplication::processEvents();
+        StartOn(form);
         ResetMapSizeToView();
         ASSERT_TRUE(form->DrawMap(false));
         QApplication::processEvents();
@@ -84,48 +71,13 @@ protected:
 
     void TearDown() override
     {
-        std::printf("%s: %s\n", GetParam().Name, qPrintable(inspected.join(", ")));
+        WindowTextsTest::TearDown();
         PrintHooks() = {};
         program.reset();
-        decoy.reset();
         folder.reset();
         HostedInStudio = true;
         LocaleTable.clear();
         Language = 0;
-    }
-
-    // Checks one window as it shows; over: the window it must open over (null when
-    // it belongs to the screen's centre).
-    // The main window at three quarters of the screen, as for working in it.
-    void Roomy()
-    {
-        const QRect screen = form->screen()->availableGeometry();
-        form->setGeometry(screen.x() + 10, screen.y() + 10, screen.width() * 3 / 4, screen.height() * 3 / 4);
-        QApplication::processEvents();
-    }
-
-    // The main window small and off the screen's centre, so that a dialog centred
-    // on the screen or on the active window is told from one on the main window.
-    void OffCentre()
-    {
-        const QRect screen = form->screen()->availableGeometry();
-        form->setGeometry(screen.x() + 10, screen.y() + 10, screen.width() * 45 / 100, screen.height() * 45 / 100);
-        QApplication::processEvents();
-        ASSERT_FALSE(form->frameGeometry().contains(screen.center()));
-    }
-
-    void Inspect(QWidget* window, const QString& what, QWidget* over, bool everyPage = true)
-    {
-        SCOPED_TRACE(std::string(GetParam().Name) + ": " + what.toStdString());
-        ASSERT_TRUE(window->isVisible());
-        const TWindowTextFaults faults = CheckWindowTexts(window, everyPage);
-        EXPECT_TRUE(faults.RawKeys.isEmpty()) << "raw keys:\n  " << faults.RawKeys.join("\n  ").toStdString();
-        EXPECT_TRUE(faults.Clipped.isEmpty()) << "texts that do not fit:\n  "
-                                              << faults.Clipped.join("\n  ").toStdString();
-        EXPECT_EQ(OffScreen(window).toStdString(), "");
-        if (over)
-            EXPECT_EQ(NotOver(window, over).toStdString(), "");
-        inspected << what;
     }
 
     // Runs the main window's command and checks every modal window it shows.
@@ -145,26 +97,14 @@ protected:
     }
 
     std::unique_ptr<TTempProgramFolder> folder;
-    std::unique_ptr<QWidget> decoy;
     std::unique_ptr<TEditorProgram> program;
     TOrmelindMainForm* form = nullptr;
-    QStringList inspected;
 };
 
 TEST_P(EditorWindowTexts, TheMainWindowItsMenusBarsAndTips)
 {
     Inspect(form, "main window", nullptr);
-    // Each menu as it drops down.
-    for (QAction* top : form->menuBar()->actions()) {
-        QMenu* menu = top->menu();
-        if (!menu)
-            continue;
-        QTimer::singleShot(50, menu, [&, menu] {
-            Inspect(menu, "menu " + top->text(), nullptr);
-            menu->close();
-        });
-        menu->exec(form->mapToGlobal(QPoint(20, 20)));
-    }
+    InspectMenus(form->menuBar());
     // The context menus of the view.
     for (QMenu* menu : {form->PopupMenu, form->PathMenu}) {
         ASSERT_NE(menu, nullptr);
@@ -180,22 +120,29 @@ TEST_P(EditorWindowTexts, TheMainWindowItsMenusBarsAndTips)
 TEST_P(EditorWindowTexts, TheMapDialogs)
 {
     OffCentre();
-    Command("FileNewAction", "File > New", form);
-    Command("MapExtractTemplateAction", "Map > Templates", nullptr);
-    Command("MapExtractBorderAction", "Map > Borders", form);
-    Command("MapExtractProjectionAction", "Map > Projection", form);
-    Command("MapSizeAdjustAction", "Map > Size", form);
-    const QStringList met = Command("MapTypeAction", "Map > Map type", form);
-    EXPECT_EQ(met.size(), 1) << met.join(", ").toStdString();
+    // Each command shows its one dialog; the templates belong to the screen's centre.
+    const struct {
+        const char* Action;
+        const char* What;
+        bool OverMainWindow;
+    } commands[] = {{"FileNewAction", "File > New", true},
+                    {"MapExtractTemplateAction", "Map > Templates", false},
+                    {"MapExtractBorderAction", "Map > Borders", true},
+                    {"MapExtractProjectionAction", "Map > Projection", true},
+                    {"MapSizeAdjustAction", "Map > Size", true},
+                    {"MapTypeAction", "Map > Map type", true}};
+    for (const auto& c : commands) {
+        const QStringList met = Command(c.Action, c.What, c.OverMainWindow ? form : nullptr);
+        EXPECT_EQ(met.size(), 1) << c.What << ": " << met.join(", ").toStdString();
+    }
 }
 
 TEST_P(EditorWindowTexts, TheFileDialogsPrintingAndTheAboutBox)
 {
     OffCentre();
-    Command("FileOpenAction", "File > Open", form);
-    Command("FileSaveAsAction", "File > Save as", form);
-    Command("FileImportObjectsAction", "File > Import objects", form);
-    Command("FileExportObjectsAction", "File > Export objects", form);
+    for (const char* action :
+         {"FileOpenAction", "FileSaveAsAction", "FileImportObjectsAction", "FileExportObjectsAction"})
+        Command(action, action, form);
     PrintHooks().PrintDialog = [](QPrinter& printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         return true;
@@ -228,44 +175,26 @@ TEST_P(EditorWindowTexts, TheStyleDialogsAndTheNewTextDialog)
     text.Text.set("Ormelind");
     for (bool forTowns : {false, true}) {
         TTextAuswahlDialog dialog;
-        WhileModal([&] { dialog.Execute(text, forTowns); }, [&](QWidget* w) {
-            Inspect(w, forTowns ? "text style for towns" : "text style", form);
-            return false;
-        });
+        InspectDialog(forTowns ? "text style for towns" : "text style", [&] { dialog.Execute(text, forTowns); }, form);
     }
     TSymbolArt symbol;
     InitSymbolArt(symbol.Rec);
     for (bool forTowns : {false, true}) {
         TSymbolAuswahlDialog dialog;
-        WhileModal([&] { dialog.Execute(symbol, forTowns); }, [&](QWidget* w) {
-            Inspect(w, forTowns ? "symbol style for towns" : "symbol style", form);
-            return false;
-        });
+        InspectDialog(forTowns ? "symbol style for towns" : "symbol style", [&] { dialog.Execute(symbol, forTowns); },
+                      form);
     }
-    {
-        TBild picture;
-        TBildAuswahlDialog dialog;
-        WhileModal([&] { dialog.Execute(picture); }, [&](QWidget* w) {
-            Inspect(w, "picture style", form);
-            return false;
-        });
-    }
-    {
-        TPath path;
-        TPathAuswahlDialog dialog;
-        WhileModal([&] { dialog.Execute(path); }, [&](QWidget* w) {
-            Inspect(w, "path style", form);
-            return false;
-        });
-    }
+    TBild picture;
+    TBildAuswahlDialog pictureDialog;
+    InspectDialog("picture style", [&] { pictureDialog.Execute(picture); }, form);
+    TPath path;
+    TPathAuswahlDialog pathDialog;
+    InspectDialog("path style", [&] { pathDialog.Execute(path); }, form);
     // The text tool's dialog, at the clicked point.
     TNewTextForm newText(form);
     QString typed;
     const QPoint at = form->mapToGlobal(QPoint(form->width() / 2, form->height() / 2));
-    WhileModal([&] { newText.Execute(at.x(), at.y(), typed); }, [&](QWidget* w) {
-        Inspect(w, "new text", form);
-        return false;
-    });
+    InspectDialog("new text", [&] { newText.Execute(at.x(), at.y(), typed); }, form);
 }
 
 TEST_P(EditorWindowTexts, TheToolWindowsProgressWindowsAndPrompts)
@@ -304,11 +233,7 @@ TEST_P(EditorWindowTexts, TheToolWindowsProgressWindowsAndPrompts)
 
     // A message box, as every failure is told (it opens over the window that is
     // active when the failure happens).
-    EXPECT_EQ(WhileModal([] { ShowErrorMessage("steErrorDuringMapCreation"); }, [&](QWidget* w) {
-                  Inspect(w, "message box", nullptr);
-                  return false;
-              }).size(),
-              1);
+    InspectDialog("message box", [] { ShowErrorMessage("steErrorDuringMapCreation"); }, nullptr);
 
     // The three prompts of the tile download.
     int prompts = 0;
@@ -393,8 +318,7 @@ TEST_P(EditorWindowTexts, ThePropertyWindowTheHelpWindowAndTheSplash)
     CloseSplashScreen();
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, EditorWindowTexts,
-                         ::testing::Values(TLanguage{false, "English"}, TLanguage{true, "German"}),
+INSTANTIATE_TEST_SUITE_P(BothLanguages, EditorWindowTexts, BothInterfaceLanguages(),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace

@@ -44,13 +44,9 @@
 #include "tests/core/objects/SampleObjects.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/WindowTextChecks.h"
+#include "tests/support/WindowTextsFixture.h"
 
 namespace {
-
-struct TLanguage {
-    bool German;
-    const char* Name;
-};
 
 struct TMapChoice : TStudioFileChoices {
     std::string Map;
@@ -63,7 +59,7 @@ struct TMapChoice : TStudioFileChoices {
     }
 };
 
-class StudioWindowTexts : public ::testing::TestWithParam<TLanguage> {
+class StudioWindowTexts : public WindowTextsTest {
 protected:
     void SetUp() override
     {
@@ -76,24 +72,14 @@ protected:
         files->Map = WriteMapDocument();
         Form().FileChoices = std::move(files);
         Form().showNormal();
-        const QRect screen = Form().screen()->availableGeometry();
-        Form().setGeometry(screen.x() + 10, screen.y() + 10, screen.width() * 3 / 4, screen.height() * 3 / 4);
-        // Another window is the active one (the town search, the help, another
-        // program's): the dialogs still open over the main window.
-        decoy = std::make_unique<QWidget>();
-        decoy->setWindowTitle("decoy");
-        decoy->setGeometry(screen.right() - 220, screen.bottom() - 160, 200, 140);
-        decoy->show();
-        decoy->activateWindow();
-        QApplication::processEvents();
+        StartOn(&Form());
     }
 
     void TearDown() override
     {
-        std::printf("%s: %s\n", GetParam().Name, qPrintable(inspected.join(", ")));
+        WindowTextsTest::TearDown();
         Form().Flow().Modified = false;
         program.reset();
-        decoy.reset();
         folder.reset();
         platform::SetChannelNamespace({});
         LocaleTable.clear();
@@ -115,38 +101,6 @@ protected:
         const std::string file = folder->Root() + "/World.OLR";
         stream.SaveToFile(QString::fromStdString(file));
         return file;
-    }
-
-    // The main window at three quarters of the screen, as for working in it.
-    void Roomy()
-    {
-        const QRect screen = Form().screen()->availableGeometry();
-        Form().setGeometry(screen.x() + 10, screen.y() + 10, screen.width() * 3 / 4, screen.height() * 3 / 4);
-        QApplication::processEvents();
-    }
-
-    // The main window small and off the screen's centre, so that a dialog centred
-    // on the screen or on the active window is told from one on the main window.
-    void OffCentre()
-    {
-        const QRect screen = Form().screen()->availableGeometry();
-        Form().setGeometry(screen.x() + 10, screen.y() + 10, screen.width() * 45 / 100, screen.height() * 45 / 100);
-        QApplication::processEvents();
-        ASSERT_FALSE(Form().frameGeometry().contains(screen.center()));
-    }
-
-    void Inspect(QWidget* window, const QString& what, QWidget* over)
-    {
-        SCOPED_TRACE(std::string(GetParam().Name) + ": " + what.toStdString());
-        ASSERT_TRUE(window->isVisible());
-        const TWindowTextFaults faults = CheckWindowTexts(window);
-        EXPECT_TRUE(faults.RawKeys.isEmpty()) << "raw keys:\n  " << faults.RawKeys.join("\n  ").toStdString();
-        EXPECT_TRUE(faults.Clipped.isEmpty()) << "texts that do not fit:\n  "
-                                              << faults.Clipped.join("\n  ").toStdString();
-        EXPECT_EQ(OffScreen(window).toStdString(), "");
-        if (over)
-            EXPECT_EQ(NotOver(window, over).toStdString(), "");
-        inspected << what;
     }
 
     // File > New as the user takes it: each kind looked at, then the kind of the
@@ -175,35 +129,20 @@ protected:
     }
 
     std::unique_ptr<TTempProgramFolder> folder;
-    std::unique_ptr<QWidget> decoy;
     std::unique_ptr<TStudioProgram> program;
-    QStringList inspected;
 };
 
 TEST_P(StudioWindowTexts, TheMainWindowItsMenusTheSplashAndTheAboutBox)
 {
     Inspect(&Form(), "main window without a document", nullptr);
-    for (QAction* top : Form().menuBar()->actions()) {
-        QMenu* menu = top->menu();
-        if (!menu)
-            continue;
-        QTimer::singleShot(50, menu, [&, menu] {
-            Inspect(menu, "menu " + top->text(), nullptr);
-            menu->close();
-        });
-        menu->exec(Form().mapToGlobal(QPoint(20, 20)));
-    }
+    InspectMenus(Form().menuBar());
 
     ShowSplash();
     ASSERT_NE(ProgramInfoForm(), nullptr);
     Inspect(ProgramInfoForm(), "splash", nullptr);
     HideSplash();
     OffCentre();
-    const QStringList met = WhileModal([this] { Form().HelpInfoActionExecute(); }, [&](QWidget* w) {
-        Inspect(w, "about box", &Form());
-        return false;
-    });
-    EXPECT_EQ(met.size(), 1);
+    InspectDialog("about box", [this] { Form().HelpInfoActionExecute(); }, &Form());
 
     // The three file dialogs of the studio.
     TQtStudioFileChoices dialogs(&Form());
@@ -212,12 +151,7 @@ TEST_P(StudioWindowTexts, TheMainWindowItsMenusTheSplashAndTheAboutBox)
              {"open animation", [&] { dialogs.ChooseAnimationFile(chosen); }},
              {"save animation", [&] { dialogs.ChooseSaveFile(chosen); }},
              {"choose map", [&] { dialogs.ChooseMapFile(chosen); }}})
-        EXPECT_EQ(WhileModal(ask, [&, what = what](QWidget* w) {
-                      Inspect(w, what, &Form());
-                      return false;
-                  }).size(),
-                  1)
-            << what;
+        InspectDialog(what, ask, &Form());
 
     // The window of map documents, as it shows while one loads.
     TDateiLadenFenster* loading = DateiLadenFenster();
@@ -285,20 +219,13 @@ TEST_P(StudioWindowTexts, TheDocumentsWindowsFilmSettingsFilmDialogCodecsAndProg
         file->UpdateVisibility();
 
         // The film path's dialog.
-        EXPECT_EQ(WhileModal([file] { file->PathButton->click(); }, [&](QWidget* d) {
-                      Inspect(d, "film path", film);
-                      return false;
-                  }).size(),
-                  1);
+        InspectDialog("film path", [file] { file->PathButton->click(); }, film);
 
         TCodecChooserForm chooser(file);
         TAVICodec other;
         other.Name = "Lossless video (an encoder)";
         chooser.SetChoices({UncompressedAviCodec(), other}, UncompressedAviCodec());
-        WhileModal([&] { chooser.exec(); }, [&](QWidget* c) {
-            Inspect(c, "codec chooser", film);
-            return false;
-        });
+        InspectDialog("codec chooser", [&] { chooser.exec(); }, film);
 
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -325,10 +252,7 @@ TEST_P(StudioWindowTexts, TheGlobeAndFlashFilmsSettingsAndFilmDialogs)
         Roomy();
         Inspect(&Form(), "main window with the document of " + name, nullptr);
         OffCentre();
-        WhileModal([this] { Form().FilmSettingsActionExecute(); }, [&](QWidget* w) {
-            Inspect(w, "film settings of " + name, &Form());
-            return false;
-        });
+        InspectDialog("film settings of " + name, [this] { Form().FilmSettingsActionExecute(); }, &Form());
         WhileModal([this] { Form().FilmMakeActionExecute(); }, [&](QWidget* w) {
             TSettingsFileFrame* file = Form().MakeFilmForm->FileFrame;
             for (int format = 0; w == Form().MakeFilmForm && format < file->FormatBox->count(); ++format) {
@@ -342,8 +266,7 @@ TEST_P(StudioWindowTexts, TheGlobeAndFlashFilmsSettingsAndFilmDialogs)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, StudioWindowTexts,
-                         ::testing::Values(TLanguage{false, "English"}, TLanguage{true, "German"}),
+INSTANTIATE_TEST_SUITE_P(BothLanguages, StudioWindowTexts, BothInterfaceLanguages(),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace

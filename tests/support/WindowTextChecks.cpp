@@ -31,6 +31,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <functional>
 #include <set>
@@ -442,4 +444,23 @@ QStringList WhileModal(const std::function<void()>& command, const std::function
     command();
     poll.stop();
     return met;
+}
+
+void ExpectReadableWindow(QWidget* window, QWidget* over, bool everyPage)
+{
+    ASSERT_TRUE(window->isVisible()) << WidgetPath(window).toStdString();
+    const TWindowTextFaults faults = CheckWindowTexts(window, everyPage);
+    EXPECT_TRUE(faults.RawKeys.isEmpty()) << "raw keys:\n  " << faults.RawKeys.join("\n  ").toStdString();
+    EXPECT_TRUE(faults.Clipped.isEmpty()) << "texts that do not fit:\n  " << faults.Clipped.join("\n  ").toStdString();
+    EXPECT_EQ(OffScreen(window).toStdString(), "");
+    if (over)
+        EXPECT_EQ(NotOver(window, over).toStdString(), "");
+}
+
+void PlaceMainWindow(QWidget* window, int percent)
+{
+    const QRect screen = window->screen()->availableGeometry();
+    window->setGeometry(screen.x() + 10, screen.y() + 10, screen.width() * percent / 100,
+                        screen.height() * percent / 100);
+    Settle();
 }

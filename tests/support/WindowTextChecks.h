@@ -45,6 +45,15 @@ QString NotOver(QWidget* window, QWidget* over);
 // A readable name of a widget: its class and object name, and its window's class.
 QString WidgetPath(const QWidget* w);
 
+// Every fault the checks above find in the window, each as a test failure: raw keys,
+// texts that do not fit (on every page unless everyPage is false), the window off the
+// screen, and, when over is given, its centre not over that window.
+void ExpectReadableWindow(QWidget* window, QWidget* over, bool everyPage = true);
+
+// The program's main window at (10, 10) of its screen's available area, sized to
+// the percentage of that area.
+void PlaceMainWindow(QWidget* window, int percent);
+
 // Runs command, which shows modal windows (one after another, or one over the other);
 // each is handed to inspect once it shows, then closed unless inspect closed it
 // itself (inspect returns true then). The names of the windows met, in order.

@@ -16,6 +16,7 @@
 #include "editor/FileCommands.h"
 #include "editor/MainForm.h"
 #include "editor/MapBorderForm.h"
+#include "editor/MapEdgeButtons.h"
 #include "editor/MapProjectionForm.h"
 #include "editor/MapSizeForm.h"
 #include "editor/MapTypeForm.h"
@@ -26,6 +27,7 @@
 #include "core/settings/Folders.h"
 #include "core/settings/Localization.h"
 #include "platform/CheckBoxPrompts.h"
+#include "platform/DialogPlace.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramChannel.h"
 #include "platform/QtHelpViewer.h"
@@ -41,6 +43,7 @@ TEditorProgram::TEditorProgram(const std::string& programFile, const std::vector
     try {
         InstallQtTranslations(Language);
         mainForm_ = std::make_unique<TOrmelindMainForm>();
+        platform::SetProgramMainWindow(mainForm_.get());
         // The progress window is centred on the main window and stays above it; it
         // goes with the services, before the main window.
         if (!messageBoxes)
@@ -62,6 +65,7 @@ TEditorProgram::TEditorProgram(const std::string& programFile, const std::vector
         };
         hooks.LocaliseEditorForms = [this] {
             LocalizeForm(mainForm_.get());
+            SetEdgeButtonHints();
             LocalizeForm(&ProgrammInfoForm());
             LocalizeForm(&MemoForm());
             LocalizeForm(&MapProjectionForm());

@@ -7,6 +7,8 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include <algorithm>
 #include <memory>
@@ -16,8 +18,32 @@
 #include "core/settings/TextFormatting.h"
 #include "editor/MapSizeRules.h"
 #include "platform/SpinButton.h"
+#include "platform/DialogPlace.h"
 
 namespace {
+
+// A caption longer than its button's room for text (German ones are) goes on two
+// lines, broken at the last blank that lets the first line fit.
+void WrapCaption(QRadioButton* button)
+{
+    QString text = button->text();
+    if (text.contains('\n'))
+        return;
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = text;
+    const int room = button->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, button).width();
+    const QFontMetrics metrics = button->fontMetrics();
+    if (metrics.horizontalAdvance(text) <= room)
+        return;
+    for (qsizetype blank = text.lastIndexOf(' '); blank > 0; blank = text.lastIndexOf(' ', blank - 1)) {
+        if (metrics.horizontalAdvance(text.left(blank)) <= room) {
+            text[blank] = '\n';
+            button->setText(text);
+            return;
+        }
+    }
+}
 
 constexpr int32_t MapBorderHelpContext = 40;
 constexpr int BoxWidth = 313;
@@ -108,10 +134,11 @@ TMapBorderForm::TMapBorderForm(QWidget* parent) : QDialog(parent)
     }
     FitSizeToExtractRadioButton = new QRadioButton("steFitMapAspectToMapExtract", GroupBox1);
     FitSizeToExtractRadioButton->setObjectName("FitSizeToExtractRadioButton");
-    FitSizeToExtractRadioButton->setGeometry(10, 88, 215, 20);
+    // Room for a caption of two lines.
+    FitSizeToExtractRadioButton->setGeometry(10, 82, 215, 34);
     FixSizeRadioButton = new QRadioButton("steFixMapSize", GroupBox1);
     FixSizeRadioButton->setObjectName("FixSizeRadioButton");
-    FixSizeRadioButton->setGeometry(10, 114, 215, 20);
+    FixSizeRadioButton->setGeometry(10, 120, 215, 20);
     GroupBox1->setEnabled(false);
     connect(BreiteEdit, &QLineEdit::textChanged, this, &TMapBorderForm::BreiteEditChange);
     connect(HoeheEdit, &QLineEdit::textChanged, this, &TMapBorderForm::HoeheEditChange);
@@ -142,6 +169,7 @@ TMapBorderForm::~TMapBorderForm()
 
 bool TMapBorderForm::Execute(TMapSettingsHolder& settings)
 {
+    WrapCaption(FitSizeToExtractRadioButton);
     MapBorderSizeSyncEnabled() = false;
     DoneMapSettings(settings_);
     InitMapSettings(settings_);
@@ -150,6 +178,7 @@ bool TMapBorderForm::Execute(TMapSettingsHolder& settings)
     MapBorderSizeSyncEnabled() = true;
     UpdateBorderScale();
     bool accepted = false;
+    platform::CentreOnMainWindow(this);
     if (exec() == QDialog::Accepted) {
         ReadControls();
         AssignMapSettings(settings, settings_);

@@ -92,9 +92,6 @@ void CreateEdgeButtons(QWidget* mapView, std::function<void(TEdgeButton&)> onCli
                 auto* button = new TEdgeButton(edge, direction, step, mapView);
                 button->setObjectName(QString("EdgeButton%1%2%3").arg(edge).arg(direction).arg(step));
                 button->setFixedSize(EdgeButtonSize(edge));
-                const std::string hint = Translate("steMoveMapEdge1") + std::to_string(EdgeStepPixels(step)) +
-                                         Translate("steMoveMapEdge2");
-                button->setToolTip(QString::fromStdString(hint));
                 const QPixmap glyph = EdgeGlyph(edge, direction, step);
                 button->setIcon(glyph);
                 button->setIconSize(glyph.size());
@@ -108,7 +105,20 @@ void CreateEdgeButtons(QWidget* mapView, std::function<void(TEdgeButton&)> onCli
                 });
                 EdgeButtons[edge][direction][step] = button;
             }
+    SetEdgeButtonHints();
     LayoutEdgeButtons();
+}
+
+void SetEdgeButtonHints()
+{
+    for (auto& edge : EdgeButtons)
+        for (auto& direction : edge)
+            for (int32_t step = 0; step < 3; ++step)
+                if (TEdgeButton* button = direction[step]) {
+                    const std::string hint = Translate("steMoveMapEdge1") + std::to_string(EdgeStepPixels(step)) +
+                                             Translate("steMoveMapEdge2");
+                    button->setToolTip(QString::fromStdString(hint));
+                }
 }
 
 void LayoutEdgeButtons()

@@ -45,6 +45,9 @@ QSize EdgeButtonSize(int32_t edge);
 void CreateEdgeButtons(QWidget* mapView, std::function<void(TEdgeButton&)> onClick,
                        std::function<void(TEdgeButton&, QPoint)> onMouseMove);
 // Places the buttons around the centres of the view's sides, clear of its scroll bars.
+// The hints in the interface language (the buttons are made before the
+// localisation table is read, so the program sets them again once it is).
+void SetEdgeButtonHints();
 void LayoutEdgeButtons();
 // Whether the button at [edge][direction] is shown for the settings.
 bool EdgeButtonVisible(int32_t edge, int32_t direction, const TMapSettingsRec& settings,

@@ -19,6 +19,7 @@
 #include "platform/BusyCursor.h"
 #include "platform/MapViewWidget.h"
 #include "core/settings/RangeError.h"
+#include "platform/DialogPlace.h"
 
 namespace {
 
@@ -167,6 +168,7 @@ bool TMapProjectionForm::Execute(TMapSettingsHolder& settings)
     FillProjectionList();
     UpdatePreview();
     bool accepted = false;
+    platform::CentreOnMainWindow(this);
     if (exec() == QDialog::Accepted) {
         ApplyExtentLimits(working_.Rec);
         AssignMapSettings(settings, working_);

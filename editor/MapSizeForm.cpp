@@ -13,6 +13,7 @@
 #include "editor/MapSizeFrame.h"
 #include "editor/MapSizeRules.h"
 #include "editor/ScreenResolution.h"
+#include "platform/DialogPlace.h"
 
 namespace {
 
@@ -37,29 +38,29 @@ TMapSizeForm::TMapSizeForm(QWidget* parent) : QDialog(parent)
 {
     setObjectName("MapSizeForm");
     setWindowTitle("steMapsize");
-    setFixedSize(332, 244);
+    setFixedSize(380, 244);
     InitMapSettings(settings_);
 
     SizeBox = new QGroupBox("steMapsize(Pixel)", this);
     SizeBox->setObjectName("SizeBox");
-    SizeBox->setGeometry(8, 8, 316, 196);
+    SizeBox->setGeometry(8, 8, 364, 196);
     MapSizeFrame = new TMapSizeFrame(SizeBox);
     MapSizeFrame->move(8, 20);
 
     OKButton = new QPushButton("ste&OK", this);
     OKButton->setObjectName("OKButton");
     OKButton->setDefault(true);
-    OKButton->setGeometry(98, 212, 72, 25);
+    OKButton->setGeometry(146, 212, 72, 25);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     CancelButton = new QPushButton("ste&Cancel", this);
     CancelButton->setObjectName("CancelButton");
     CancelButton->setAutoDefault(false);
-    CancelButton->setGeometry(175, 212, 72, 25);
+    CancelButton->setGeometry(223, 212, 72, 25);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     HelpButton = new QPushButton("ste&Help", this);
     HelpButton->setObjectName("HelpButton");
     HelpButton->setAutoDefault(false);
-    HelpButton->setGeometry(252, 212, 72, 25);
+    HelpButton->setGeometry(300, 212, 72, 25);
     connect(HelpButton, &QPushButton::clicked, this, [this] { ShowWindowHelp(this); });
     SetHelpContext(this, MapSizeHelpContext);
 }
@@ -97,6 +98,7 @@ bool TMapSizeForm::Execute(TMapSettingsHolder& settings)
     frame.HeightPending = false;
 
     bool accepted = false;
+    platform::CentreOnMainWindow(this);
     if (exec() == QDialog::Accepted) {
         frame.CommitPendingEdits();
         s.MapWidth = frame.MapWidth();

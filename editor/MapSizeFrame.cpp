@@ -30,12 +30,12 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const char* key, QRect wher
 TMapSizeFrame::TMapSizeFrame(QWidget* parent) : QFrame(parent)
 {
     setObjectName("MapSizeFrame");
-    setFixedSize(300, 170);
+    setFixedSize(348, 170);
 
     SizeComboBox = new QComboBox(this);
     SizeComboBox->setObjectName("SizeComboBox");
     SizeComboBox->setMaxVisibleItems(24);
-    SizeComboBox->setGeometry(8, 4, 284, 24);
+    SizeComboBox->setGeometry(8, 4, 332, 24);
 
     WidthLabel = MakeLabel(this, "WidthLabel", "steWidth_dp", {8, 40, 70, 20});
     WidthEdit = new QLineEdit(this);
@@ -54,20 +54,20 @@ TMapSizeFrame::TMapSizeFrame(QWidget* parent) : QFrame(parent)
 
     FitSizeToExtractRadioButton = new QRadioButton("steFitMapAspectToMapExtract", this);
     FitSizeToExtractRadioButton->setObjectName("FitSizeToExtractRadioButton");
-    FitSizeToExtractRadioButton->setGeometry(8, 98, 284, 20);
+    FitSizeToExtractRadioButton->setGeometry(8, 98, 332, 20);
     FitSizeToExtractRadioButton->setChecked(true);
     FixSizeRadioButton = new QRadioButton("steFixMapSize", this);
     FixSizeRadioButton->setObjectName("FixSizeRadioButton");
-    FixSizeRadioButton->setGeometry(8, 118, 284, 20);
+    FixSizeRadioButton->setGeometry(8, 118, 332, 20);
 
-    PSVLabel = MakeLabel(this, "PSVLabel", "stePixelAspectRatio_dp", {8, 144, 110, 20});
+    PSVLabel = MakeLabel(this, "PSVLabel", "stePixelAspectRatio_dp", {8, 144, 136, 20});
     PSVComboBox = new QComboBox(this);
     PSVComboBox->setObjectName("PSVComboBox");
-    PSVComboBox->setGeometry(118, 142, 118, 24);
+    PSVComboBox->setGeometry(146, 142, 134, 24);
     PSVEdit = new QLineEdit("1", this);
     PSVEdit->setObjectName("PSVEdit");
     PSVEdit->setAlignment(Qt::AlignCenter);
-    PSVEdit->setGeometry(240, 142, 52, 24);
+    PSVEdit->setGeometry(288, 142, 52, 24);
     // A floating-point number: digits with one decimal separator.
     PSVEdit->setValidator(
         new QRegularExpressionValidator(QRegularExpression("[0-9]{0,3}([.,][0-9]{0,6})?"), PSVEdit));

@@ -36,6 +36,7 @@
 #include "editor/MapTypeFrames.h"
 #include "editor/PlacedControls.h"
 #include "platform/ColorPickCombo.h"
+#include "platform/DialogPlace.h"
 
 namespace {
 
@@ -224,6 +225,7 @@ bool TKartentypFenster::Execute()
     CreateGradientEdits();
     LoadControls();
     bool accepted = false;
+    platform::CentreOnMainWindow(this);
     if (exec() == QDialog::Accepted) {
         StoreControls();
         accepted = true;

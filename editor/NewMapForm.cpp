@@ -21,6 +21,7 @@
 #include "editor/MapTemplateServices.h"
 #include "platform/BusyCursor.h"
 #include "platform/MapViewWidget.h"
+#include "platform/DialogPlace.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* key, int 
 {
     auto* box = new QCheckBox(key, parent);
     box->setObjectName(name);
-    box->setGeometry(10, y, 200, 20);
+    box->setGeometry(10, y, 210, 20);
     return box;
 }
 
@@ -53,7 +54,7 @@ TNewMapForm::TNewMapForm(QWidget* parent) : QDialog(parent)
 {
     setObjectName("NewMapForm");
     setWindowTitle("steNewMap");
-    setFixedSize(556, 330);
+    setFixedSize(616, 330);
     InitMapSettings(settings_);
     View = DialogMapView;
     DrawPreview = [](TRGImage& view, const TMapViewGeometry& size, const TMapSettingsHolder& settings) {
@@ -62,20 +63,20 @@ TNewMapForm::TNewMapForm(QWidget* parent) : QDialog(parent)
 
     ExtractBox = new QGroupBox("steMapExtract", this);
     ExtractBox->setObjectName("ExtractBox");
-    ExtractBox->setGeometry(8, 8, 316, 84);
+    ExtractBox->setGeometry(8, 8, 364, 84);
     ExtractLabel = new QLabel("steDefaultExtract", ExtractBox);
     ExtractLabel->setObjectName("ExtractLabel");
     ExtractLabel->setAlignment(Qt::AlignCenter);
-    ExtractLabel->setGeometry(8, 22, 300, 20);
+    ExtractLabel->setGeometry(8, 22, 348, 20);
     ExtractButton = new QPushButton("steChange_ppp", ExtractBox);
     ExtractButton->setObjectName("ExtractButton");
     ExtractButton->setAutoDefault(false);
-    ExtractButton->setGeometry(108, 48, 100, 25);
+    ExtractButton->setGeometry(132, 48, 100, 25);
     connect(ExtractButton, &QPushButton::clicked, this, &TNewMapForm::ExtractButtonClick);
 
     SizeBox = new QGroupBox("steMapsize(Pixel)", this);
     SizeBox->setObjectName("SizeBox");
-    SizeBox->setGeometry(8, 98, 316, 196);
+    SizeBox->setGeometry(8, 98, 364, 196);
     MapSizeFrame = new TMapSizeFrame(SizeBox);
     MapSizeFrame->move(8, 20);
     // Leaving an edit, a spin step, a list choice or a switch redraws the preview;
@@ -90,19 +91,19 @@ TNewMapForm::TNewMapForm(QWidget* parent) : QDialog(parent)
 
     TypeBox = new QGroupBox("steMapType", this);
     TypeBox->setObjectName("TypeBox");
-    TypeBox->setGeometry(332, 8, 216, 176);
+    TypeBox->setGeometry(380, 8, 228, 176);
     LandLabel = new QLabel("steLand_dp", TypeBox);
     LandLabel->setObjectName("LandLabel");
     LandLabel->setGeometry(10, 24, 50, 20);
     LandComboBox = new QComboBox(TypeBox);
     LandComboBox->setObjectName("LandComboBox");
-    LandComboBox->setGeometry(62, 22, 146, 24);
+    LandComboBox->setGeometry(62, 22, 158, 24);
     SeaLabel = new QLabel("steSea_dp", TypeBox);
     SeaLabel->setObjectName("SeaLabel");
     SeaLabel->setGeometry(10, 52, 50, 20);
     SeaComboBox = new QComboBox(TypeBox);
     SeaComboBox->setObjectName("SeaComboBox");
-    SeaComboBox->setGeometry(62, 50, 146, 24);
+    SeaComboBox->setGeometry(62, 50, 158, 24);
     LakesCheckBox = MakeCheckBox(TypeBox, "LakesCheckBox", "steLakes", 82);
     RiversCheckBox = MakeCheckBox(TypeBox, "RiversCheckBox", "steRiversNoPreview", 104);
     CitiesCheckBox = MakeCheckBox(TypeBox, "CitiesCheckBox", "steTowns", 126);
@@ -115,10 +116,10 @@ TNewMapForm::TNewMapForm(QWidget* parent) : QDialog(parent)
 
     PreviewBox = new QGroupBox("stePreview", this);
     PreviewBox->setObjectName("PreviewBox");
-    PreviewBox->setGeometry(332, 188, 216, 128);
+    PreviewBox->setGeometry(380, 188, 228, 128);
     PreviewWidget = new MapViewWidget(PreviewBox);
     PreviewWidget->setObjectName("PreviewRGImage");
-    PreviewWidget->setGeometry(42, 20, PreviewWidth, PreviewHeight);
+    PreviewWidget->setGeometry((228 - PreviewWidth) / 2, 20, PreviewWidth, PreviewHeight);
     PreviewWidget->setFrameShape(QFrame::NoFrame);
     PreviewWidget->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     PreviewWidget->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -162,6 +163,7 @@ bool TNewMapForm::Execute(TMapSettingsHolder& settings)
     RefitMapSize();
     UpdatePreview();
     bool accepted = false;
+    platform::CentreOnMainWindow(this);
     if (exec() == QDialog::Accepted) {
         MapSizeFrame->CommitPendingEdits();
         ControlsToSettings();

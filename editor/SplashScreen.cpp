@@ -1,11 +1,13 @@
 #include "editor/SplashScreen.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <memory>
 
@@ -43,6 +45,13 @@ void ShowSplashScreen(QWidget* owner)
     if (const QScreen* s = splash->screen())
         splash->move(s->geometry().center() - splash->rect().center());
     splash->show();
+    // The start-up work that follows keeps the event loop from running: until the
+    // window system has mapped the window and it is painted, it would stay an empty
+    // (black) box. Wait for that, a second at most, then paint it at once.
+    QElapsedTimer waited;
+    waited.start();
+    while (!(splash->windowHandle() && splash->windowHandle()->isExposed()) && waited.elapsed() < 1000)
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 20);
     splash->repaint();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

@@ -1,5 +1,7 @@
 #include "studio/CodecChooser.h"
 
+#include "core/settings/LocalizeForm.h"
+
 #include <QFile>
 #include <QApplication>
 #include <QGuiApplication>
@@ -126,6 +128,8 @@ TCodecChooserForm::TCodecChooserForm(QWidget* parent) : QDialog(parent)
     });
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(CodecList, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+    // Made anew for every choice, so it is localised here rather than at start-up.
+    LocalizeForm(this);
 }
 
 void TCodecChooserForm::SetChoices(const std::vector<TAVICodec>& choices, const TAVICodec& current)

@@ -37,7 +37,8 @@ TToolBarFrame::TToolBarFrame(QWidget* parent) : QFrame(parent)
     Panel = new QFrame(this);
     Panel->setObjectName("Panel");
     row->addWidget(Panel);
-    Row(Panel, 4)->setContentsMargins(2, 2, 2, 2);
+    // The bars are 24 pixels high: room for the 22-pixel buttons.
+    Row(Panel, 4)->setContentsMargins(2, 1, 2, 1);
 }
 
 TZoomFrame::TZoomFrame(QWidget* parent) : QFrame(parent) { Row(this, 0); }

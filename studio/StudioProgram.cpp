@@ -19,6 +19,7 @@
 #include "platform/QtHelpViewer.h"
 #include "platform/QtProgressDisplay.h"
 #include "platform/QtTranslations.h"
+#include "platform/DialogPlace.h"
 #include "studio/ProgramInfo.h"
 #include "studio/StudioFiles.h"
 #include "studio/StudioForm.h"
@@ -33,6 +34,7 @@ TStudioProgram::TStudioProgram(const std::string& programFile, const QStringList
         StartAppServices(std::make_unique<TQtMessageBoxes>(), std::make_unique<TQtProgressDisplay>(),
                          std::make_unique<TQtHelpViewer>());
         mainForm_ = std::make_unique<TOrmelindStudioForm>();
+        platform::SetProgramMainWindow(mainForm_.get());
         CreateDateiLadenFenster(mainForm_.get());
         InstallGeoDataPrompts(std::make_unique<TQtCheckBoxPrompts>(mainForm_.get()));
         mainForm_->UpdateCaption();

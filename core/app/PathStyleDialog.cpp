@@ -18,6 +18,7 @@
 #include "platform/BMSpinEdit.h"
 #include "platform/ColorPickCombo.h"
 #include "core/settings/RangeError.h"
+#include "platform/DialogPlace.h"
 
 namespace {
 
@@ -131,6 +132,7 @@ int TPathAuswahlDialog::Execute(TPath& path)
     StyleToControls();
     Updating = false;
     PaintPreview();
+    platform::CentreOnMainWindow(this);
     int result = exec();
     if (result == QDialog::Rejected)
         result = 2;

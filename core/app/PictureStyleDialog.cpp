@@ -20,6 +20,7 @@
 #include "platform/BMSpinEdit.h"
 #include "platform/ColorPickCombo.h"
 #include "core/settings/RangeError.h"
+#include "platform/DialogPlace.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ int TBildAuswahlDialog::Execute(TBild& picture)
     StyleToControls();
     Updating = false;
     PaintPreview();
+    platform::CentreOnMainWindow(this);
     int result = exec();
     if (result == QDialog::Rejected)
         result = 2;

@@ -24,6 +24,7 @@
 #include "platform/BMSpinEdit.h"
 #include "platform/ColorPickCombo.h"
 #include "core/settings/RangeError.h"
+#include "platform/DialogPlace.h"
 
 namespace {
 
@@ -113,6 +114,7 @@ int TSymbolAuswahlDialog::Execute(TSymbolArtRef style, bool showAllButton)
     Updating = false;
     PaintPreview();
     AllButton->setVisible(showAllButton);
+    platform::CentreOnMainWindow(this);
     int result = exec();
     if (result == QDialog::Rejected)
         result = 2;

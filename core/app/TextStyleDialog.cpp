@@ -41,6 +41,7 @@
 #include "platform/ColorPickCombo.h"
 #include "platform/FontComboBox.h"
 #include "core/settings/RangeError.h"
+#include "platform/DialogPlace.h"
 
 namespace {
 
@@ -290,6 +291,7 @@ int TTextAuswahlDialog::Execute(TTextArtRec& style, bool showAllButton)
     Updating = false;
     PaintPreview();
     AllButton->setVisible(showAllButton);
+    platform::CentreOnMainWindow(this);
     int result = exec();
     if (result == QDialog::Rejected)
         result = 2;

@@ -42,10 +42,21 @@ std::vector<std::string> TableLines(const std::string& bytes)
     return lines;
 }
 
+// The "ste" keys among the string literals of a source text: "ste" and then anything
+// but a small letter, up to the closing quote (accelerator marks, underscores,
+// parentheses, digits, "%" and "-" are all parts of keys).
+std::set<std::string> KeysInSourceText(const std::string& text)
+{
+    static const std::regex literal("\"(ste[^a-z\"\\\\\\s][^\"\\\\\\s]*)\"");
+    std::set<std::string> keys;
+    for (std::sregex_iterator m(text.begin(), text.end(), literal), end; m != end; ++m)
+        keys.insert((*m)[1].str());
+    return keys;
+}
+
 // Every "ste..." string literal of the program's sources, with one place it is used.
 std::map<std::string, std::string> KeysUsedInSources()
 {
-    static const std::regex literal("\"(ste[A-Za-z0-9_&]+)\"");
     static const std::set<std::string> extensions = {".h", ".hpp", ".cpp", ".cc", ".c", ".ui"};
     std::map<std::string, std::string> keys;
     for (const char* top : {"core", "platform", "editor", "studio", "flash", "tools"}) {
@@ -55,12 +66,26 @@ std::map<std::string, std::string> KeysUsedInSources()
         for (const auto& item : fs::recursive_directory_iterator(dir)) {
             if (!item.is_regular_file() || !extensions.count(item.path().extension().string()))
                 continue;
-            const std::string text = ReadBytes(item.path().string());
-            for (std::sregex_iterator m(text.begin(), text.end(), literal), end; m != end; ++m)
-                keys.emplace((*m)[1].str(), fs::relative(item.path(), kSourceDir).string());
+            for (const std::string& key : KeysInSourceText(ReadBytes(item.path().string())))
+                keys.emplace(key, fs::relative(item.path(), kSourceDir).string());
         }
     }
     return keys;
+}
+
+TEST(LocaleKeys, EveryFormOfKeyIsFoundInTheSources)
+{
+    const std::string source = R"src(
+        AddAction("ModeExtractAction", "steModeMapExtract_(M)", {}, nullptr);
+        const char* const curves[] = {"steAlways0%", "steAlways100%"};
+        PlacedLabel(this, "ste(MinSecFrames)", QRect(1, 2, 3, 4));
+        Filter("steAVI-File", "ste&Cancel", "steOpacity(Visibility)", "steNumber_dp", "steBeam3D");
+        if (key.rfind("ste", 0) == 0 && text != "stereo" && name == "steps.h") {}
+    )src";
+    const std::set<std::string> expected = {"steModeMapExtract_(M)", "steAlways0%", "steAlways100%",
+                                            "ste(MinSecFrames)", "steAVI-File", "ste&Cancel",
+                                            "steOpacity(Visibility)", "steNumber_dp", "steBeam3D"};
+    EXPECT_EQ(KeysInSourceText(source), expected);
 }
 
 TEST(LocaleKeys, EveryKeyInTheSourcesHasBothTexts)

@@ -8,10 +8,17 @@
 
 #include "studio/AnimationAction.h"
 #include "studio/FilmTarget.h"
+#include "platform/WorkWindows.h"
 
-TMakeFilmProgressForm::TMakeFilmProgressForm(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
+TMakeFilmProgressForm::TMakeFilmProgressForm(QWidget* owner)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
+      owner_(owner)
 {
+    // A window of its own, so that Cancel stays usable whatever the film disables;
+    // it goes with its owner.
+    if (owner)
+        connect(owner, &QObject::destroyed, this, [this] { delete this; });
+    platform::RegisterWorkWindow(this);
     setObjectName("MakeFilmProgressForm");
     setWindowTitle("steMakeFilmProgress");
     auto* layout = new QVBoxLayout(this);
@@ -44,9 +51,8 @@ bool TMakeFilmProgressForm::Run(const TFilmTarget& target)
     action_->ProcessMessages = [] { QApplication::processEvents(); };
     ProgressBar->setValue(0);
     TaskLabel->clear();
-    if (parentWidget())
-        move(parentWidget()->window()->geometry().center() - rect().center());
-    show();
+    platform::ShowAboveOwner(this, owner_ ? owner_->window() : nullptr, true);
+    repaint();
     // The run stops reporting here however the loop ends.
     struct TDetach {
         TMakeFilmProgressForm& form;

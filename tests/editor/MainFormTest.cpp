@@ -48,6 +48,20 @@
 #include "platform/MapViewWidget.h"
 #include "tests/support/TempProgramFolder.h"
 #include "core/app/ProgressWindow.h"
+#include "core/app/AppServices.h"
+#include "core/app/Help.h"
+#include "editor/FileCommands.h"
+#include "editor/MapSizeFrame.h"
+#include "editor/NewMapForm.h"
+#include "editor/PrintMap.h"
+#include "platform/Clipboard.h"
+#include "platform/MessageBoxes.h"
+#include "platform/QtHelpViewer.h"
+#include "tests/support/DialogDriving.h"
+#include <QFile>
+#include <QRadioButton>
+#include <QScreen>
+#include <QWindow>
 #include "core/graphics/RasterQImage.h"
 #include "editor/MapSizeRules.h"
 #include "platform/QtProgressDisplay.h"
@@ -987,4 +1001,170 @@ TEST(MapSizeLimits, EverySideIsBroughtInsideTenToTenThousand)
         EXPECT_EQ(s.MapHeight, c.expectH);
         EXPECT_EQ(s.MarginX, c.marginX);
     }
+}
+
+TEST_F(MainWindowTest, FileNewDrawsTheSizeTypedInItsDialog)
+{
+    TNewMapForm& dialog = NewMapForm();
+    ProcessManager->Modified = 0;
+    ProcessManager->ModifiedForAsking = 0;
+    bool typed = false;
+    // Typed once the dialog has drawn its preview.
+    std::function<void()> type = [&] {
+        if (ProcessManager->MapDrawing || !dialog.isActiveWindow()) {
+            QTimer::singleShot(5, &dialog, type);
+            return;
+        }
+        TMapSizeFrame& frame = *dialog.MapSizeFrame;
+        EXPECT_TRUE(frame.FitSizeToExtractRadioButton->isChecked());
+        TypeAndLeave(frame.WidthEdit, "3000", frame.HeightEdit);
+        typed = frame.MapWidth() == 3000 && frame.MapHeight() == 1500;
+        QTest::mouseClick(dialog.OKButton, Qt::LeftButton);
+    };
+    WhenShown(&dialog, type);
+    form->Action("FileNewAction")->trigger();
+    ASSERT_TRUE(typed);
+    const TMapSettingsRec& s = CurrentMapSettings().Rec;
+    // The whole world follows its 2:1 extract.
+    EXPECT_EQ(s.MapWidth + s.MarginX, 3000);
+    EXPECT_EQ(s.MapHeight + s.MarginY, 1500);
+    EXPECT_EQ(form->MapImage().BitmapWidth(), 3000);
+    EXPECT_EQ(form->StatusFrame->MapSizePanel->text(), "3000 x 1500");
+}
+
+TEST_F(MainWindowTest, AFileNewWhoseDrawingIsCancelledKeepsTheUndoHistory)
+{
+    Mode("ModeSymbolAction");
+    Click(140, 120);
+    const int32_t steps = WorkList->Count();
+    ASSERT_GT(steps, 0);
+    ProcessManager->Modified = 0;
+    ProcessManager->ModifiedForAsking = 0;
+    form->NewMapDialog = [](TMapSettingsHolder&) { return true; };
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [] {
+        if (ProcessManager->MapDrawing)
+            ProcessManager->Cancelled = 1;
+    });
+    watch.start();
+    form->Action("FileNewAction")->trigger();
+    watch.stop();
+    EXPECT_EQ(WorkList->Count(), steps);
+    EXPECT_TRUE(form->Action("EditUndoAction")->isEnabled());
+    // Drawn, the new map starts without history.
+    form->Action("FileNewAction")->trigger();
+    EXPECT_EQ(WorkList->Count(), 0);
+}
+
+TEST_F(MainWindowTest, F1OpensTheHelpContentsInTheMainWindowAndItsTopicInThePrintWindow)
+{
+    THelp& help = AppServices().Help();
+    const int contents = help.ContentsRequests;
+    form->activateWindow();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_F1);
+    EXPECT_EQ(help.ContentsRequests, contents + 1);
+    EXPECT_TRUE(help.Contexts.empty());
+
+    TDruckFenster print(form);
+    print.show();
+    QApplication::processEvents();
+    print.activateWindow();
+    QTest::keyClick(&print, Qt::Key_F1);
+    ASSERT_EQ(help.Contexts.size(), 1u);
+    EXPECT_EQ(help.Contexts.back(), 30);
+    EXPECT_EQ(help.ContentsRequests, contents + 1);
+}
+
+TEST_F(MainWindowTest, HelpAskedForInAModalDialogComesUpInFrontOfItAndOnTheScreen)
+{
+    auto* viewer = dynamic_cast<TQtHelpViewer*>(&AppServices().Help().Viewer());
+    ASSERT_NE(viewer, nullptr);
+    TNewMapForm& dialog = NewMapForm();
+    ProcessManager->Modified = 0;
+    ProcessManager->ModifiedForAsking = 0;
+    bool checked = false;
+    WhenShown(&dialog, [&] {
+        // Far off to the right, as a window the user once dragged away.
+        viewer->move(QGuiApplication::primaryScreen()->availableGeometry().right() - 20, 40);
+        QTest::mouseClick(dialog.HelpButton, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(viewer->isVisible());
+        ASSERT_NE(viewer->windowHandle(), nullptr);
+        // Owned by the dialog, so the dialog's modality does not block it.
+        EXPECT_EQ(viewer->windowHandle()->transientParent(), dialog.windowHandle());
+        EXPECT_TRUE(viewer->isEnabled());
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(viewer->frameGeometry()));
+        checked = true;
+        QTest::mouseClick(dialog.CancelButton, Qt::LeftButton);
+    });
+    form->Action("FileNewAction")->trigger();
+    EXPECT_TRUE(checked);
+    viewer->hide();
+}
+
+TEST_F(MainWindowTest, CopyCompleteMapCopiesTheFlattenedMapWithoutTheEditMarkers)
+{
+    MemoryClipboard clipboard;
+    SetClipboardService(&clipboard);
+    // A path in edit mode shows its polyline and point markers in the view.
+    Mode("ModePathNewAction");
+    Click(60, 200);
+    Click(260, 120);
+    ASSERT_EQ(form->ToolMode(), ToolPathEdit);
+    const QImage shown = ViewPicture(*form);
+    RenderMapCopy(*form);
+    const QImage flattened = RasterToQImage(form->MapImageCopy().Bitmap());
+    ClearMapCopy(*form);
+    form->Action("EditCopyMapAction")->trigger();
+    const QImage copied = clipboard.Image().convertToFormat(flattened.format());
+    SetClipboardService(nullptr);
+    ASSERT_FALSE(copied.isNull());
+    EXPECT_TRUE(copied == flattened);
+    // The copy is not the view as it stands.
+    EXPECT_FALSE(copied == shown.convertToFormat(flattened.format()));
+    EXPECT_EQ(form->ToolMode(), ToolPathEdit);
+}
+
+TEST_F(MainWindowTest, ThePropertyWindowsKindLabelIsCentredInAFixedWidth)
+{
+    TSmoothLabel3D& label = *form->ObjectPropertyForm->ObjectTypeLabel;
+    EXPECT_EQ(label.Alignment(), TLabelAlignment::taCenter);
+    EXPECT_FALSE(label.AutoSize());
+    EXPECT_TRUE(label.Transparent());
+    EXPECT_EQ(label.LabelFont().pixelSize(), 19);
+    EXPECT_TRUE(label.Font3D().Antialiasing());
+    // A short and a long kind name leave the label where the layout put it.
+    Mode("ModeSymbolAction");
+    Click(140, 120);
+    QApplication::processEvents();
+    const QRect placed = label.geometry();
+    QImage picture(label.size(), QImage::Format_ARGB32);
+    label.PaintTo(picture);
+    Mode("ModeTextAction");
+    Click(300, 120);
+    QApplication::processEvents();
+    label.PaintTo(picture);
+    EXPECT_EQ(label.geometry(), placed);
+    const std::vector<TSmoothLabel3D::TLaidLine> lines = label.LayoutLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].X, int32_t(std::nearbyint(label.width() / 2.0)));
+}
+
+TEST_F(MainWindowTest, APictureThatCannotBeLoadedIsReportedAndNothingIsPlaced)
+{
+    auto* boxes = new THeadlessMessageBoxes;
+    AppServices().ReplaceMessageBoxes(std::unique_ptr<TMessageBoxes>(boxes));
+    picturePath = QString::fromStdString(folder.Root() + "/notes.png");
+    QFile file(picturePath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("these are no pixels");
+    file.close();
+    Mode("ModePictureAction");
+    Click(250, 150);
+    EXPECT_EQ(CountKind(KindPicture), 0);
+    ASSERT_EQ(boxes->Shown.size(), 1u);
+    EXPECT_EQ(boxes->Shown[0].Kind, TMessageKind::Error);
+    EXPECT_NE(boxes->Shown[0].Text.find("notes.png"), std::string::npos);
 }

@@ -23,8 +23,8 @@ for tool in Xvfb xdotool import; do
   command -v $tool >/dev/null || { echo "walkthrough: $tool is missing (bash scripts/setup.sh)" >&2; exit 1; }
 done
 case $LANGUAGE in
-  en) HELP_NAME=Help NEW_MAP='^New map$' DRAWING='^Creating the map$' ;;
-  de) HELP_NAME=Hilfe NEW_MAP='^Neue Karte$' DRAWING='^Karte wird erstellt$' ;;
+  en) HELP_NAME=Help NEW_MAP='^New map$' DRAWING='^Creating the map$' HELP_TITLE='^Help$' ;;
+  de) HELP_NAME=Hilfe NEW_MAP='^Neue Karte$' DRAWING='^Karte wird erstellt$' HELP_TITLE='^Hilfe$' ;;
   *) echo "walkthrough: language en or de" >&2; exit 1 ;;
 esac
 mkdir -p "$SHOTS"
@@ -58,13 +58,33 @@ for _ in $(seq 20); do xdotool search --onlyvisible --name "$DRAWING" >/dev/null
 for _ in $(seq 300); do xdotool search --onlyvisible --name "$DRAWING" >/dev/null 2>&1 || break; sleep 0.1; done
 shot "new-map-1200-drawn"
 
+# --- Help from the open (modal) new-map dialog: in front of it, on the screen, and
+# usable while the dialog stays open; then the dialog is cancelled.
+file_menu_key n
+sleep 0.8
+xdotool key n                   # No: the map is given up
+DIALOG=$(window "$NEW_MAP") || fail "no new-map dialog for the help"
+click_in "$DIALOG" 199 312      # Help
+HELP=$(window "$HELP_TITLE") || fail "no help window from the dialog"
+eval "$(xdotool getwindowgeometry --shell "$HELP" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+[ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1280 ] && [ $((Y + HEIGHT)) -le 1024 ] ||
+  fail "the help window lies off the screen at $X,$Y ${WIDTH}x$HEIGHT"
+shot "help-over-dialog"
+click_in "$HELP" 42 157         # the page's link to the contents
+shot "help-used"
+xdotool windowmove "$HELP" 640 420   # dragged aside, as a user would
+sleep 0.3
+click_in "$DIALOG" 121 312      # the dialog's Cancel
+for _ in $(seq 20); do xdotool search --onlyvisible --name "$NEW_MAP" >/dev/null 2>&1 || break; sleep 0.1; done
+xdotool search --onlyvisible --name "$NEW_MAP" >/dev/null 2>&1 && fail "the new-map dialog did not close"
+
 # --- File > New with 9000: the large map draws; its progress window is above the
 # disabled main window and usable; Cancel while it draws keeps the map before.
 new_map_with_width 9000 ask
 shot "new-map-9000-typed"
 xdotool key Return
 PROGRESS=$(window "$DRAWING") || fail "no progress window for the drawing"
-sleep 1.5
+sleep 4
 shot "drawing-in-progress"
 eval "$(xdotool getwindowgeometry --shell "$PROGRESS" | grep -E '^(WIDTH|HEIGHT)=')"
 click_in "$PROGRESS" $((WIDTH / 2)) $((HEIGHT - 18))   # Cancel

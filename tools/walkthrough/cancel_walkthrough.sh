@@ -16,19 +16,11 @@ cd "$(dirname "$0")/../.."
 LANGUAGE=${1:-en}
 BUILD_DIR=${BUILD_DIR:-build}
 SHOTS=$(realpath -m "${2:-$BUILD_DIR/walkthrough-cancel-$LANGUAGE}")
-EDITOR=$(realpath "$BUILD_DIR/bin/Ormelind")
-[ -x "$EDITOR" ] || { echo "walkthrough: no editor at $EDITOR" >&2; exit 1; }
-[ -f "$BUILD_DIR/bin/Data/Topo/TopoArr.bin" ] || { echo "walkthrough: no geodata in $BUILD_DIR/bin/Data" >&2; exit 1; }
-for tool in Xvfb xdotool import; do
-  command -v $tool >/dev/null || { echo "walkthrough: $tool is missing (bash scripts/setup.sh)" >&2; exit 1; }
-done
 case $LANGUAGE in
   en) HELP_NAME=Help NEW_MAP='^New map$' DRAWING='^Creating the map$' HELP_TITLE='^Help$' ;;
   de) HELP_NAME=Hilfe NEW_MAP='^Neue Karte$' DRAWING='^Karte wird erstellt$' HELP_TITLE='^Hilfe$' ;;
   *) echo "walkthrough: language en or de" >&2; exit 1 ;;
 esac
-mkdir -p "$SHOTS"
-rm -f "$SHOTS"/[0-9][0-9]-*.png
 source tools/walkthrough/walk_common.sh
 
 # --- First start: the map that fits the window.

@@ -1,6 +1,16 @@
-# The helpers of the walkthroughs, sourced after SHOTS, EDITOR and HELP_NAME are
-# set (HELP_NAME "Hilfe" starts the program in German): a fresh program folder,
-# a virtual X display, screenshots, waiting for windows and clicking in them.
+# The helpers of the walkthroughs, sourced after BUILD_DIR, SHOTS and HELP_NAME
+# are set (HELP_NAME "Hilfe" starts the program in German): the checks of what a
+# walk needs, a fresh program folder, a virtual X display, screenshots, waiting
+# for windows and clicking in them.
+EDITOR=$(realpath "$BUILD_DIR/bin/Ormelind")
+[ -x "$EDITOR" ] || { echo "walkthrough: no editor at $EDITOR" >&2; exit 1; }
+[ -f "$BUILD_DIR/bin/Data/Topo/TopoArr.bin" ] || { echo "walkthrough: no geodata in $BUILD_DIR/bin/Data" >&2; exit 1; }
+for tool in Xvfb xdotool import; do
+  command -v $tool >/dev/null || { echo "walkthrough: $tool is missing (bash scripts/setup.sh)" >&2; exit 1; }
+done
+mkdir -p "$SHOTS"
+rm -f "$SHOTS"/[0-9][0-9]-*.png
+
 # The program folder: the program file (a hard link, so that its folder is this
 # one), its Data and its help folder; nothing else.
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/ormelind-walk.XXXXXX")

@@ -16,14 +16,6 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 BUILD_DIR=${BUILD_DIR:-build}
 SHOTS=$(realpath -m "${1:-$BUILD_DIR/walkthrough}")
-EDITOR=$(realpath "$BUILD_DIR/bin/Ormelind")
-[ -x "$EDITOR" ] || { echo "walkthrough: no editor at $EDITOR" >&2; exit 1; }
-[ -f "$BUILD_DIR/bin/Data/Topo/TopoArr.bin" ] || { echo "walkthrough: no geodata in $BUILD_DIR/bin/Data" >&2; exit 1; }
-for tool in Xvfb xdotool import; do
-  command -v $tool >/dev/null || { echo "walkthrough: $tool is missing (bash scripts/setup.sh)" >&2; exit 1; }
-done
-mkdir -p "$SHOTS"
-rm -f "$SHOTS"/[0-9][0-9]-*.png
 
 # The program folder with its Data and Help, the display, and the helpers.
 HELP_NAME=Help

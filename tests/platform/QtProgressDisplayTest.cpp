@@ -159,6 +159,9 @@ TEST_F(ProgressOverMainWindowTest, AMessageBoxDuringTheDrawingIsAboveTheProgress
 {
     main.setEnabled(false);
     window.Oeffnen(true, false);
+    // Even while the main window keeps the activation.
+    main.activateWindow();
+    QApplication::processEvents();
     EXPECT_EQ(platform::MessageBoxOwner(), &display);
     QWidget* boxParent = nullptr;
     QWindow* boxTransient = nullptr;

@@ -32,6 +32,9 @@
 #include "platform/ProgramChannel.h"
 #include "platform/QtHelpViewer.h"
 #include "platform/QtProgressDisplay.h"
+#include "platform/QtStatusBarProgress.h"
+#include "core/app/ProgressWindow.h"
+#include "editor/MainFormStatusBar.h"
 #include "platform/QtTranslations.h"
 
 TEditorProgram::TEditorProgram(const std::string& programFile, const std::vector<std::string>& commandLine,
@@ -50,6 +53,9 @@ TEditorProgram::TEditorProgram(const std::string& programFile, const std::vector
             messageBoxes = std::make_unique<TQtMessageBoxes>();
         StartAppServices(std::move(messageBoxes), std::make_unique<TQtProgressDisplay>(mainForm_.get()),
                          std::make_unique<TQtHelpViewer>());
+        // Every progress report of a drawing moves the status bar's bar too.
+        statusBarProgress_ = std::make_unique<TQtStatusBarProgress>(mainForm_->StatusFrame->ProgressBar);
+        KartenZeichnenInfoFenster->SetStatusBarProgress(statusBarProgress_.get());
         InstallGeoDataPrompts(std::make_unique<TQtCheckBoxPrompts>(mainForm_.get()));
         // The progress windows of File > Import and Export and of map documents.
         CreateObjectFileForms(mainForm_.get());
@@ -141,7 +147,10 @@ void TEditorProgram::Stop()
     FreeDateiLadenFenster();
     FreeObjectFileForms();
     InstallGeoDataPrompts(nullptr);
+    if (KartenZeichnenInfoFenster)
+        KartenZeichnenInfoFenster->SetStatusBarProgress(nullptr);
     StopAppServices();
+    statusBarProgress_.reset();
     mainForm_.reset();
     StopCoreState();
 }

@@ -9,6 +9,7 @@
 #include "platform/MessageBoxes.h"
 
 class TOrmelindMainForm;
+class TStatusBarProgress;
 namespace platform {
 class TChannelServer;
 }
@@ -36,4 +37,5 @@ private:
     void Stop();
     std::unique_ptr<TOrmelindMainForm> mainForm_;
     std::unique_ptr<platform::TChannelServer> channel_;
+    std::unique_ptr<TStatusBarProgress> statusBarProgress_;
 };

@@ -1,4 +1,5 @@
 #include "editor/FileCommands.h"
+#include "platform/FileFilters.h"
 
 #include <QAction>
 #include <QDir>
@@ -37,11 +38,7 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 // "Name|*.a|Other|*.b" as the file dialog's "Name (*.a);;Other (*.b)".
 QStringList DialogFilters(const char* filter)
 {
-    const QStringList parts = QString::fromLatin1(filter).split('|');
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        filters << parts[i] + " (" + parts[i + 1] + ")";
-    return filters;
+    return platform::FileDialogFilters(QString::fromLatin1(filter));
 }
 
 bool ChooseSavePictureDialog(QWidget* parent, const std::string& title, const std::string& fileName,

@@ -23,6 +23,7 @@
 #include "core/settings/RangeError.h"
 #include "editor/EditingSeam.h"
 #include "editor/MainForm.h"
+#include "editor/FileCommands.h"
 #include "editor/MainFormStandardBar.h"
 #include "editor/MainFormToolBar.h"
 #include "editor/MapEdgeButtons.h"
@@ -401,9 +402,11 @@ void TOrmelindMainForm::RedoCommand()
 
 void TOrmelindMainForm::CopyMapCommand()
 {
-    mapImageCopy_->AssignFlattened(*mapImage_);
+    // The flattened map as saving and printing get it: rendered paths, never the
+    // edit mode's polylines and point markers.
+    RenderMapCopy(*this);
     Clipboard().SetImage(RasterToQImage(mapImageCopy_->Bitmap()));
-    mapImageCopy_->Clear();
+    ClearMapCopy(*this);
 }
 
 void TOrmelindMainForm::PasteCommand()

@@ -6,6 +6,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/app/Messages.h"
+#include "core/app/StyleFiles.h"
 #include "core/app/TextStyleDialog.h"
 #include "core/graphics/MapView.h"
 #include "core/graphics/PictureLoader.h"
@@ -118,8 +120,8 @@ TMainFormToolFrame::TMainFormToolFrame(TOrmelindMainForm& mainForm, const std::f
         return form.Execute(at.x(), at.y(), text);
     };
     AskPictureFile = [this](QString& fileName) {
-        fileName = QFileDialog::getOpenFileName(&main_, QString::fromStdString(Translate("steLoadPicture")),
-                                                QString::fromStdString(PicturesFolder));
+        // The picture style dialog's chooser: the picture types the loader reads as filters.
+        fileName = ChoosePictureFile(&main_, "steLoadPicture", PicturesFolder);
         if (fileName.isEmpty())
             return false;
         PicturesFolder = QFileInfo(fileName).absolutePath().toStdString();
@@ -176,8 +178,11 @@ void TMainFormToolFrame::CreatePictureObject(int32_t x, int32_t y)
     TBild& style = ToolStyles().Picture;
     std::unique_ptr<TRG> raster;
     std::unique_ptr<TMetafile> metafile;
-    if (!LoadPictureFile(fileName, raster, metafile))
+    std::string error;
+    if (!LoadPictureFile(fileName, raster, metafile, &error)) {
+        ShowErrorMessage("steErrorDuringFileLoading", error.empty() ? fileName.toStdString() : error);
         return;
+    }
     if (raster)
         style.SetRaster(std::move(raster));
     else

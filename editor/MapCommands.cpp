@@ -24,6 +24,7 @@
 #include "editor/MainFormStatusBar.h"
 #include "editor/MapEdgeButtons.h"
 #include "editor/MapProjectionForm.h"
+#include "editor/MapSizeRules.h"
 #include "editor/ObjectProperties.h"
 #include "platform/MapViewWidget.h"
 
@@ -123,6 +124,7 @@ void TOrmelindMainForm::SettingsCommand(int kind, bool recomputeMargins, Change 
         return;
     if (!change(CurrentMapSettings()))
         return;
+    KeepMapSizeInLimits(CurrentMapSettings().Rec);
     if (recomputeMargins)
         UpdateMapMargins(MapViewGeometry(), CurrentMapSettings().Rec);
     if (!DrawMap(true))
@@ -319,11 +321,9 @@ void TOrmelindMainForm::NewMapCommand()
     MakeNewMapName(MapFileName);
     AssignMapSettings(CurrentMapSettings(), fresh);
     DoneMapSettings(fresh);
+    // The size typed in the dialog is the map's size, fitted or not.
     TMapSettingsRec& s = CurrentMapSettings().Rec;
-    if (!s.FixedSize) {
-        s.MapWidth = CurrentFittedMapWidth(MapViewGeometry());
-        s.MapHeight = CurrentFittedMapHeight(MapViewGeometry());
-    }
+    KeepMapSizeInLimits(s);
     UpdateMapMargins(MapViewGeometry(), s);
     editing::DeselectAll(*mapImage_);
     ClearObjectList();

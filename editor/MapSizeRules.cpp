@@ -31,6 +31,24 @@ TMapSizeLimits MapSizeLimits(bool fitToExtract, double r)
     return limits;
 }
 
+void KeepMapSizeInLimits(TMapSettingsRec& s)
+{
+    const int64_t marginX = std::max(s.MarginX, 0), marginY = std::max(s.MarginY, 0);
+    int64_t totalW = int64_t(s.MapWidth) + marginX, totalH = int64_t(s.MapHeight) + marginY;
+    if (s.FitToExtract && !s.FixedSize && (totalW > MapSideMax || totalH > MapSideMax) && totalW > 0 &&
+        totalH > 0) {
+        const double k = std::min(double(MapSideMax) / double(totalW), double(MapSideMax) / double(totalH));
+        totalW = std::min<int64_t>(MapSideMax, checked::Round(double(totalW) * k));
+        totalH = std::min<int64_t>(MapSideMax, checked::Round(double(totalH) * k));
+    }
+    // The map keeps at least a pixel beside margins that are recomputed afterwards anyway.
+    const auto least = [](int64_t margin) { return std::min<int64_t>(std::max<int64_t>(MapSideMin, margin + 1), MapSideMax); };
+    totalW = std::clamp<int64_t>(totalW, least(marginX), MapSideMax);
+    totalH = std::clamp<int64_t>(totalH, least(marginY), MapSideMax);
+    s.MapWidth = int32_t(totalW - marginX);
+    s.MapHeight = int32_t(totalH - marginY);
+}
+
 int32_t ClampMapSide(int32_t value, int32_t minimum, int32_t maximum)
 {
     if (value > maximum)

@@ -29,6 +29,10 @@ double ExtractRatio(const TMapSettingsRec& settings);
 TMapSizeLimits MapSizeLimits(bool fitToExtract, double extractRatio);
 // Down to the maximum first, then up to the minimum (the minimum wins when they cross).
 int32_t ClampMapSide(int32_t value, int32_t minimum, int32_t maximum);
+// Brings the map's size, margins included, into 10..10000 on both sides, whatever
+// produced it: a map that follows the extract shrinks on both sides alike so it
+// keeps its proportions, any other side is clamped on its own. The margins stay.
+void KeepMapSizeInLimits(TMapSettingsRec& settings);
 // The other side of a map that follows the extract (rounded, halves to even).
 int32_t HeightOfWidth(int32_t width, double extractRatio);
 int32_t WidthOfHeight(int32_t height, double extractRatio);

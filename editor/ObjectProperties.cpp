@@ -157,7 +157,17 @@ TObjectPropertyForm::TObjectPropertyForm(TOrmelindMainForm& mainForm)
 
     ObjectTypeLabel = new TSmoothLabel3D(this);
     ObjectTypeLabel->setObjectName("ObjectTypeLabel");
+    // Centred in a width of its own that the caption never changes: a label that
+    // sized itself to its caption would move under the layout and leave a ghost.
+    ObjectTypeLabel->SetAlignment(TLabelAlignment::taCenter);
+    ObjectTypeLabel->SetAutoSize(false);
+    ObjectTypeLabel->SetTransparent(true);
+    QFont kindFont = ObjectTypeLabel->LabelFont();
+    kindFont.setPixelSize(19);
+    ObjectTypeLabel->SetLabelFont(kindFont);
+    ObjectTypeLabel->SetCaption(QString::fromStdString(Translate("steObjects")));
     ObjectTypeLabel->setMinimumHeight(28);
+    ObjectTypeLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     // The caption row: the kind, then the roll-up and close buttons.
     auto* captionRow = new QHBoxLayout;
     captionRow->addWidget(ObjectTypeLabel, 1);

@@ -19,6 +19,7 @@
 
 #include "core/app/AppServices.h"
 #include "core/app/Help.h"
+#include "core/app/HelpKey.h"
 #include "core/app/Messages.h"
 #include "core/document/MapDocumentFlows.h"
 #include "core/graphics/MapView.h"
@@ -129,6 +130,7 @@ TDruckFenster::TDruckFenster(QWidget* parent) : QDialog(parent)
     connect(help, &QPushButton::clicked, this, [] { ShowHelpContext(PrintHelpContext); });
     right->addWidget(buttons);
     layout->addLayout(right);
+    SetHelpContext(this, PrintHelpContext);
 }
 
 TDruckFenster::~TDruckFenster() = default;

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "platform/WorkWindows.h"
+
 namespace {
 
 QMessageBox::Icon IconOf(TMessageKind kind)
@@ -55,8 +57,12 @@ void TQtMessageBoxes::Show(TMessageKind kind, const std::string& caption, const 
 TMessageAnswer TQtMessageBoxes::Ask(TMessageKind kind, const std::string& caption, const std::string& text,
                                     TMessageButtons buttons)
 {
+    // While work runs the box belongs to its progress window, so it shows above it.
+    QWidget* owner = platform::MessageBoxOwner();
     QMessageBox box(IconOf(kind), QString::fromStdString(caption), QString::fromStdString(text),
-                    ButtonsOf(buttons), QApplication::activeWindow());
+                    ButtonsOf(buttons), owner);
+    if (owner && owner->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
     if (buttons == TMessageButtons::YesNo)
         box.setEscapeButton(QMessageBox::No);
     switch (box.exec()) {

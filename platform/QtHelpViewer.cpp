@@ -1,11 +1,14 @@
 #include "platform/QtHelpViewer.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include "platform/WorkWindows.h"
 
 TQtHelpViewer::TQtHelpViewer(QWidget* parent) : QWidget(parent, Qt::Window)
 {
@@ -83,10 +86,14 @@ void TQtHelpViewer::SetTexts(const std::string& caption, const std::string& back
 
 void TQtHelpViewer::BringToFront()
 {
-    if (isMinimized())
-        showNormal();
-    else
-        show();
-    raise();
-    activateWindow();
+    // Over a modal dialog that asked for help, and usable while it stays open;
+    // first shown centred on the window that asked.
+    QWidget* asking = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                                         : QApplication::activeWindow();
+    if (asking == this)
+        asking = nullptr;
+    if (!shownOnce_ && asking)
+        platform::CentreOn(this, asking);
+    shownOnce_ = true;
+    platform::ShowAboveOwner(this, nullptr, false);
 }

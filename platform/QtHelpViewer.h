@@ -33,4 +33,5 @@ private:
     QToolButton* forwardButton_;
     QToolButton* contentsButton_;
     QString contentsPage_;
+    bool shownOnce_ = false;
 };

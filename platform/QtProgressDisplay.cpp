@@ -7,17 +7,21 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/WorkWindows.h"
+
 namespace {
 constexpr int ClientWidth = 200;
 constexpr int BottomGap = 6;
 }
 
-TQtProgressDisplay::TQtProgressDisplay(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+TQtProgressDisplay::TQtProgressDisplay(QWidget* owner)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowStaysOnTopHint)
 {
     setObjectName("KartenZeichnenInfoFenster");
     setModal(false);
+    owner_ = owner;
+    platform::RegisterWorkWindow(this);
 
     outerBevel_ = new QFrame(this);
     outerBevel_->setObjectName("OuterBevel");
@@ -86,12 +90,13 @@ void TQtProgressDisplay::SetDownloadPosition(int percent) { downloadBar_->setVal
 
 void TQtProgressDisplay::ShowWindow()
 {
-    // Centred on the window the drawing runs for.
+    // Centred on the window the drawing runs for, and painted before the drawing
+    // takes the thread.
+    QWidget* owner = owner_ ? owner_.data() : QApplication::activeWindow();
     adjustSize();
-    const QWidget* host = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
-    if (host && host != this)
-        move(host->geometry().center() - rect().center());
-    show();
+    platform::ShowAboveOwner(this, owner == this ? nullptr : owner, true);
+    repaint();
+    QApplication::processEvents();
 }
 
 void TQtProgressDisplay::HideWindow() { hide(); }

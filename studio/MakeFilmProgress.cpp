@@ -9,13 +9,17 @@
 #include "core/app/ProgressWindow.h"
 #include "studio/AnimationAction.h"
 #include "studio/FilmTarget.h"
+#include "platform/WorkWindows.h"
 
-TMakeFilmProgressForm::TMakeFilmProgressForm(QWidget* parent)
-    // Above the film dialog it belongs to, as its transient window, but not
-    // above every window: a message shown while the film runs (a write error,
-    // the stop question) must not be hidden under it.
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+TMakeFilmProgressForm::TMakeFilmProgressForm(QWidget* owner)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
+      owner_(owner)
 {
+    // A window of its own, so that Cancel stays usable whatever the film disables;
+    // it goes with its owner.
+    if (owner)
+        connect(owner, &QObject::destroyed, this, [this] { delete this; });
+    platform::RegisterWorkWindow(this);
     setObjectName("MakeFilmProgressForm");
     setWindowTitle("steMakeFilmProgress");
     auto* layout = new QVBoxLayout(this);
@@ -48,9 +52,8 @@ bool TMakeFilmProgressForm::Run(const TFilmTarget& target)
     action_->ProcessMessages = [] { QApplication::processEvents(); };
     ProgressBar->setValue(0);
     TaskLabel->clear();
-    if (parentWidget())
-        move(parentWidget()->window()->geometry().center() - rect().center());
-    show();
+    platform::ShowAboveOwner(this, owner_ ? owner_->window() : nullptr, true);
+    repaint();
     // Map redraws during the film (a globe's every frame) report their steps
     // here, under the film's task.
     TKartenZeichnenInfoFenster* drawing = KartenZeichnenInfoFenster;

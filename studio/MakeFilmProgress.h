@@ -2,6 +2,7 @@
 // The window shown while a film is made: the progress with its percentage,
 // the task, and Cancel (the film loop asks before it stops).
 #include <QDialog>
+#include <QPointer>
 
 #include <string>
 
@@ -14,7 +15,8 @@ struct TFilmTarget;
 class TMakeFilmProgressForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TMakeFilmProgressForm(QWidget* parent = nullptr);
+    // The window the film is made from; the form is deleted with it.
+    explicit TMakeFilmProgressForm(QWidget* owner = nullptr);
 
     // Clears the run's flags, shows the window (not modal) with the run's
     // progress, runs the target's film loop and hides the window again; the
@@ -30,4 +32,5 @@ public:
 
 private:
     TAnimationAction* action_ = nullptr;
+    QPointer<QWidget> owner_;
 };

@@ -1,5 +1,6 @@
 #include "core/app/HelpKey.h"
 
+#include <QAction>
 #include <QKeySequence>
 #include <QShortcut>
 #include <QVariant>
@@ -15,6 +16,15 @@ void InstallF1(QWidget* window)
 {
     if (window->findChild<QShortcut*>("HelpShortcut", Qt::FindDirectChildrenOnly))
         return;
+    // A window whose own action already takes F1 (Help > Help) keeps that one
+    // binding; a second one would make the key ambiguous and open nothing.
+    const QKeySequence f1Key(Qt::Key_F1);
+    for (const QAction* action : window->findChildren<QAction*>())
+        if (action->shortcuts().contains(f1Key))
+            return;
+    for (const QAction* action : window->actions())
+        if (action->shortcuts().contains(f1Key))
+            return;
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), window);
     f1->setObjectName("HelpShortcut");
     f1->setContext(Qt::WindowShortcut);

@@ -1,4 +1,5 @@
 #include "core/app/ImportObjectsForm.h"
+#include "platform/FileFilters.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -17,12 +18,7 @@ namespace {
 
 QString DialogFilter(const char* key)
 {
-    // "Text|pattern|Text|pattern" into Qt's "Text (pattern);;Text (pattern)".
-    const QStringList parts = QString::fromStdString(Translate(key)).split('|');
-    QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        filters << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
-    return filters.join(";;");
+    return platform::FileDialogFilter(QString::fromStdString(Translate(key)));
 }
 
 // While the window shows, the main window takes no input.

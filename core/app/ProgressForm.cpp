@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/WorkWindows.h"
+
 TProgressForm::TProgressForm(const char* objectName, const char* caption, bool withCancel, bool staysOnTop,
                              QWidget* mainWindow)
     : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
@@ -33,16 +35,12 @@ TProgressForm::TProgressForm(const char* objectName, const char* caption, bool w
         });
     }
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    platform::RegisterWorkWindow(this);
 }
 
 void TProgressForm::ShowCentred()
 {
-    const QWidget* host = MainWindow ? MainWindow->window() : QApplication::activeWindow();
+    QWidget* host = MainWindow ? MainWindow->window() : QApplication::activeWindow();
     adjustSize();
-    if (host && host != this) {
-        QRect area = geometry();
-        area.moveCenter(host->geometry().center());
-        setGeometry(area);
-    }
-    show();
+    platform::ShowAboveOwner(this, host == this ? nullptr : host, true);
 }

@@ -1,4 +1,5 @@
 #include "core/app/StyleFiles.h"
+#include "platform/FileFilters.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -32,13 +33,7 @@ QString AskWithFileDialog(QWidget* parent, const TStyleFileRequest& request)
 // "Text styles (*.OTX)|*.OTX" as the stored filters write them, or already Qt's form.
 QString QtFilter(const QString& filter)
 {
-    const QStringList parts = filter.split('|');
-    if (parts.size() < 2)
-        return filter;
-    QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        filters << (parts[i].contains('(') ? parts[i] : parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")");
-    return filters.join(";;");
+    return platform::FileDialogFilter(filter);
 }
 
 } // namespace

@@ -47,6 +47,27 @@
 #include "editor/ZoomSteps.h"
 #include "platform/MapViewWidget.h"
 #include "tests/support/TempProgramFolder.h"
+#include "core/app/ProgressWindow.h"
+#include "core/app/AppServices.h"
+#include "core/app/Help.h"
+#include "editor/FileCommands.h"
+#include "editor/MapSizeFrame.h"
+#include "editor/NewMapForm.h"
+#include "editor/PrintMap.h"
+#include "platform/Clipboard.h"
+#include "platform/MessageBoxes.h"
+#include "platform/QtHelpViewer.h"
+#include "tests/support/DialogDriving.h"
+#include <QFile>
+#include <QRadioButton>
+#include <QScreen>
+#include <QWindow>
+#include "core/graphics/RasterQImage.h"
+#include "editor/MapSizeRules.h"
+#include "platform/QtProgressDisplay.h"
+#include <QProgressBar>
+#include <QTimer>
+#include <algorithm>
 
 TEST(ZoomSteps, StepsUpAndDownFollowTheBoxAndGoOnByHalfAgain)
 {
@@ -777,4 +798,373 @@ TEST_F(MainWindowTest, AChosenExtractTemplateIsDrawnAndUndoneAsOneStep)
     form->Action("MapExtractTemplateAction")->trigger();
     EXPECT_EQ(std::memcmp(&world, &CurrentMapSettings().Rec.Extract, sizeof world), 0);
     EXPECT_EQ(WorkList->Count(), 1);
+}
+
+namespace {
+// The bitmap of the map view, to compare a map with the one before.
+QImage ViewPicture(TOrmelindMainForm& form)
+{
+    return RasterToQImage(form.MapImage().Bitmap());
+}
+} // namespace
+
+TEST_F(MainWindowTest, CancelInTheProgressWindowKeepsThePreviousMapAndRecordsNoStep)
+{
+    ProcessManager->ClearHistory();
+    const TMapSettingsRec before = CurrentMapSettings().Rec;
+    const QImage previous = ViewPicture(*form);
+    auto* display = dynamic_cast<TQtProgressDisplay*>(&KartenZeichnenInfoFenster->Display());
+    ASSERT_NE(display, nullptr);
+    QProgressBar* statusBar = form->StatusFrame->ProgressBar;
+    // A larger map, so that the drawing reports on its way.
+    form->MapSizeDialog = [](TMapSettingsHolder& edited) {
+        edited.Rec.FixedSize = 1;
+        edited.Rec.MapWidth = 2400;
+        edited.Rec.MapHeight = 1200;
+        return true;
+    };
+    // Watches every report of the drawing; presses Cancel on its way.
+    int reports = 0;
+    bool mainDisabled = false, cancelUsable = false, clicked = false;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!ProcessManager->MapDrawing || !display->isVisible())
+            return;
+        ++reports;
+        if (clicked || reports < 3)
+            return;
+        mainDisabled = !form->isEnabled();
+        cancelUsable = display->isEnabled() && display->CancelButton()->isEnabled();
+        QTest::mouseClick(display->CancelButton(), Qt::LeftButton);
+        clicked = true;
+    });
+    watch.start();
+    form->Action("MapSizeAdjustAction")->trigger();
+    watch.stop();
+    ASSERT_TRUE(clicked) << reports << " reports";
+    EXPECT_TRUE(mainDisabled);
+    EXPECT_TRUE(cancelUsable);
+    // The settings, the map and the history are those before the command.
+    EXPECT_EQ(std::memcmp(&before, &CurrentMapSettings().Rec, sizeof before), 0);
+    EXPECT_EQ(form->MapImage().BitmapWidth(), previous.width());
+    EXPECT_TRUE(ViewPicture(*form) == previous);
+    EXPECT_EQ(WorkList->Count(), 0);
+    EXPECT_FALSE(display->isVisible());
+    EXPECT_EQ(statusBar->value(), 0);
+    EXPECT_TRUE(form->isEnabled());
+}
+
+TEST_F(MainWindowTest, TheStatusBarFollowsTheDrawingAndEndsAtZero)
+{
+    QProgressBar* statusBar = form->StatusFrame->ProgressBar;
+    std::vector<int> seen;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (ProcessManager->MapDrawing && (seen.empty() || seen.back() != statusBar->value()))
+            seen.push_back(statusBar->value());
+    });
+    // A map large enough to report on its way.
+    form->MapSizeDialog = [](TMapSettingsHolder& edited) {
+        edited.Rec.FixedSize = 1;
+        edited.Rec.MapWidth = 2400;
+        edited.Rec.MapHeight = 1200;
+        return true;
+    };
+    watch.start();
+    form->Action("MapSizeAdjustAction")->trigger();
+    watch.stop();
+    ASSERT_EQ(form->MapImage().BitmapWidth(), 2400);
+    // It moved on its way, not only at the end.
+    EXPECT_GE(seen.size(), 3u);
+    EXPECT_GT(*std::max_element(seen.begin(), seen.end()), 0);
+    EXPECT_EQ(statusBar->value(), 0);
+}
+
+TEST_F(MainWindowTest, CentringOnThePointerMovesTheExtractByTheClickedFractionAndUndoRestoresIt)
+{
+    // An extract in the middle of the world, so that the move is not cut at its edges.
+    CurrentMapSettings().Rec.Projection = 0;
+    CurrentMapSettings().Rec.Extract = {0, 40, 20, 40};
+    ASSERT_TRUE(form->DrawMap(false));
+    ProcessManager->ClearHistory();
+    const TMapSettingsRec& s = CurrentMapSettings().Rec;
+    const TGeoBoundsRec before = s.Extract;
+    const double rotationBefore = s.RotationLon;
+    const int32_t w = form->MapImage().BitmapWidth() - form->MapImage().MarginX();
+    const int32_t h = form->MapImage().BitmapHeight() - form->MapImage().MarginY();
+    // A quarter of the width right of the centre and an eighth of the height below it.
+    const int32_t x = w / 2 + w / 4, y = h / 2 + h / 8;
+    const double fx = double(x - w / 2) / w, fy = double(y - h / 2) / h;
+    Mode("ModeObjectAction");
+    QTest::mouseMove(Viewport(), At(x, y));
+    QTest::mousePress(Viewport(), Qt::RightButton, {}, At(x, y));
+    QTest::mouseRelease(Viewport(), Qt::RightButton, {}, At(x, y));
+    QApplication::processEvents();
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    ASSERT_TRUE(form->Action("MapCentreToMousePosAction")->isEnabled());
+    form->Action("MapCentreToMousePosAction")->trigger();
+    const TGeoBoundsRec after = s.Extract;
+    const double lonSpan = before.LonMax - before.LonMin, latSpan = before.LatMax - before.LatMin;
+    // The clicked point is the new centre: east by fx of the longitude span (the
+    // rotation carries the longitude), south by fy of the latitude span, give or
+    // take the pixel the pointer stands on.
+    const auto centreLon = [](const TGeoBoundsRec& e, double rotation) { return (e.LonMin + e.LonMax) / 2 + rotation; };
+    EXPECT_NEAR(centreLon(after, s.RotationLon) - centreLon(before, rotationBefore), fx * lonSpan, 1.5 * lonSpan / w);
+    EXPECT_NEAR(after.LonMax - after.LonMin, lonSpan, 1e-9);
+    EXPECT_NEAR((after.LatMin + after.LatMax) / 2 - (before.LatMin + before.LatMax) / 2, -fy * latSpan,
+                1.5 * latSpan / h);
+    EXPECT_NEAR(after.LatMax - after.LatMin, latSpan, 1e-9);
+    EXPECT_EQ(WorkList->Count(), 1);
+    form->Action("EditUndoAction")->trigger();
+    EXPECT_EQ(std::memcmp(&before, &s.Extract, sizeof before), 0);
+    EXPECT_EQ(s.RotationLon, rotationBefore);
+}
+
+TEST_F(MainWindowTest, NoCommandMakesAMapPastTheSizeLimits)
+{
+    // The size each drawing is started with, read at its first report; the
+    // drawing is then cancelled, so that no test draws a map of 10000 pixels.
+    QSize started;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!ProcessManager->MapDrawing || started.isValid())
+            return;
+        const TMapSettingsRec& s = CurrentMapSettings().Rec;
+        started = QSize(s.MapWidth + s.MarginX, s.MapHeight + s.MarginY);
+        ProcessManager->Cancelled = 1;
+    });
+    watch.start();
+    struct Case {
+        const char* name;
+        bool fixed, fit;
+        int32_t width, height;
+        QSize expected;   // margins included
+    } cases[] = {
+        {"fixed, one pixel too wide", true, false, 10001, 300, {10000, 300}},
+        {"free, far too high", false, false, 200, 50000, {200, 10000}},
+        {"following the extract, both too large", false, true, 20000, 12000, {10000, 6000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        started = QSize();
+        // The map size dialog and the new-map dialog both hand the size on.
+        form->MapSizeDialog = [&c](TMapSettingsHolder& edited) {
+            edited.Rec.FixedSize = c.fixed;
+            edited.Rec.FitToExtract = c.fit;
+            edited.Rec.MapWidth = c.width;
+            edited.Rec.MapHeight = c.height;
+            return true;
+        };
+        form->Action("MapSizeAdjustAction")->trigger();
+        EXPECT_EQ(started, c.expected);
+        started = QSize();
+        ProcessManager->Modified = 0;   // no question before the new map
+        ProcessManager->ModifiedForAsking = 0;
+        form->NewMapDialog = form->MapSizeDialog;
+        form->Action("FileNewAction")->trigger();
+        EXPECT_EQ(started, c.expected);
+    }
+    watch.stop();
+}
+
+TEST(MapSizeLimits, EverySideIsBroughtInsideTenToTenThousand)
+{
+    struct Case {
+        bool fixed, fit;
+        int32_t width, height, marginX, marginY;
+        int32_t expectW, expectH;
+    } cases[] = {
+        {true, false, 10000, 500, 0, 0, 10000, 500},     // at the limit: unchanged
+        {true, false, 10001, 500, 0, 0, 10000, 500},     // one over
+        {true, false, 9990, 600, 20, 0, 9980, 600},      // the margin counts
+        {false, false, 9, 10, 0, 0, 10, 10},             // one under, and at the least
+        {false, false, -5, 0, 0, 0, 10, 10},
+        {false, true, 20000, 10000, 0, 0, 10000, 5000},  // in proportion
+        {false, true, 5000, 30000, 0, 0, 1667, 10000},
+        {true, true, 20000, 10000, 0, 0, 10000, 10000},  // a fixed size is no proportion
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        TMapSettingsRec s{};
+        s.FixedSize = c.fixed;
+        s.FitToExtract = c.fit;
+        s.MapWidth = c.width;
+        s.MapHeight = c.height;
+        s.MarginX = c.marginX;
+        s.MarginY = c.marginY;
+        KeepMapSizeInLimits(s);
+        EXPECT_EQ(s.MapWidth, c.expectW);
+        EXPECT_EQ(s.MapHeight, c.expectH);
+        EXPECT_EQ(s.MarginX, c.marginX);
+    }
+}
+
+TEST_F(MainWindowTest, FileNewDrawsTheSizeTypedInItsDialog)
+{
+    TNewMapForm& dialog = NewMapForm();
+    ProcessManager->Modified = 0;
+    ProcessManager->ModifiedForAsking = 0;
+    bool typed = false;
+    // Typed once the dialog has drawn its preview.
+    std::function<void()> type = [&] {
+        if (ProcessManager->MapDrawing || !dialog.isActiveWindow()) {
+            QTimer::singleShot(5, &dialog, type);
+            return;
+        }
+        TMapSizeFrame& frame = *dialog.MapSizeFrame;
+        EXPECT_TRUE(frame.FitSizeToExtractRadioButton->isChecked());
+        TypeAndLeave(frame.WidthEdit, "3000", frame.HeightEdit);
+        typed = frame.MapWidth() == 3000 && frame.MapHeight() == 1500;
+        QTest::mouseClick(dialog.OKButton, Qt::LeftButton);
+    };
+    WhenShown(&dialog, type);
+    form->Action("FileNewAction")->trigger();
+    ASSERT_TRUE(typed);
+    const TMapSettingsRec& s = CurrentMapSettings().Rec;
+    // The whole world follows its 2:1 extract.
+    EXPECT_EQ(s.MapWidth + s.MarginX, 3000);
+    EXPECT_EQ(s.MapHeight + s.MarginY, 1500);
+    EXPECT_EQ(form->MapImage().BitmapWidth(), 3000);
+    EXPECT_EQ(form->StatusFrame->MapSizePanel->text(), "3000 x 1500");
+}
+
+TEST_F(MainWindowTest, AFileNewWhoseDrawingIsCancelledKeepsTheUndoHistory)
+{
+    Mode("ModeSymbolAction");
+    Click(140, 120);
+    const int32_t steps = WorkList->Count();
+    ASSERT_GT(steps, 0);
+    ProcessManager->Modified = 0;
+    ProcessManager->ModifiedForAsking = 0;
+    form->NewMapDialog = [](TMapSettingsHolder&) { return true; };
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [] {
+        if (ProcessManager->MapDrawing)
+            ProcessManager->Cancelled = 1;
+    });
+    watch.start();
+    form->Action("FileNewAction")->trigger();
+    watch.stop();
+    EXPECT_EQ(WorkList->Count(), steps);
+    EXPECT_TRUE(form->Action("EditUndoAction")->isEnabled());
+    // Drawn, the new map starts without history.
+    form->Action("FileNewAction")->trigger();
+    EXPECT_EQ(WorkList->Count(), 0);
+}
+
+TEST_F(MainWindowTest, F1OpensTheHelpContentsInTheMainWindowAndItsTopicInThePrintWindow)
+{
+    THelp& help = AppServices().Help();
+    const int contents = help.ContentsRequests;
+    form->activateWindow();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_F1);
+    EXPECT_EQ(help.ContentsRequests, contents + 1);
+    EXPECT_TRUE(help.Contexts.empty());
+
+    TDruckFenster print(form);
+    print.show();
+    QApplication::processEvents();
+    print.activateWindow();
+    QTest::keyClick(&print, Qt::Key_F1);
+    ASSERT_EQ(help.Contexts.size(), 1u);
+    EXPECT_EQ(help.Contexts.back(), 30);
+    EXPECT_EQ(help.ContentsRequests, contents + 1);
+}
+
+TEST_F(MainWindowTest, HelpAskedForInAModalDialogComesUpInFrontOfItAndOnTheScreen)
+{
+    auto* viewer = dynamic_cast<TQtHelpViewer*>(&AppServices().Help().Viewer());
+    ASSERT_NE(viewer, nullptr);
+    TNewMapForm& dialog = NewMapForm();
+    ProcessManager->Modified = 0;
+    ProcessManager->ModifiedForAsking = 0;
+    bool checked = false;
+    WhenShown(&dialog, [&] {
+        // Far off to the right, as a window the user once dragged away.
+        viewer->move(QGuiApplication::primaryScreen()->availableGeometry().right() - 20, 40);
+        QTest::mouseClick(dialog.HelpButton, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(viewer->isVisible());
+        ASSERT_NE(viewer->windowHandle(), nullptr);
+        // Owned by the dialog, so the dialog's modality does not block it.
+        EXPECT_EQ(viewer->windowHandle()->transientParent(), dialog.windowHandle());
+        EXPECT_TRUE(viewer->isEnabled());
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(viewer->frameGeometry()));
+        checked = true;
+        QTest::mouseClick(dialog.CancelButton, Qt::LeftButton);
+    });
+    form->Action("FileNewAction")->trigger();
+    EXPECT_TRUE(checked);
+    viewer->hide();
+}
+
+TEST_F(MainWindowTest, CopyCompleteMapCopiesTheFlattenedMapWithoutTheEditMarkers)
+{
+    MemoryClipboard clipboard;
+    SetClipboardService(&clipboard);
+    // A path in edit mode shows its polyline and point markers in the view.
+    Mode("ModePathNewAction");
+    Click(60, 200);
+    Click(260, 120);
+    ASSERT_EQ(form->ToolMode(), ToolPathEdit);
+    const QImage shown = ViewPicture(*form);
+    RenderMapCopy(*form);
+    const QImage flattened = RasterToQImage(form->MapImageCopy().Bitmap());
+    ClearMapCopy(*form);
+    form->Action("EditCopyMapAction")->trigger();
+    const QImage copied = clipboard.Image().convertToFormat(flattened.format());
+    SetClipboardService(nullptr);
+    ASSERT_FALSE(copied.isNull());
+    EXPECT_TRUE(copied == flattened);
+    // The copy is not the view as it stands.
+    EXPECT_FALSE(copied == shown.convertToFormat(flattened.format()));
+    EXPECT_EQ(form->ToolMode(), ToolPathEdit);
+}
+
+TEST_F(MainWindowTest, ThePropertyWindowsKindLabelIsCentredInAFixedWidth)
+{
+    TSmoothLabel3D& label = *form->ObjectPropertyForm->ObjectTypeLabel;
+    EXPECT_EQ(label.Alignment(), TLabelAlignment::taCenter);
+    EXPECT_FALSE(label.AutoSize());
+    EXPECT_TRUE(label.Transparent());
+    EXPECT_EQ(label.LabelFont().pixelSize(), 19);
+    EXPECT_TRUE(label.Font3D().Antialiasing());
+    // A short and a long kind name leave the label where the layout put it.
+    Mode("ModeSymbolAction");
+    Click(140, 120);
+    QApplication::processEvents();
+    const QRect placed = label.geometry();
+    QImage picture(label.size(), QImage::Format_ARGB32);
+    label.PaintTo(picture);
+    Mode("ModeTextAction");
+    Click(300, 120);
+    QApplication::processEvents();
+    label.PaintTo(picture);
+    EXPECT_EQ(label.geometry(), placed);
+    const std::vector<TSmoothLabel3D::TLaidLine> lines = label.LayoutLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].X, int32_t(std::nearbyint(label.width() / 2.0)));
+}
+
+TEST_F(MainWindowTest, APictureThatCannotBeLoadedIsReportedAndNothingIsPlaced)
+{
+    auto* boxes = new THeadlessMessageBoxes;
+    AppServices().ReplaceMessageBoxes(std::unique_ptr<TMessageBoxes>(boxes));
+    picturePath = QString::fromStdString(folder.Root() + "/notes.png");
+    QFile file(picturePath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("these are no pixels");
+    file.close();
+    Mode("ModePictureAction");
+    Click(250, 150);
+    EXPECT_EQ(CountKind(KindPicture), 0);
+    ASSERT_EQ(boxes->Shown.size(), 1u);
+    EXPECT_EQ(boxes->Shown[0].Kind, TMessageKind::Error);
+    EXPECT_NE(boxes->Shown[0].Text.find("notes.png"), std::string::npos);
 }

@@ -4,6 +4,10 @@
 // import is one undo step; the map document window exists, localised, hidden.
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
+#include <QTimer>
+#include <functional>
+
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -181,3 +185,36 @@ TEST_F(ObjectFileFormsTest, TheMapDocumentWindowIsMadeAndLocalisedAtStartButNotS
 }
 
 } // namespace
+
+namespace {
+// The filters of the file dialog that the call opens; the dialog is cancelled.
+QStringList DialogFiltersOf(const std::function<void()>& call)
+{
+    QStringList filters;
+    QTimer::singleShot(20, [&filters] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        filters = dialog->nameFilters();
+        dialog->reject();
+    });
+    call();
+    return filters;
+}
+} // namespace
+
+TEST_F(ObjectFileFormsTest, TheObjectFileDialogsListTheirFiltersAsTheirTextsRead)
+{
+    ExportObjectsForm().ChooseFile = nullptr;
+    ImportObjectsForm().ChooseFile = nullptr;
+    const QString exportText = QString::fromStdString(Translate("steFileFilterObjectExport")).section('|', 0, 0);
+    EXPECT_EQ(DialogFiltersOf([] { ExportObjectsForm().ExportObjects(); }), QStringList{exportText});
+    const QStringList import = DialogFiltersOf([this] { ImportObjectsForm().ImportObjects(form->MapImage()); });
+    ASSERT_EQ(import.size(), 2);
+    for (const QString& entry : import) {
+        SCOPED_TRACE(entry.toStdString());
+        EXPECT_EQ(entry.count('('), 1);
+        EXPECT_FALSE(entry.contains(';'));
+    }
+    EXPECT_TRUE(import[0].contains("*.OOJ *.xls *.txt *.csv"));
+}

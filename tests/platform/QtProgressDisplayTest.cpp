@@ -4,6 +4,12 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QDialog>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include "core/app/ProgressWindow.h"
 #include "core/objects/ObjectModule.h"
@@ -11,6 +17,9 @@
 #include "core/app/HostedInStudio.h"
 #include "platform/QtProgressDisplay.h"
 #include "platform/QtStatusBarProgress.h"
+#include "platform/MessageBoxes.h"
+#include "platform/WorkWindows.h"
+#include "tests/support/DialogDriving.h"
 
 namespace {
 class QtProgressDisplayTest : public ::testing::Test {
@@ -79,4 +88,122 @@ TEST_F(QtProgressDisplayTest, TheStatusBarFollowsEveryReportAndEndsAtZero)
     HostedInStudio = hosted;
     ProcessManager->ShowProgress = 1;
     window.SetStatusBarProgress(nullptr);
+}
+
+namespace {
+// A main window as the program has one: shown, with the progress window made for it.
+class ProgressOverMainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        StartObjectModule();
+        main.setObjectName("MainWindow");
+        main.setGeometry(100, 80, 700, 500);
+        main.show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        window.Schliessen();
+        StopObjectModule();
+    }
+
+    QWidget main;
+    TQtProgressDisplay display{&main};
+    TKartenZeichnenInfoFenster window{display};
+};
+} // namespace
+
+TEST_F(ProgressOverMainWindowTest, CancelStaysUsableWhileTheMainWindowIsDisabled)
+{
+    main.setEnabled(false);   // as every drawing does
+    window.Oeffnen(true, false);
+    ASSERT_TRUE(display.isVisible());
+    EXPECT_TRUE(display.isEnabled());
+    EXPECT_TRUE(display.CancelButton()->isEnabled());
+    EXPECT_TRUE(display.isWindow());
+    // Stacked over the main window and centred on it.
+    ASSERT_NE(display.windowHandle(), nullptr);
+    EXPECT_EQ(display.windowHandle()->transientParent(), main.windowHandle());
+    EXPECT_LE((display.geometry().center() - main.geometry().center()).manhattanLength(), 2);
+    QTest::mouseClick(display.CancelButton(), Qt::LeftButton);
+    EXPECT_EQ(ProcessManager->Cancelled, 1);
+    // A later enabling of the main window leaves the window as it was.
+    main.setEnabled(true);
+    EXPECT_TRUE(display.CancelButton()->isEnabled());
+}
+
+TEST_F(ProgressOverMainWindowTest, OverAModalDialogTheWindowBelongsToTheDialog)
+{
+    // A modal dialog would block a window that is not its own.
+    QDialog dialog(&main);
+    dialog.setModal(true);
+    bool checked = false;
+    WhenShown(&dialog, [&] {
+        window.Oeffnen(true, false);
+        ASSERT_NE(display.windowHandle(), nullptr);
+        EXPECT_EQ(display.windowHandle()->transientParent(), dialog.windowHandle());
+        EXPECT_TRUE(display.CancelButton()->isEnabled());
+        window.Schliessen();
+        checked = true;
+        dialog.reject();
+    });
+    dialog.exec();
+    EXPECT_TRUE(checked);
+    // Without the dialog the next drawing's window is the main window's again.
+    window.Oeffnen(true, false);
+    EXPECT_EQ(display.windowHandle()->transientParent(), main.windowHandle());
+}
+
+TEST_F(ProgressOverMainWindowTest, AMessageBoxDuringTheDrawingIsAboveTheProgressWindow)
+{
+    main.setEnabled(false);
+    window.Oeffnen(true, false);
+    // Even while the main window keeps the activation.
+    main.activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(platform::MessageBoxOwner(), &display);
+    QWidget* boxParent = nullptr;
+    QWindow* boxTransient = nullptr;
+    bool onTop = false;
+    QTimer::singleShot(20, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        boxParent = box->parentWidget();
+        boxTransient = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
+        onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        box->accept();
+    });
+    TQtMessageBoxes boxes;
+    boxes.Show(TMessageKind::Error, "Ormelind", "The geodata folder cannot be read.");
+    EXPECT_EQ(boxParent, &display);
+    EXPECT_EQ(boxTransient, display.windowHandle());
+    EXPECT_TRUE(onTop);
+    // After the drawing the boxes belong to the active window again.
+    window.Schliessen();
+    EXPECT_NE(platform::MessageBoxOwner(), &display);
+}
+
+TEST(WorkWindows, AWindowIsKeptOnTheScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget window(nullptr, Qt::Window);
+    struct Case {
+        QPoint at;
+        QSize size;
+    } cases[] = {
+        {{area.right() - 50, area.bottom() - 40}, {300, 200}},   // off at the bottom right
+        {{area.left() - 500, area.top() - 300}, {300, 200}},     // off at the top left
+        {{area.left() + 10, area.top() + 10}, {area.width() + 400, 200}},   // wider than the screen
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x() << "," << c.at.y());
+        window.resize(c.size);
+        window.move(c.at);
+        platform::ShowAboveOwner(&window, nullptr, false);
+        EXPECT_TRUE(area.contains(window.frameGeometry())) << window.frameGeometry().x() << ","
+                                                           << window.frameGeometry().y() << " "
+                                                           << window.frameGeometry().width();
+        window.hide();
+    }
 }

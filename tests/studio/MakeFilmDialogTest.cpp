@@ -23,6 +23,8 @@
 #include "studio/DurationChange.h"
 #include "studio/MakeFilm.h"
 #include "studio/MakeFilmProgress.h"
+#include "platform/WorkWindows.h"
+#include <QWindow>
 #include "studio/SettingsFile.h"
 #include "studio/VideoTimeEdit.h"
 #include "tests/support/CoreFixture.h"
@@ -232,6 +234,36 @@ TEST_F(MakeFilmTest, CancelDuringTheFilmIsAskedAndReachesTheLoop)
     });
     EXPECT_EQ(cancelled, (std::vector<bool>{false, true}));
     EXPECT_EQ(messages->Shown.size(), 1u);
+    EXPECT_FALSE(form.Progress->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MakeFilmTest, TheFilmsCancelStaysUsableWhenTheWindowBehindItIsDisabled)
+{
+    bool usable = false, ownsTheBoxes = false, above = false;
+    target.MakeFilm = [&] {
+        // Whatever the film disables behind its progress window, Cancel still works.
+        form.setEnabled(false);
+        usable = form.Progress->isEnabled() && form.Progress->CancelButton->isEnabled();
+        ownsTheBoxes = platform::MessageBoxOwner() == form.Progress;
+        above = form.Progress->windowHandle() && form.Progress->windowHandle()->transientParent() == form.windowHandle();
+        QTest::mouseClick(form.Progress->CancelButton, Qt::LeftButton);
+        action.ReportProgress(10, "Frame");
+        form.setEnabled(true);
+        return !action.Cancelled;
+    };
+    messages->Answers = {TMessageAnswer::Yes};
+    Run([&] {
+        Click(form.StartButton);
+        Click(form.CancelButton);
+    });
+    EXPECT_TRUE(usable);
+    EXPECT_TRUE(ownsTheBoxes);
+    EXPECT_TRUE(above);
+    EXPECT_TRUE(action.Cancelled);
     EXPECT_FALSE(form.Progress->isVisible());
 }
 

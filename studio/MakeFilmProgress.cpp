@@ -12,7 +12,9 @@
 #include "platform/WorkWindows.h"
 
 TMakeFilmProgressForm::TMakeFilmProgressForm(QWidget* owner)
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
+    // Kept above its owner as its transient window, not above every window: a
+    // message shown while the film runs must not be hidden under it.
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       owner_(owner)
 {
     // A window of its own, so that Cancel stays usable whatever the film disables;

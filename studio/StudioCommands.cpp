@@ -144,7 +144,10 @@ void TOrmelindStudioForm::ReadPreferences()
 
 void TOrmelindStudioForm::LocalizeForms()
 {
-    for (QWidget* form : std::initializer_list<QWidget*>{this, NewAnimationForm, SettingsForm, MakeFilmForm})
+    // The film's progress window is a window of its own, not a child of the film
+    // dialog, so the dialog's walk does not reach it.
+    for (QWidget* form : std::initializer_list<QWidget*>{this, NewAnimationForm, SettingsForm, MakeFilmForm,
+                                                         MakeFilmForm->Progress})
         LocalizeForm(form);
     // The panes compose some of their texts themselves: anew in the interface language.
     for (TStudioPane* pane : std::initializer_list<TStudioPane*>{SelectionPane, PreviewPane, PropertiesPane})

@@ -452,6 +452,17 @@ void TintShadedRG(TRG& target, TRG& coverage, TColor colour, bool onBlack)
     }
 }
 
+namespace {
+
+// Threads for a pass over every pixel of the raster: one for a small one, whose
+// handing over would cost more than it saves (0: every core).
+int32_t BlendThreads(const TRG& raster)
+{
+    return int64_t(raster.Width()) * raster.Height() >= 256 * 1024 ? 0 : 1;
+}
+
+} // namespace
+
 void WeightedSumRG(TRG& target, const TRG& source, double sourceWeight, double targetWeight)
 {
     target.RequireKind(rgkRGB, "WeightedSumRG");
@@ -462,13 +473,16 @@ void WeightedSumRG(TRG& target, const TRG& source, double sourceWeight, double t
     auto sum = [&](int s, int t) {
         return static_cast<uint32_t>(checked::Store<uint8_t>(checked::Round(s * sourceWeight + t * targetWeight)));
     };
-    for (int32_t y = 0; y < target.Height(); ++y) {
-        const uint32_t* src = source.RGBRow(y);
-        uint32_t* dst = target.RGBRow(y);
-        for (int32_t x = 0; x < target.Width(); ++x)
-            dst[x] = Word(sum(Red(src[x]), Red(dst[x])), sum(Green(src[x]), Green(dst[x])),
-                          sum(Blue(src[x]), Blue(dst[x])));
-    }
+    // Every pixel by itself: the rows in bands on every core.
+    ForEachRowBand(target.Height(), BlendThreads(target), [&](int32_t y0, int32_t y1) {
+        for (int32_t y = y0; y < y1; ++y) {
+            const uint32_t* src = source.RGBRow(y);
+            uint32_t* dst = target.RGBRow(y);
+            for (int32_t x = 0; x < target.Width(); ++x)
+                dst[x] = Word(sum(Red(src[x]), Red(dst[x])), sum(Green(src[x]), Green(dst[x])),
+                              sum(Blue(src[x]), Blue(dst[x])));
+        }
+    });
 }
 
 void WeightedSumRG8(TRG& target, const TRG& source, double sourceWeight, double targetWeight)
@@ -478,10 +492,12 @@ void WeightedSumRG8(TRG& target, const TRG& source, double sourceWeight, double 
     if (target.IsEmpty())
         return;
     RequireCovers(source, target.Width(), target.Height(), "WeightedSumRG8");
-    for (int32_t y = 0; y < target.Height(); ++y) {
-        const uint8_t* src = source.Row8(y);
-        uint8_t* dst = target.Row8(y);
-        for (int32_t x = 0; x < target.Width(); ++x)
-            dst[x] = checked::Store<uint8_t>(checked::Round(src[x] * sourceWeight + dst[x] * targetWeight));
-    }
+    ForEachRowBand(target.Height(), BlendThreads(target), [&](int32_t y0, int32_t y1) {
+        for (int32_t y = y0; y < y1; ++y) {
+            const uint8_t* src = source.Row8(y);
+            uint8_t* dst = target.Row8(y);
+            for (int32_t x = 0; x < target.Width(); ++x)
+                dst[x] = checked::Store<uint8_t>(checked::Round(src[x] * sourceWeight + dst[x] * targetWeight));
+        }
+    });
 }

@@ -159,6 +159,48 @@ void DrawRegion(benchmark::State& state, int32_t level, int32_t threads)
 
 void RegionFromTiles(benchmark::State& state) { DrawRegion(state, int32_t(state.range(0)), int32_t(state.range(1))); }
 
+// The whole world at the level of the small tiles, as drawmap draws it (no
+// cross-fade): 3840 x 1920 (1.4 map pixels per cell of the 2700 grid) and
+// 7680 x 3840 (2.8), land by height with shading and sea by depth. Every drawing
+// reads its 1296 tiles: nine cache slots hold a few of them only.
+void WorldFromTiles(benchmark::State& state)
+{
+    LoadWorld();
+    const int32_t w = int32_t(state.range(0)), h = w / 2;
+    TMapSettingsHolder settings;
+    InitMapSettings(settings);
+    TMapSettingsRec& s = settings.Rec;
+    s.MapWidth = w;
+    s.MapHeight = h;
+    s.LandSource = 1;
+    s.SeaSource = 1;
+    s.LandShading = 3;
+    s.SeaShading = 3;
+    EnsureVegetationData(s);
+    TRG raster, mask;
+    raster.Allocate(w, h, rgkRGB);
+    mask.Allocate(w, h, rgkGrey8);
+    TGeoBoundsRec bounds{};
+    static TLocalTileFiles files(DataFolderBesideProgram());
+    static TTileCache cache(&files);
+    TTerrainDrawing d{s, bounds, {}, {}, {}};
+    d.Coverage = &EdgeCoverage();
+    d.Threads = int32_t(state.range(1));
+    d.Tiles = &cache;
+    const double pixels = double(w) * h;
+    double nsPerPixel = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        ResetVisibleBounds(bounds);
+        DrawTerrainLevels(d, raster, mask, false);
+        benchmark::DoNotOptimize(raster.Bits());
+        nsPerPixel += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / pixels;
+    }
+    state.counters["ns/px"] = benchmark::Counter(nsPerPixel, benchmark::Counter::kAvgIterations);
+    state.counters["level"] = ChooseTerrainLevel(s).Level;
+    DoneMapSettings(settings);
+}
+
 void HeightsShaded(benchmark::State& state)
 {
     DrawWorld(state, uint8_t(state.range(0)), false, int32_t(state.range(1)));
@@ -176,6 +218,12 @@ BENCHMARK(HeightsShaded)
 // Arguments: tile level (2..4), threads (1 one core, 0 every core).
 BENCHMARK(RegionFromTiles)
     ->ArgsProduct({{2, 3, 4}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+// Arguments: map width (height half of it), threads (1 one core, 0 every core).
+BENCHMARK(WorldFromTiles)
+    ->ArgsProduct({{3840, 7680}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();

@@ -18,20 +18,22 @@ TLocalTileFiles::TLocalTileFiles(std::string root) : root_(std::move(root))
         root_ += '/';
 }
 
-bool TLocalTileFiles::EnsureFile(const std::string& folder, std::string& name)
-{
-    return FileAtHand(folder, name) == TAtHand::Present;
-}
+bool TLocalTileFiles::EnsureFile(const std::string& folder, std::string& name) { return Find(folder, name); }
 
 TTileFileSource::TAtHand TLocalTileFiles::FileAtHand(const std::string& folder, std::string& name) const
 {
+    return Find(folder, name) ? TAtHand::Present : TAtHand::Absent;
+}
+
+bool TLocalTileFiles::Find(const std::string& folder, std::string& name) const
+{
     const QString base = QString::fromStdString(root_ + folder + name);
     if (!RasterFileExists(base))
-        return TAtHand::Absent;
+        return false;
     QString found = QString::fromStdString(name);
     FindRasterFileExt(found, QString::fromStdString(root_ + folder));
     name = found.toStdString();
-    return TAtHand::Present;
+    return true;
 }
 
 namespace {

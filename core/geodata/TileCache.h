@@ -60,6 +60,7 @@ public:
     TAtHand FileAtHand(const std::string& folder, std::string& name) const override;
 
 private:
+    bool Find(const std::string& folder, std::string& name) const;
     std::string root_;
 };
 

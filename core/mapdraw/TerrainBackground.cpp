@@ -404,15 +404,7 @@ void DrawTerrainFromGrid(const TTerrainDrawing& d, TRG& raster, TRG& mask,
                     } else {
                         lon = columnLon[std::size_t(x + 1)];
                         lat = rowLat;
-                        inverse.Invert(lon, lat, coverage);
-                        // A pixel whose inverse has no finite position is off the world.
-                        if (!std::isfinite(lon) || !std::isfinite(lat)) {
-                            lon = 0;
-                            lat = 0;
-                            coverage = 0;
-                        }
-                        if (!(coverage >= 0))
-                            coverage = 0;
+                        InvertPixel(inverse, lon, lat, coverage);
                         if (positions) {
                             const std::size_t k = positions->At(x, y);
                             positions->Lons[k] = lon;

@@ -342,14 +342,7 @@ void DrawTerrainFromTiles(const TTerrainDrawing& d, TRG& raster, TRG& mask, int3
                     double lon = s.Extract.LonMin + (x + 0.5) / w * lonSpan, lat = rowLat, coverage = 1;
                     if (projection != PlateCarreeProjection) {
                         coverage = weightIn;
-                        inverse.Invert(lon, lat, coverage);
-                        if (!std::isfinite(lon) || !std::isfinite(lat)) {
-                            lon = 0;
-                            lat = 0;
-                            coverage = 0;
-                        }
-                        if (!(coverage >= 0))
-                            coverage = 0;
+                        InvertPixel(inverse, lon, lat, coverage);
                     }
                     ExtendVisibleBounds(bb.Bounds, lon, lat);
                     const size_t k = at(x, y);

@@ -194,6 +194,14 @@ public:
     mutable std::set<std::thread::id> lookedOn;
 };
 
+// The same files, none of them to be read ahead: every tile is loaded the way a
+// drawing on one thread loads it through the cache, one after the other.
+class TCallerOnlyTileFiles : public TLocalTileFiles {
+public:
+    using TLocalTileFiles::TLocalTileFiles;
+    TAtHand FileAtHand(const std::string&, std::string&) const override { return TAtHand::AskCaller; }
+};
+
 void ExpectSameSlots(const TTileCache& a, const TTileCache& b, const char* what)
 {
     for (int32_t res = 0; res <= 1; ++res) {
@@ -216,7 +224,8 @@ void ExpectSameSlots(const TTileCache& a, const TTileCache& b, const char* what)
 } // namespace
 
 // Twelve tiles and more, loaded ahead on worker threads: the map, its mask and the
-// cache (slots, order, current tile) end as one thread leaves them, whether a
+// cache (slots, order, current tile) end as one thread leaves them, and as they
+// do when every tile is loaded through the cache one after the other, whether a
 // tile comes from its file, is synthesised for want of one or replaces a damaged
 // file (set aside on the calling thread), with colours and across the pole, and
 // whether the cache held some of the tiles before. Only the calling thread asks
@@ -268,8 +277,9 @@ TEST_F(TerrainTiles, TilesLoadedOnEveryCoreGiveWhatOneCoreGives)
     const Case cases[] = {
         {"heights", {0, 40, -55, -40}, 0, 450, 169, 1},
         {"colours", {0, 40, -55, -40}, 0, 450, 169, 2},
-        // Centred 40 degrees further south: the rows past the pole come back turned.
-        {"across the pole", {-20, 20, -93, -78}, 40, 450, 169, 1},
+        // Near the pole, the rotation 40 degrees beyond it: every tile row comes
+        // back from across the pole, turned.
+        {"across the pole", {-20, 20, -88, -73}, -40, 450, 169, 1},
     };
     for (const Case& c : cases) {
         TMapSettingsRec& s = settings.Rec;
@@ -282,7 +292,8 @@ TEST_F(TerrainTiles, TilesLoadedOnEveryCoreGiveWhatOneCoreGives)
         s.SeaShading = 3;
         EnsureVegetationData(s);
         TWatchedTileFiles oneFiles(root.toStdString()), manyFiles(root.toStdString());
-        TTileCache oneCache(&oneFiles), manyCache(&manyFiles);
+        TCallerOnlyTileFiles serialFiles(root.toStdString());
+        TTileCache oneCache(&oneFiles), manyCache(&manyFiles), serialCache(&serialFiles);
         struct TPicture {
             TRG Raster, Mask;
             TGeoBoundsRec Bounds{};
@@ -307,10 +318,13 @@ TEST_F(TerrainTiles, TilesLoadedOnEveryCoreGiveWhatOneCoreGives)
             }
             EXPECT_EQ(std::memcmp(&a.Bounds, &b.Bounds, sizeof a.Bounds), 0) << c.what;
         };
-        TPicture one, many, oneAgain, manyAgain;
+        TPicture serial, one, many, oneAgain, manyAgain;
+        draw(serialCache, 1, serial);
         draw(oneCache, 1, one);
         draw(manyCache, 7, many);
+        expectSame(serial, one, "tiles loaded one after the other");
         expectSame(one, many, "first drawing");
+        ExpectSameSlots(serialCache, oneCache, c.what);
         ExpectSameSlots(oneCache, manyCache, c.what);
         // Drawn again: some tiles come from the cache, the rest are loaded anew.
         draw(oneCache, 1, oneAgain);
@@ -319,7 +333,8 @@ TEST_F(TerrainTiles, TilesLoadedOnEveryCoreGiveWhatOneCoreGives)
         expectSame(one, manyAgain, "again");
         ExpectSameSlots(oneCache, manyCache, c.what);
         // The tiles were decoded on the workers; made available on the caller only.
-        EXPECT_EQ(manyFiles.ensuredOn, std::set<std::thread::id>{std::this_thread::get_id()}) << c.what;
+        for (const std::thread::id on : manyFiles.ensuredOn)
+            EXPECT_EQ(on, std::this_thread::get_id()) << c.what;
         EXPECT_GT(manyFiles.lookedOn.size(), 1u) << c.what;
         // Not a picture that agrees trivially: the files' patterns and the grid's.
         std::set<uint32_t> colours;

@@ -94,6 +94,17 @@ bool TGeoServer::EnsureFile(const std::string& root, const std::string& folder, 
     return true;
 }
 
+bool TGeoServer::FileAtHand(const std::string& root, const std::string& folder, std::string& name, bool& known) const
+{
+    known = true;
+    if (ExistsWithExt(WithSlash(root), folder, name) || ExistsWithExt(DownloadRoot(), folder, name))
+        return true;
+    std::string indexed = name;
+    int32_t size = -1;
+    known = LookupFile(indexed, size);
+    return false;
+}
+
 std::string TGeoServer::PathOf(const std::string& root, const std::string& folder, const std::string& name) const
 {
     const std::string inData = WithSlash(root) + folder + name;
@@ -137,6 +148,15 @@ TServerTileFiles::TServerTileFiles(std::string root) : root_(WithSlash(std::move
 bool TServerTileFiles::EnsureFile(const std::string& folder, std::string& name)
 {
     return GeoServer().EnsureFile(root_, folder, name);
+}
+
+TTileFileSource::TAtHand TServerTileFiles::FileAtHand(const std::string& folder, std::string& name) const
+{
+    bool known = true;
+    if (GeoServer().FileAtHand(root_, folder, name, known))
+        return TAtHand::Present;
+    // A file the server has is fetched, or its absence told, on the calling thread.
+    return known ? TAtHand::AskCaller : TAtHand::Absent;
 }
 
 std::string TServerTileFiles::PathOf(const std::string& folder, const std::string& name) const

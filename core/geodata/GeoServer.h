@@ -34,6 +34,10 @@ public:
     bool EnsureFile(const std::string& root, const std::string& folder, std::string& name);
     // The file EnsureFile made available: in the data folder, else the download folder.
     std::string PathOf(const std::string& root, const std::string& folder, const std::string& name) const;
+    // Without fetching or asking: true when the file is in the data or download
+    // folder (name then carries its extension), false in `known` when the tile
+    // server does not have it either. Reads only, so any thread may ask.
+    bool FileAtHand(const std::string& root, const std::string& folder, std::string& name, bool& known) const;
     void LoadTileImage(TRG& raster, const std::string& root, const std::string& name, const std::string& folder) const;
 
     // With a trailing "/".
@@ -57,6 +61,7 @@ public:
     std::string Root() const override { return root_; }
     bool EnsureFile(const std::string& folder, std::string& name) override;
     std::string PathOf(const std::string& folder, const std::string& name) const override;
+    TAtHand FileAtHand(const std::string& folder, std::string& name) const override;
 
 private:
     std::string root_;

@@ -18,7 +18,14 @@ TLocalTileFiles::TLocalTileFiles(std::string root) : root_(std::move(root))
         root_ += '/';
 }
 
-bool TLocalTileFiles::EnsureFile(const std::string& folder, std::string& name)
+bool TLocalTileFiles::EnsureFile(const std::string& folder, std::string& name) { return Find(folder, name); }
+
+TTileFileSource::TAtHand TLocalTileFiles::FileAtHand(const std::string& folder, std::string& name) const
+{
+    return Find(folder, name) ? TAtHand::Present : TAtHand::Absent;
+}
+
+bool TLocalTileFiles::Find(const std::string& folder, std::string& name) const
 {
     const QString base = QString::fromStdString(root_ + folder + name);
     if (!RasterFileExists(base))
@@ -88,13 +95,21 @@ int32_t TTileCache::FindFreeTileSlot(int32_t res) const
     return 1;
 }
 
-int32_t TTileCache::LoadTileIntoCache(int32_t res, int32_t a, int32_t b, int32_t offset)
+int32_t TTileCache::TakeFreeSlot(int32_t res, bool& withColour)
 {
     const int32_t s = FindFreeTileSlot(res);
     TSlot& slot = slots_[Res(res)][size_t(s - 1)];
-    const bool withColour = colourTilesNeeded_ && !slot.Colours;
+    withColour = colourTilesNeeded_ && !slot.Colours;
     if (withColour)
         slot.Colours = true;
+    return s;
+}
+
+int32_t TTileCache::LoadTileIntoCache(int32_t res, int32_t a, int32_t b, int32_t offset)
+{
+    bool withColour = false;
+    const int32_t s = TakeFreeSlot(res, withColour);
+    TSlot& slot = slots_[Res(res)][size_t(s - 1)];
     LoadTile(res, slot, a, b + offset, withColour);
     slot.Column = a;
     slot.Row = b;
@@ -121,6 +136,57 @@ void TTileCache::SelectTile(int32_t res, int32_t a, int32_t b)
     s = LoadTileIntoCache(res, a, b, 0);
     current_[Res(res)] = s;
     ClearNextTileSlot(res, s);
+}
+
+const TTileCache::TSlot* TTileCache::CachedTile(int32_t res, int32_t a, int32_t b)
+{
+    int32_t s;
+    return FindCachedTile(res, a, b, 0, s) ? &slots_[Res(res)][size_t(s - 1)] : nullptr;
+}
+
+std::unique_ptr<TTileCache::TTileData> TTileCache::LoadTileAhead(int32_t res, int32_t a, int32_t b) const
+{
+    bool flip = false;
+    const int32_t n = ::TileNumber(a, b, rotationLon_, rotationLat_, flip);
+    auto data = std::make_unique<TTileData>();
+    TLoading how{.Ahead = true};
+    LoadTileCells(how, res, n, flip, data->Heights, colourTilesNeeded_ ? &data->Cells : nullptr);
+    if (how.Stuck)
+        return nullptr;
+    return data;
+}
+
+bool TTileCache::SelectLoadedTile(int32_t res, int32_t a, int32_t b, const TTileData* ahead)
+{
+    int32_t s;
+    if (FindCachedTile(res, a, b, 0, s)) {
+        current_[Res(res)] = s;
+        return ahead != nullptr;
+    }
+    const TSlot& free = slots_[Res(res)][size_t(FindFreeTileSlot(res) - 1)];
+    // Loaded ahead as a free slot takes it: with colours exactly when they are needed.
+    if (!ahead || (colourTilesNeeded_ && free.Colours) || ahead->Cells.empty() == colourTilesNeeded_) {
+        SelectTile(res, a, b);
+        return false;
+    }
+    bool withColour = false;
+    s = TakeFreeSlot(res, withColour);
+    TSlot& slot = slots_[Res(res)][size_t(s - 1)];
+    // The steps and the pole flip as the load on this thread would have left them.
+    if (res == 1)
+        Step({}, "steDecompressData");
+    slot.Number = TileNumber(a, b);
+    slot.Heights = ahead->Heights;
+    if (withColour) {
+        if (res == 1)
+            Step({}, "steDecompressData");
+        slot.Cells = ahead->Cells;
+    }
+    slot.Column = a;
+    slot.Row = b;
+    current_[Res(res)] = s;
+    ClearNextTileSlot(res, s);
+    return true;
 }
 
 int16_t TTileCache::ReadCurrentTile(int32_t res, int32_t row, int32_t column)
@@ -191,20 +257,32 @@ const TVegCell& TTileCache::LastLookupColour(int32_t res) const
     return slot.Cells[size_t(last_.Row - 1) * size_t(TileWidth(res)) + size_t(last_.Column - 1)];
 }
 
-void TTileCache::Step(const std::string& key) const
+void TTileCache::Step(const TLoading& how, const std::string& key) const
 {
-    if (ReportStep)
+    if (ReportStep && !how.Ahead)
         ReportStep("(" + Translate(key) + ")");
 }
 
-bool TTileCache::ReadTileFile(TTileKind kind, int32_t res, int32_t n, int16_t* heights, TVegCell* cells)
+bool TTileCache::ReadTileFile(TLoading& how, TTileKind kind, int32_t res, int32_t n, int16_t* heights,
+                              TVegCell* cells) const
 {
-    if (!files_)
+    if (!files_ || how.Stuck)
         return false;
     std::string name = TileFileName(kind, res, n);
     const std::string folder = TileFolder(kind);
-    if (!files_->EnsureFile(folder, name))
+    if (how.Ahead) {
+        switch (files_->FileAtHand(folder, name)) {
+        case TTileFileSource::TAtHand::Present:
+            break;
+        case TTileFileSource::TAtHand::Absent:
+            return false;
+        case TTileFileSource::TAtHand::AskCaller:
+            how.Stuck = true;
+            return false;
+        }
+    } else if (!files_->EnsureFile(folder, name)) {
         return false;
+    }
     const QString path = QString::fromStdString(files_->PathOf(folder, name));
     TRG picture;
     bool ok = false;
@@ -215,6 +293,11 @@ bool TTileCache::ReadTileFile(TTileKind kind, int32_t res, int32_t n, int16_t* h
     } catch (const std::exception&) {
         ok = false;
     }
+    if (!ok && how.Ahead) {
+        // Setting the file aside changes what later tiles find: left to the calling thread.
+        how.Stuck = true;
+        return false;
+    }
     if (!ok) {
         // Not a tile of this kind and size: kept aside for a look, and fetched
         // again when the tile server offers it.
@@ -224,72 +307,86 @@ bool TTileCache::ReadTileFile(TTileKind kind, int32_t res, int32_t n, int16_t* h
     return ok;
 }
 
-void TTileCache::LoadHeights(int32_t res, int32_t n, int16_t* out)
+void TTileCache::LoadHeights(TLoading& how, int32_t res, int32_t n, int16_t* out) const
 {
     if (res == 1)
-        Step("steDecompressData");
-    if (ReadTileFile(TTileKind::Heights, res, n, out, nullptr)) {
+        Step(how, "steDecompressData");
+    if (ReadTileFile(how, TTileKind::Heights, res, n, out, nullptr)) {
         if (res == 1)
-            FillLargeTileGaps(n, out);
+            FillLargeTileGaps(how, n, out);
         return;
     }
+    if (how.Stuck)
+        return;
     if (res == 0) {
         SynthesizeTopoFromGrid(0, n, out);
         SmoothTopoTile(out, 300, 150, kSmoothSmallFromGrid);
         return;
     }
     std::vector<int16_t> small(size_t(300) * 150);
-    if (ReadTileFile(TTileKind::Heights, 0, n, small.data(), nullptr)) {
+    if (ReadTileFile(how, TTileKind::Heights, 0, n, small.data(), nullptr)) {
         UpsampleTopoTile(small.data(), out);
         SmoothTopoTile(out, 1200, 600, kSmoothLargeFromSmall);
-    } else {
+    } else if (!how.Stuck) {
         SynthesizeTopoFromGrid(1, n, out);
         SmoothTopoTile(out, 1200, 600, kSmoothLargeFromGrid);
     }
 }
 
-void TTileCache::LoadColourTiles(int32_t res, TSlot& slot, int32_t n)
+void TTileCache::LoadColourTiles(TLoading& how, int32_t res, TVegCell* cells, int32_t n) const
 {
-    TVegCell* cells = slot.Cells.data();
     if (res == 1)
-        Step("steDecompressData");
-    if (ReadTileFile(TTileKind::Vegetation, res, n, nullptr, cells) &&
-        ReadTileFile(TTileKind::Satellite, res, n, nullptr, cells))
+        Step(how, "steDecompressData");
+    if (ReadTileFile(how, TTileKind::Vegetation, res, n, nullptr, cells) &&
+        ReadTileFile(how, TTileKind::Satellite, res, n, nullptr, cells))
+        return;
+    if (how.Stuck)
         return;
     if (res == 0) {
         SynthesizeColoursFromGrid(0, n, cells);
         return;
     }
     std::vector<TVegCell> small(size_t(300) * 150);
-    if (ReadTileFile(TTileKind::Vegetation, 0, n, nullptr, small.data()) &&
-        ReadTileFile(TTileKind::Satellite, 0, n, nullptr, small.data()))
+    if (ReadTileFile(how, TTileKind::Vegetation, 0, n, nullptr, small.data()) &&
+        ReadTileFile(how, TTileKind::Satellite, 0, n, nullptr, small.data()))
         UpsampleColourTile(small.data(), cells);
-    else
+    else if (!how.Stuck)
         SynthesizeColoursFromGrid(1, n, cells);
+}
+
+void TTileCache::LoadTileCells(TLoading& how, int32_t res, int32_t n, bool flip, std::vector<int16_t>& heights,
+                               std::vector<TVegCell>* cells) const
+{
+    const int32_t w = TileWidth(res), h = TileHeight(res);
+    heights.resize(size_t(w) * size_t(h));
+    // Everything is built north up, then turned as a whole, so that loaded,
+    // synthesised and gap-filled tiles all face the same way across a pole.
+    LoadHeights(how, res, n, heights.data());
+    if (how.Stuck)
+        return;
+    if (flip)
+        MirrorRows(heights, w, h);
+    if (cells) {
+        cells->assign(size_t(w) * size_t(h), TVegCell{});
+        LoadColourTiles(how, res, cells->data(), n);
+        if (how.Stuck)
+            return;
+        if (flip)
+            MirrorRows(*cells, w, h);
+    }
 }
 
 void TTileCache::LoadTile(int32_t res, TSlot& slot, int32_t a, int32_t b, bool withColour)
 {
-    const int32_t w = TileWidth(res), h = TileHeight(res);
     const int32_t n = TileNumber(a, b);
     const bool flip = poleFlip_;
     slot.Number = n;
-    slot.Heights.resize(size_t(w) * size_t(h));
-    // Everything is built north up, then turned as a whole, so that loaded,
-    // synthesised and gap-filled tiles all face the same way across a pole.
-    LoadHeights(res, n, slot.Heights.data());
-    if (flip)
-        MirrorRows(slot.Heights, w, h);
-    if (withColour) {
-        slot.Cells.assign(size_t(w) * size_t(h), TVegCell{});
-        LoadColourTiles(res, slot, n);
-        if (flip)
-            MirrorRows(slot.Cells, w, h);
-    }
+    TLoading how;
+    LoadTileCells(how, res, n, flip, slot.Heights, withColour ? &slot.Cells : nullptr);
     poleFlip_ = flip;
 }
 
-void TTileCache::FillLargeTileGaps(int32_t n, int16_t* large)
+void TTileCache::FillLargeTileGaps(TLoading& how, int32_t n, int16_t* large) const
 {
     constexpr int16_t kNoData = -9999;
     if (std::find(large, large + size_t(1200) * 600, kNoData) == large + size_t(1200) * 600)
@@ -302,7 +399,7 @@ void TTileCache::FillLargeTileGaps(int32_t n, int16_t* large)
     auto place = [&](int32_t dc, int32_t dr) -> std::vector<int16_t>& { return block[dc + 1][dr + 1]; };
     auto load = [&](std::vector<int16_t>& cells, int32_t number) {
         cells.assign(size_t(300) * 150, 0);
-        if (!ReadTileFile(TTileKind::Heights, 0, number, cells.data(), nullptr))
+        if (!ReadTileFile(how, TTileKind::Heights, 0, number, cells.data(), nullptr))
             std::fill(cells.begin(), cells.end(), int16_t(0));
     };
     load(place(0, 0), n);

@@ -14,9 +14,11 @@
 // again next time. Tiles seen across a pole are mirrored top to bottom, the
 // synthesised ones and the gap filling of large tiles included.
 //
-// Used on the calling thread of a drawing only.
+// Used on the calling thread of a drawing, except LoadTileAhead, which worker
+// threads may call while the calling thread works the cache.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,16 @@ public:
     {
         return Root() + folder + name;
     }
+    // What EnsureFile would find without fetching or asking anything, safe on
+    // any thread: the file is there (name then carries its extension), it cannot
+    // be had at all, or only EnsureFile on the calling thread can tell.
+    enum class TAtHand { Present, Absent, AskCaller };
+    virtual TAtHand FileAtHand(const std::string& folder, std::string& name) const
+    {
+        (void)folder;
+        (void)name;
+        return TAtHand::AskCaller;
+    }
 };
 
 // Tile files on disk only.
@@ -45,8 +57,10 @@ public:
     explicit TLocalTileFiles(std::string root);
     std::string Root() const override { return root_; }
     bool EnsureFile(const std::string& folder, std::string& name) override;
+    TAtHand FileAtHand(const std::string& folder, std::string& name) const override;
 
 private:
+    bool Find(const std::string& folder, std::string& name) const;
     std::string root_;
 };
 
@@ -64,6 +78,11 @@ public:
     struct TLookup {
         int32_t Slot = 1, Row = 1, Column = 1;
     };
+    // The cells of one tile as a drawing reads them (Cells empty without colours).
+    struct TTileData {
+        std::vector<int16_t> Heights;
+        std::vector<TVegCell> Cells;
+    };
 
     // files: null until set; without one every tile is synthesised.
     explicit TTileCache(TTileFileSource* files = nullptr) : files_(files) {}
@@ -80,6 +99,20 @@ public:
     bool PoleFlip() const { return poleFlip_; }
 
     void SelectTile(int32_t resolution, int32_t a, int32_t b);
+
+    // Loading many tiles on several threads, with the cache left as SelectTile
+    // one tile after the other leaves it. LoadTileAhead loads a tile the way
+    // SelectTile would load it, on any thread, without touching the slots; it
+    // gives null where only the calling thread may go on (a file to fetch from
+    // the tile server, a damaged file to set aside). SelectLoadedTile then
+    // selects the tile on the calling thread, in the drawing's order: a cached
+    // tile as it is, else the one loaded ahead (its cells are copied into the
+    // slot; `ahead` keeps them), else it is loaded there and then. True when
+    // `ahead` holds the selected tile's cells, false when only the slot does.
+    std::unique_ptr<TTileData> LoadTileAhead(int32_t resolution, int32_t a, int32_t b) const;
+    bool SelectLoadedTile(int32_t resolution, int32_t a, int32_t b, const TTileData* ahead);
+    // The slot SelectTile would find the tile in, else null.
+    const TSlot* CachedTile(int32_t resolution, int32_t a, int32_t b);
     // Height code at (row 1..height, column 1..width) of the current tile.
     int16_t ReadCurrentTile(int32_t resolution, int32_t row, int32_t column);
     // Height code at a position relative to the current tile; outside it the
@@ -101,14 +134,27 @@ private:
     int32_t FindFreeTileSlot(int32_t res) const;
     int32_t LoadTileIntoCache(int32_t res, int32_t a, int32_t b, int32_t offset);
     void ClearNextTileSlot(int32_t res, int32_t slot);
+    // How one tile is being loaded: on the calling thread (files fetched, bad
+    // files set aside, steps shown), or ahead on a worker, which gives up
+    // (Stuck) where the calling thread has to go on.
+    struct TLoading {
+        bool Ahead = false;
+        bool Stuck = false;
+    };
     void LoadTile(int32_t res, TSlot& slot, int32_t a, int32_t b, bool withColour);
-    void LoadColourTiles(int32_t res, TSlot& slot, int32_t n);
-    void LoadHeights(int32_t res, int32_t n, int16_t* out);
-    void FillLargeTileGaps(int32_t n, int16_t* large);
+    // The tile number n's heights (and colours when cells is not null), north up
+    // or turned when flip.
+    void LoadTileCells(TLoading& how, int32_t res, int32_t n, bool flip, std::vector<int16_t>& heights,
+                       std::vector<TVegCell>* cells) const;
+    void LoadColourTiles(TLoading& how, int32_t res, TVegCell* cells, int32_t n) const;
+    void LoadHeights(TLoading& how, int32_t res, int32_t n, int16_t* out) const;
+    void FillLargeTileGaps(TLoading& how, int32_t n, int16_t* large) const;
     // The decoded picture of a tile file, north row first; false when the file
     // cannot be had or is not a tile of this resolution and kind.
-    bool ReadTileFile(TTileKind kind, int32_t res, int32_t n, int16_t* heights, TVegCell* cells);
-    void Step(const std::string& key) const;
+    bool ReadTileFile(TLoading& how, TTileKind kind, int32_t res, int32_t n, int16_t* heights, TVegCell* cells) const;
+    void Step(const TLoading& how, const std::string& key) const;
+    // The slot a new tile goes to; withColour: its colour tile is to be loaded.
+    int32_t TakeFreeSlot(int32_t res, bool& withColour);
 
     TTileFileSource* files_;
     double rotationLon_ = 0, rotationLat_ = 0;

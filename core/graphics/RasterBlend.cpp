@@ -76,15 +76,26 @@ void BlendAt(TRG& source, int32_t x, int32_t y, int32_t opacity, TRG& target, bo
     }
 }
 
-// t := mix(colourOf(x, y), t, weightOf(x, y)) over width x height of the target.
+// Threads for a pass over every pixel of a raster of width x height: one for a
+// small one, whose handing over would cost more than it saves (0: every core).
+int32_t BlendThreads(int32_t width, int32_t height)
+{
+    return int64_t(width) * height >= 256 * 1024 ? 0 : 1;
+}
+int32_t BlendThreads(const TRG& raster) { return BlendThreads(raster.Width(), raster.Height()); }
+
+// t := mix(colourOf(x, y), t, weightOf(x, y)) over width x height of the target;
+// every pixel by itself, so the rows go in bands on every core.
 template <class Colour, class Weight>
 void BlendOver(TRG& target, int32_t width, int32_t height, Colour colourOf, Weight weightOf)
 {
-    for (int32_t y = 0; y < height; ++y) {
-        uint32_t* dst = target.RGBRow(y);
-        for (int32_t x = 0; x < width; ++x)
-            dst[x] = MixWord(colourOf(x, y), dst[x] & 0xFFFFFFu, weightOf(x, y));
-    }
+    ForEachRowBand(height, BlendThreads(width, height), [&](int32_t y0, int32_t y1) {
+        for (int32_t y = y0; y < y1; ++y) {
+            uint32_t* dst = target.RGBRow(y);
+            for (int32_t x = 0; x < width; ++x)
+                dst[x] = MixWord(colourOf(x, y), dst[x] & 0xFFFFFFu, weightOf(x, y));
+        }
+    });
 }
 
 WeightTable MaskWeights()
@@ -122,6 +133,7 @@ void BlendByAlpha(TRG& target, TRG& source)
     WeightTable weights{};
     for (int a = 0; a < 256; ++a)
         weights[static_cast<size_t>(a)] = a / 255.0;
+    source.AlphaRow(0);  // the plane made once, before the bands read it
     BlendOver(
         target, target.Width(), target.Height(), [&](int32_t x, int32_t y) { return source.RGBRow(y)[x]; },
         [&](int32_t x, int32_t y) { return weights[source.AlphaRow(y)[x]]; });
@@ -137,6 +149,7 @@ void BlendByAlphaOpacity(TRG& target, TRG& source, int32_t opacity)
     WeightTable weights{};
     for (int a = 0; a < 256; ++a)
         weights[static_cast<size_t>(a)] = a / 255.0 * opacity / 100.0;
+    source.AlphaRow(0);  // the plane made once, before the bands read it
     BlendOver(
         target, target.Width(), target.Height(), [&](int32_t x, int32_t y) { return source.RGBRow(y)[x]; },
         [&](int32_t x, int32_t y) { return weights[source.AlphaRow(y)[x]]; });
@@ -462,13 +475,16 @@ void WeightedSumRG(TRG& target, const TRG& source, double sourceWeight, double t
     auto sum = [&](int s, int t) {
         return static_cast<uint32_t>(checked::Store<uint8_t>(checked::Round(s * sourceWeight + t * targetWeight)));
     };
-    for (int32_t y = 0; y < target.Height(); ++y) {
-        const uint32_t* src = source.RGBRow(y);
-        uint32_t* dst = target.RGBRow(y);
-        for (int32_t x = 0; x < target.Width(); ++x)
-            dst[x] = Word(sum(Red(src[x]), Red(dst[x])), sum(Green(src[x]), Green(dst[x])),
-                          sum(Blue(src[x]), Blue(dst[x])));
-    }
+    // Every pixel by itself: the rows in bands on every core.
+    ForEachRowBand(target.Height(), BlendThreads(target), [&](int32_t y0, int32_t y1) {
+        for (int32_t y = y0; y < y1; ++y) {
+            const uint32_t* src = source.RGBRow(y);
+            uint32_t* dst = target.RGBRow(y);
+            for (int32_t x = 0; x < target.Width(); ++x)
+                dst[x] = Word(sum(Red(src[x]), Red(dst[x])), sum(Green(src[x]), Green(dst[x])),
+                              sum(Blue(src[x]), Blue(dst[x])));
+        }
+    });
 }
 
 void WeightedSumRG8(TRG& target, const TRG& source, double sourceWeight, double targetWeight)
@@ -478,10 +494,12 @@ void WeightedSumRG8(TRG& target, const TRG& source, double sourceWeight, double 
     if (target.IsEmpty())
         return;
     RequireCovers(source, target.Width(), target.Height(), "WeightedSumRG8");
-    for (int32_t y = 0; y < target.Height(); ++y) {
-        const uint8_t* src = source.Row8(y);
-        uint8_t* dst = target.Row8(y);
-        for (int32_t x = 0; x < target.Width(); ++x)
-            dst[x] = checked::Store<uint8_t>(checked::Round(src[x] * sourceWeight + dst[x] * targetWeight));
-    }
+    ForEachRowBand(target.Height(), BlendThreads(target), [&](int32_t y0, int32_t y1) {
+        for (int32_t y = y0; y < y1; ++y) {
+            const uint8_t* src = source.Row8(y);
+            uint8_t* dst = target.Row8(y);
+            for (int32_t x = 0; x < target.Width(); ++x)
+                dst[x] = checked::Store<uint8_t>(checked::Round(src[x] * sourceWeight + dst[x] * targetWeight));
+        }
+    });
 }

@@ -8,11 +8,14 @@
 
 #include <QPainter>
 
+#include "core/graphics/RowBands.h"
 #include "core/settings/RangeError.h"
 
 namespace {
 
 constexpr uint32_t kOpaque = 0xFF000000u;
+// From this size on a plane is cleared on every core.
+constexpr int64_t kLargePlaneBytes = int64_t(4) << 20;
 
 inline uint32_t PackedFromColor(TColor colour)
 {
@@ -105,9 +108,13 @@ void TRG::Allocate(int32_t width, int32_t height, int32_t kind)
         throw RangeError("range check error: raster row too long");
     const int64_t size = rowBytes * height;
 
+    // A large plane is cleared in row bands on every core (its pages are touched
+    // there first, too); a small one at once.
+    const bool large = size >= kLargePlaneBytes;
     std::shared_ptr<uint8_t[]> plane;
     if (size > 0)
-        plane = std::make_shared<uint8_t[]>(static_cast<size_t>(size)); // zeroed: black
+        plane = large ? std::make_shared_for_overwrite<uint8_t[]>(static_cast<size_t>(size))
+                      : std::make_shared<uint8_t[]>(static_cast<size_t>(size));  // zeroed: black
     plane_ = std::move(plane);
     bits_ = plane_.get();
     width_ = width;
@@ -116,10 +123,16 @@ void TRG::Allocate(int32_t width, int32_t height, int32_t kind)
     bytesPerLine_ = static_cast<int32_t>(rowBytes);
     alpha_.reset();
     hasAlpha_ = false;
-    if (kind == rgkRGB) {
-        // The unused top byte reads as opaque for Qt.
-        for (int32_t y = 0; y < height_; ++y)
-            std::fill_n(RGBRow(y), width_, kOpaque);
+    if (kind == rgkRGB || large) {
+        ForEachRowBand(height_, large ? 0 : 1, [&](int32_t y0, int32_t y1) {
+            for (int32_t y = y0; y < y1; ++y) {
+                // The unused top byte reads as opaque for Qt.
+                if (kind == rgkRGB)
+                    std::fill_n(RGBRow(y), width_, kOpaque);
+                else
+                    std::memset(Row8(y), 0, static_cast<size_t>(bytesPerLine_));
+            }
+        });
     }
     RebuildSurface();
 }
@@ -187,7 +200,11 @@ uint8_t* TRG::EnsureAlpha()
     if (!hasAlpha_) {
         const size_t n = static_cast<size_t>(width_) * static_cast<size_t>(height_);
         alpha_.reset(new uint8_t[n > 0 ? n : 1]);
-        std::memset(alpha_.get(), 255, n);
+        uint8_t* const alpha = alpha_.get();
+        const size_t w = static_cast<size_t>(width_);
+        ForEachRowBand(height_, n >= kLargePlaneBytes ? 0 : 1, [&](int32_t y0, int32_t y1) {
+            std::memset(alpha + size_t(y0) * w, 255, size_t(y1 - y0) * w);
+        });
         hasAlpha_ = true;
     }
     return alpha_.get();

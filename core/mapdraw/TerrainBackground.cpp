@@ -270,6 +270,38 @@ private:
 
 using namespace terrain_pass;
 
+} // namespace
+
+// The projected pixels' positions and coverages, rows yFirst.., columns xFirst..
+// of a map of width x height; Ready once a pass has filled them all.
+struct TPixelPositions {
+    int32_t Width = 0, Height = 0, XFirst = 0, YFirst = 0;
+    size_t RowLength = 0;
+    bool Ready = false;
+    std::vector<double> Lons, Lats, Coverages;
+
+    bool Fits(int32_t w, int32_t h, int32_t xFirst, int32_t yFirst) const
+    {
+        return Width == w && Height == h && XFirst == xFirst && YFirst == yFirst;
+    }
+    void Prepare(int32_t w, int32_t h, int32_t xFirst, int32_t yFirst)
+    {
+        Width = w;
+        Height = h;
+        XFirst = xFirst;
+        YFirst = yFirst;
+        Ready = false;
+        RowLength = size_t(w - 2 * xFirst);
+        const size_t n = RowLength * size_t(h - 2 * yFirst);
+        Lons.assign(n, 0);
+        Lats.assign(n, 0);
+        Coverages.assign(n, 0);
+    }
+    size_t At(int32_t x, int32_t y) const { return size_t(y - YFirst) * RowLength + size_t(x - XFirst); }
+};
+
+namespace {
+
 template <typename HeightGrid, typename ColourGrid>
 void DrawTerrainFromGrid(const TTerrainDrawing& d, TRG& raster, TRG& mask,
                          const TWorldGrid<HeightGrid, ColourGrid>& grid)
@@ -324,6 +356,12 @@ void DrawTerrainFromGrid(const TTerrainDrawing& d, TRG& raster, TRG& mask,
     const int32_t yLast = shading ? h : h - 1;
     const int32_t threads = RowBandThreads(d.Threads);
     std::vector<TBandBounds> bandBounds(std::size_t(RowBandCount(yFirst, yLast, threads)));
+    // A projected map's positions read from the pass before, or kept for the next
+    // (the frame of a shaded pass as well: its first column is its first row).
+    TPixelPositions* const positions = projection != 0 ? d.Positions : nullptr;
+    const bool readPositions = positions && positions->Ready && positions->Fits(w, h, yFirst, yFirst);
+    if (positions && !readPositions)
+        positions->Prepare(w, h, yFirst, yFirst);
     const TBandJoin join(d, text, rowStep, [h](int32_t y) { return double(y * 100 + 100) / (h + 1); });
 
     auto drawBand = [&](int32_t y0, int32_t y1, int32_t band, const std::atomic<bool>& stop) {
@@ -357,17 +395,23 @@ void DrawTerrainFromGrid(const TTerrainDrawing& d, TRG& raster, TRG& mask,
                 if (projection == 0) {
                     v = sampler.Sample(columnCells[std::size_t(x + 1)], rowCells, cell);
                 } else {
-                    double lon = columnLon[std::size_t(x + 1)];
-                    double lat = rowLat;
-                    inverse.Invert(lon, lat, coverage);
-                    // A pixel whose inverse has no finite position is off the world.
-                    if (!std::isfinite(lon) || !std::isfinite(lat)) {
-                        lon = 0;
-                        lat = 0;
-                        coverage = 0;
+                    double lon, lat;
+                    if (readPositions) {
+                        const std::size_t k = positions->At(x, y);
+                        lon = positions->Lons[k];
+                        lat = positions->Lats[k];
+                        coverage = positions->Coverages[k];
+                    } else {
+                        lon = columnLon[std::size_t(x + 1)];
+                        lat = rowLat;
+                        InvertPixel(inverse, lon, lat, coverage);
+                        if (positions) {
+                            const std::size_t k = positions->At(x, y);
+                            positions->Lons[k] = lon;
+                            positions->Lats[k] = lat;
+                            positions->Coverages[k] = coverage;
+                        }
                     }
-                    if (!(coverage >= 0))
-                        coverage = 0;
                     ExtendVisibleBounds(bounds, lon, lat);
                     v = sampler.Sample(lon, lat, cell);
                 }
@@ -398,7 +442,12 @@ void DrawTerrainFromGrid(const TTerrainDrawing& d, TRG& raster, TRG& mask,
         }
         return join.Rows(y0, y1);
     };
-    RunRowBands(yFirst, yLast, threads, drawBand, joinBand);
+    bool whole = true;
+    RunRowBands(yFirst, yLast, threads, drawBand, [&](int32_t y0, int32_t y1, int32_t band) {
+        return whole = joinBand(y0, y1, band);
+    });
+    if (positions && !readPositions)
+        positions->Ready = whole;
 
     if (shading)
         ShadeParkedPixels(d, raster, palette, elevation, colours, rowStep);
@@ -459,6 +508,11 @@ void DrawLevel(const TTerrainDrawing& d, int32_t level, double scale, TRG& raste
 
 } // namespace
 
+namespace {
+// 24 bytes a pixel: 100 MB at most.
+constexpr int64_t kSharedPositionPixels = int64_t(1) << 22;
+} // namespace
+
 void DrawTerrainLevels(const TTerrainDrawing& d, TRG& raster, TRG& mask, bool allowCrossFade)
 {
     const double scale = PixelsPerWorldGridCell(d.Settings.Extract, d.Settings.MapWidth, d.Settings.MapHeight);
@@ -472,11 +526,17 @@ void DrawTerrainLevels(const TTerrainDrawing& d, TRG& raster, TRG& mask, bool al
         if (d.SetProgressSubRange)
             d.SetProgressSubRange(true, 0, 75);
     }
-    DrawLevel(d, level.Level, scale, raster, mask);
+    // Both levels of a world-grid cross-fade invert the same pixels: the first
+    // keeps them for the second, up to a size whose positions take little memory.
+    TPixelPositions positions;
+    TTerrainDrawing both = d;
+    if (fade && level.Level <= 1 && int64_t(raster.Width()) * raster.Height() <= kSharedPositionPixels)
+        both.Positions = &positions;
+    DrawLevel(both, level.Level, scale, raster, mask);
     if (fade) {
         if (d.SetProgressSubRange)
             d.SetProgressSubRange(true, 75, 100);
-        DrawLevel(d, level.Level == 3 ? 2 : level.Level - 1, scale, *coarser, *coarserMask);
+        DrawLevel(both, level.Level == 3 ? 2 : level.Level - 1, scale, *coarser, *coarserMask);
         WeightedSumRG(raster, *coarser, level.CoarserWeight, level.T);
         WeightedSumRG8(mask, *coarserMask, level.CoarserWeight, level.T);
     }

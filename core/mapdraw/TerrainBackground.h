@@ -16,6 +16,7 @@ struct TEdgeCoverageTable;
 class TTileCache;
 class TElevationBuffer;
 class TVegetationBuffer;
+struct TPixelPositions;
 
 // Resolution levels: -1, 0 and 1 the world grids of 300, 900 and 2700 columns,
 // 2 the small tiles, 3 and 4 the large tiles.
@@ -88,6 +89,10 @@ struct TTerrainDrawing {
     int32_t Threads = 0;
     // The tile cache of the tile levels (null: the process's own).
     TTileCache* Tiles = nullptr;
+    // Where the world-grid passes of a cross-fade keep the inverse projection of
+    // every pixel: the first pass works it out, the second reads it (null: each
+    // pass works out its own).
+    TPixelPositions* Positions = nullptr;
 
     bool IsCancelled() const { return Cancelled && Cancelled(); }
     void Report(const std::string& text, double percent) const

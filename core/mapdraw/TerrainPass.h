@@ -2,6 +2,7 @@
 // Parts shared by the terrain passes (world grids and tiles): the join of the
 // bands on the calling thread, the shading pass over the parked cell values,
 // and the per-band bounds. Internal to the map drawing.
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -55,6 +56,22 @@ struct TBandBounds {
     bool Drawn = false;
     TGeoBoundsRec Bounds{};
 };
+
+// The position and coverage of a projected pixel (lon, lat its centre before
+// projection; coverage the inverse's tolerance on the way in): a pixel whose
+// inverse has no finite position is off the world, coverage 0.
+template <typename Inverse>
+inline void InvertPixel(Inverse& inverse, double& lon, double& lat, double& coverage)
+{
+    inverse.Invert(lon, lat, coverage);
+    if (!std::isfinite(lon) || !std::isfinite(lat)) {
+        lon = 0;
+        lat = 0;
+        coverage = 0;
+    }
+    if (!(coverage >= 0))
+        coverage = 0;
+}
 
 // One point of the 2700 x 1350 world grid as its pass samples it (the polar
 // fall-back of the tile pass).

@@ -342,14 +342,7 @@ void DrawTerrainFromTiles(const TTerrainDrawing& d, TRG& raster, TRG& mask, int3
                     double lon = s.Extract.LonMin + (x + 0.5) / w * lonSpan, lat = rowLat, coverage = 1;
                     if (projection != PlateCarreeProjection) {
                         coverage = weightIn;
-                        inverse.Invert(lon, lat, coverage);
-                        if (!std::isfinite(lon) || !std::isfinite(lat)) {
-                            lon = 0;
-                            lat = 0;
-                            coverage = 0;
-                        }
-                        if (!(coverage >= 0))
-                            coverage = 0;
+                        InvertPixel(inverse, lon, lat, coverage);
                     }
                     ExtendVisibleBounds(bb.Bounds, lon, lat);
                     const size_t k = at(x, y);
@@ -382,29 +375,73 @@ void DrawTerrainFromTiles(const TTerrainDrawing& d, TRG& raster, TRG& mask, int3
     if (!go)
         return;
 
-    // 2. The tiles, on the calling thread: loading may fetch them from the tile
-    // server, with its dialogs and the download progress.
+    // 2. The tiles, read, decoded or synthesised ahead in bands, and taken into
+    // the cache on the calling thread in a fixed order, as one thread would: a
+    // fetch from the tile server, with its dialogs and the download progress,
+    // happens there too.
     TTileCache& cache = d.Tiles ? *d.Tiles : TileCache();
     cache.BeginDrawing(s.RotationLon, s.RotationLat, colours);
     cache.ReportStep = [&](const std::string& text) { d.Report(text, -1); };
+    struct TWanted {
+        int32_t Res, A, B;
+        bool Cached;  // in the cache before the pass: nothing to load
+    };
+    std::vector<TWanted> wanted;
     for (int32_t res = 0; res <= 1; ++res)
         for (int32_t b = 0; b < kMosaicRows; ++b)
-            for (int32_t a = 1; a <= kTileColumns; ++a) {
-                if (!needed[size_t(res) * size_t(kMosaicRows) * kTileColumns + MosaicIndex(a, b)])
-                    continue;
-                cache.SelectTile(res, a, b);
-                const TTileCache::TSlot& slot = cache.Slot(res, cache.CurrentSlot(res));
-                auto tile = std::make_unique<TMosaicTile>();
-                tile->Heights = slot.Heights;
-                if (colours && slot.Colours)
-                    tile->Cells = slot.Cells;
-                mosaic.Tiles[res][MosaicIndex(a, b)] = std::move(tile);
-                if (d.IsCancelled()) {
-                    cache.ReportStep = nullptr;
-                    return;
+            for (int32_t a = 1; a <= kTileColumns; ++a)
+                if (needed[size_t(res) * size_t(kMosaicRows) * kTileColumns + MosaicIndex(a, b)])
+                    wanted.push_back({res, a, b, false});
+    std::vector<std::unique_ptr<TTileCache::TTileData>> ahead(wanted.size());
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        TWanted& t = wanted[i];
+        // Kept now: the tiles taken before it may push it out of its slot.
+        if (const TTileCache::TSlot* slot = cache.CachedTile(t.Res, t.A, t.B)) {
+            t.Cached = true;
+            ahead[i] = std::make_unique<TTileCache::TTileData>();
+            ahead[i]->Heights = slot->Heights;
+            if (colours)
+                ahead[i]->Cells = slot->Cells;
+        }
+    }
+    go = true;
+    try {
+        RunRowBands(
+            0, int32_t(wanted.size()) - 1, threads,
+            [&](int32_t i0, int32_t i1, int32_t, const std::atomic<bool>& stop) {
+                for (int32_t i = i0; i <= i1 && !stop.load(std::memory_order_relaxed); ++i)
+                    if (!wanted[size_t(i)].Cached)
+                        ahead[size_t(i)] = cache.LoadTileAhead(wanted[size_t(i)].Res, wanted[size_t(i)].A,
+                                                               wanted[size_t(i)].B);
+            },
+            [&](int32_t i0, int32_t i1, int32_t) {
+                for (int32_t i = i0; i <= i1; ++i) {
+                    const TWanted& t = wanted[size_t(i)];
+                    std::unique_ptr<TTileCache::TTileData>& loaded = ahead[size_t(i)];
+                    auto tile = std::make_unique<TMosaicTile>();
+                    if (cache.SelectLoadedTile(t.Res, t.A, t.B, loaded.get())) {
+                        tile->Heights = std::move(loaded->Heights);
+                        tile->Cells = std::move(loaded->Cells);
+                    } else {
+                        const TTileCache::TSlot& slot = cache.Slot(t.Res, cache.CurrentSlot(t.Res));
+                        tile->Heights = slot.Heights;
+                        if (colours && slot.Colours)
+                            tile->Cells = slot.Cells;
+                    }
+                    loaded.reset();
+                    mosaic.Tiles[t.Res][MosaicIndex(t.A, t.B)] = std::move(tile);
+                    if (d.IsCancelled())
+                        return go = false;
                 }
-            }
+                return true;
+            });
+    } catch (...) {
+        cache.ReportStep = nullptr;
+        throw;
+    }
     cache.ReportStep = nullptr;
+    if (!go)
+        return;
 
     // 3. The pixels from the tiles.
     TElevationBuffer elevation;

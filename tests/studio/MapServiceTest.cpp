@@ -14,7 +14,10 @@
 
 #include "core/geodata/GeoData.h"
 #include "core/geodata/WinkelTables.h"
+#include "core/graphics/MapView.h"
+#include "core/mapdraw/Layer.h"
 #include "core/mapdraw/MapCreation.h"
+#include "core/mapdraw/RowBands.h"
 #include "core/mapdraw/TerrainPainter.h"
 #include "core/mapdraw/VectorLayers.h"
 #include "core/settings/MapProjection.h"
@@ -79,7 +82,7 @@ protected:
     {
         return QByteArray(reinterpret_cast<const char*>(&r), sizeof(r));
     }
-    static QByteArray RasterBytes(TRG& r)
+    static QByteArray RasterBytes(const TRG& r)
     {
         QByteArray b;
         for (int32_t y = 0; y < r.Height(); ++y)
@@ -309,6 +312,56 @@ TEST_F(MapServiceTest, WholeMapFrameKeepsTheCoreState)
     EXPECT_EQ(frame.GetPixelColor(0, 24), TColor(uint32_t(bg.R) | uint32_t(bg.G) << 8 | uint32_t(bg.B) << 16));
     // The globe's centre is drawn map, not background.
     EXPECT_NE(frame.GetPixelColor(32, 24), frame.GetPixelColor(0, 24));
+}
+
+// Frames of the turning globe (two grid levels cross-faded, every layer, the
+// objects) and a map at the level of the small tiles with every layer, towns
+// included: drawn on several threads, what one thread draws, bit for bit.
+TEST_F(MapServiceTest, GlobeFramesAndTileMapsOnEveryCoreAreThoseOfOne)
+{
+    Rec().RiversVisible = 1;
+    Rec().TownsVisible = 1;
+    WriteWorld(300, 150);
+    TMap map;
+    ASSERT_TRUE(map.LoadMap(Folder + "World.OLR"));
+    struct TRowBandsBack {
+        ~TRowBandsBack() { SetDefaultRowBandThreads(0); }
+    } back;
+    for (const double angle : {0.0, 97.5, 263.0}) {
+        QByteArray frames[2];
+        for (int32_t i = 0; i < 2; ++i) {
+            SetDefaultRowBandThreads(i == 0 ? 1 : 7);
+            TMap turned;
+            turned.Assign(map);
+            turned.RotateGlobe(200, 150, angle);
+            TRG frame;
+            ASSERT_TRUE(turned.RenderWholeMap(frame, map.Objects, true));
+            frames[i] = RasterBytes(frame);
+        }
+        EXPECT_TRUE(frames[0] == frames[1]) << "the globe turned by " << angle;
+        EXPECT_GT(frames[0].count(frames[0].left(4)), 0);
+    }
+
+    // 30 x 15 degrees at 1.5 map pixels per cell of the 2700 grid.
+    Rec().Extract = TGeoBoundsRec{-10, 20, -60, -45};
+    Rec().MapWidth = 338;
+    Rec().MapHeight = 169;
+    Rec().LandShading = 3;
+    Rec().SeaShading = 3;
+    QByteArray pictures[2];
+    for (int32_t i = 0; i < 2; ++i) {
+        SetDefaultRowBandThreads(i == 0 ? 1 : 7);
+        for (TLayer* layer : {static_cast<TLayer*>(&TopoLayer()), static_cast<TLayer*>(&WaterLayer()),
+                              static_cast<TLayer*>(&BorderLayer())})
+            for (int32_t slot = 0; slot < LayerSlotCount; ++slot)
+                layer->ValidOf(slot) = false;
+        TRGImage view;
+        ASSERT_TRUE(CreateMap(view, TMapRun{.ShowProgress = false, .AllowCancel = false}));
+        TRGImage flat;
+        flat.AssignFlattened(view);
+        pictures[i] = RasterBytes(flat.Bitmap());
+    }
+    EXPECT_TRUE(pictures[0] == pictures[1]) << "the map at the tile level";
 }
 
 TEST_F(MapServiceTest, GlobeFilmEndsWhereItBeganAndSavesTheLoadedLayers)

@@ -97,24 +97,27 @@ bool StartCore()
     return true;
 }
 
-void FinishedWorldMap(benchmark::State& state)
+// The world map drawn and saved: width x height (margin above and below), towns too when asked.
+void DrawAndSaveWorldMap(benchmark::State& state, int32_t threads, int32_t width, int32_t height, int32_t marginY,
+                         bool towns)
 {
     if (!StartCore()) {
         state.SkipWithError("no real geodata beside the program: run tools/geodata_builder/make_data.sh");
         return;
     }
-    SetDefaultRowBandThreads(static_cast<int32_t>(state.range(0)));
+    SetDefaultRowBandThreads(threads);
     TMapSettingsHolder& settings = CurrentMapSettings();
     ResetMapSettings(settings);
     TMapSettingsRec& s = settings.Rec;
-    s.MapWidth = 1920;
-    s.MapHeight = 960;
-    s.MarginY = 120;  // the 1920 x 1080 picture drawmap makes of the world
+    s.MapWidth = width;
+    s.MapHeight = height;
+    s.MarginY = marginY;
     s.LandSource = 1;
     s.SeaSource = 1;
     s.LakesVisible = 1;
     s.RiversVisible = 1;
     s.StateBordersVisible = 1;
+    s.TownsVisible = towns ? 1 : 0;
     const std::string file = (std::filesystem::temp_directory_path() / "map_benchmark.png").string();
     clock->Totals.clear();
     double saveMs = 0;
@@ -143,6 +146,19 @@ void FinishedWorldMap(benchmark::State& state)
     state.counters["(flatten and save PNG) ms"] = saveMs / runs;
     std::filesystem::remove(file);
     SetDefaultRowBandThreads(0);
+}
+
+// The 1920 x 1080 picture drawmap makes of the world.
+void FinishedWorldMap(benchmark::State& state)
+{
+    DrawAndSaveWorldMap(state, static_cast<int32_t>(state.range(0)), 1920, 960, 120, false);
+}
+
+// 10000 x 5000 pixels at the level of the small tiles, with every layer: lakes,
+// rivers, state borders and towns.
+void LargeWorldMap(benchmark::State& state)
+{
+    DrawAndSaveWorldMap(state, static_cast<int32_t>(state.range(0)), 10000, 5000, 0, true);
 }
 
 // Rings of a lake: a regular polygon of `points` corners and radius 40 pixels.
@@ -201,6 +217,7 @@ void BorderLines(benchmark::State& state)
 } // namespace
 
 BENCHMARK(FinishedWorldMap)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(LargeWorldMap)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(LakePolygons)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BorderLines)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
 

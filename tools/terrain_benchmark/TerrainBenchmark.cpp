@@ -113,6 +113,40 @@ void DrawWorld(benchmark::State& state, uint8_t projection, bool vegetation, int
     DoneMapSettings(settings);
 }
 
+// Drawings at a tile level of the map s (land by height with shading, sea by
+// depth) from the tiles of the Data folder: the first fills the tile cache; the
+// figure is that of the drawings after it.
+void TimeTileDrawings(benchmark::State& state, TMapSettingsRec& s, int32_t threads)
+{
+    const int32_t w = s.MapWidth, h = s.MapHeight;
+    s.LandSource = 1;
+    s.SeaSource = 1;
+    s.LandShading = 3;
+    s.SeaShading = 3;
+    EnsureVegetationData(s);
+    TRG raster, mask;
+    raster.Allocate(w, h, rgkRGB);
+    mask.Allocate(w, h, rgkGrey8);
+    TGeoBoundsRec bounds{};
+    static TLocalTileFiles files(DataFolderBesideProgram());
+    static TTileCache cache(&files);
+    TTerrainDrawing d{s, bounds, {}, {}, {}};
+    d.Coverage = &EdgeCoverage();
+    d.Threads = threads;
+    d.Tiles = &cache;
+    DrawTerrainLevels(d, raster, mask, false);
+    const double pixels = double(w) * h;
+    double nsPerPixel = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        ResetVisibleBounds(bounds);
+        DrawTerrainLevels(d, raster, mask, false);
+        benchmark::DoNotOptimize(raster.Bits());
+        nsPerPixel += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / pixels;
+    }
+    state.counters["ns/px"] = benchmark::Counter(nsPerPixel, benchmark::Counter::kAvgIterations);
+}
+
 // A regional map of 1920 x 1080 pixels around the Alps at a tile level: 2 the
 // small tiles, 3 and 4 the large ones (made from the small tiles). The first
 // drawing fills the tile cache; the figure is that of the drawings after it.
@@ -128,36 +162,29 @@ void DrawRegion(benchmark::State& state, int32_t level, int32_t threads)
     const double x = level == 2 ? 3 : level == 3 ? 10 : 32;
     const double lonSpan = kWidth / (x * 7.5), latSpan = lonSpan * kHeight / kWidth;
     s.Extract = TGeoBoundsRec{10 - lonSpan / 2, 10 + lonSpan / 2, -46 - latSpan / 2, -46 + latSpan / 2};
-    s.LandSource = 1;
-    s.SeaSource = 1;
-    s.LandShading = 3;
-    s.SeaShading = 3;
-    EnsureVegetationData(s);
-    TRG raster, mask;
-    raster.Allocate(kWidth, kHeight, rgkRGB);
-    mask.Allocate(kWidth, kHeight, rgkGrey8);
-    TGeoBoundsRec bounds{};
-    static TLocalTileFiles files(DataFolderBesideProgram());
-    static TTileCache cache(&files);
-    TTerrainDrawing d{s, bounds, {}, {}, {}};
-    d.Coverage = &EdgeCoverage();
-    d.Threads = threads;
-    d.Tiles = &cache;
-    DrawTerrainLevels(d, raster, mask, false);
-    const double pixels = double(kWidth) * kHeight;
-    double nsPerPixel = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        ResetVisibleBounds(bounds);
-        DrawTerrainLevels(d, raster, mask, false);
-        benchmark::DoNotOptimize(raster.Bits());
-        nsPerPixel += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / pixels;
-    }
-    state.counters["ns/px"] = benchmark::Counter(nsPerPixel, benchmark::Counter::kAvgIterations);
+    TimeTileDrawings(state, s, threads);
     DoneMapSettings(settings);
 }
 
 void RegionFromTiles(benchmark::State& state) { DrawRegion(state, int32_t(state.range(0)), int32_t(state.range(1))); }
+
+// The whole world at the level of the small tiles, as drawmap draws it (no
+// cross-fade): 3840 x 1920 (1.4 map pixels per cell of the 2700 grid) and
+// 7680 x 3840 (2.8), land by height with shading and sea by depth. Every drawing
+// reads its 1296 tiles: nine cache slots hold a few of them only.
+void WorldFromTiles(benchmark::State& state)
+{
+    LoadWorld();
+    const int32_t w = int32_t(state.range(0));
+    TMapSettingsHolder settings;
+    InitMapSettings(settings);
+    TMapSettingsRec& s = settings.Rec;
+    s.MapWidth = w;
+    s.MapHeight = w / 2;
+    TimeTileDrawings(state, s, int32_t(state.range(1)));
+    state.counters["level"] = ChooseTerrainLevel(s).Level;
+    DoneMapSettings(settings);
+}
 
 void HeightsShaded(benchmark::State& state)
 {
@@ -176,6 +203,12 @@ BENCHMARK(HeightsShaded)
 // Arguments: tile level (2..4), threads (1 one core, 0 every core).
 BENCHMARK(RegionFromTiles)
     ->ArgsProduct({{2, 3, 4}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+// Arguments: map width (height half of it), threads (1 one core, 0 every core).
+BENCHMARK(WorldFromTiles)
+    ->ArgsProduct({{3840, 7680}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+
 #include "core/graphics/RasterBlend.h"
 #include "core/settings/RangeError.h"
 #include "tests/core/graphics/RasterFixtures.h"
@@ -344,3 +349,93 @@ TEST(RasterBlend, SmoothPictureBecomesRasterWithTransparentBorder)
 }
 
 } // namespace
+
+namespace {
+
+// A picture whose every channel varies from pixel to pixel, with an alpha plane.
+std::unique_ptr<TRG> Patterned(int32_t w, int32_t h, uint32_t seed)
+{
+    auto r = std::make_unique<TRG>();
+    r->Allocate(w, h, rgkRGB);
+    for (int32_t y = 0; y < h; ++y) {
+        uint32_t* row = r->RGBRow(y);
+        uint8_t* alpha = r->AlphaRow(y);
+        for (int32_t x = 0; x < w; ++x) {
+            const uint32_t v = (uint32_t(x) * 2654435761u) ^ (uint32_t(y) * 40503u + seed);
+            row[x] = 0xFF000000u | (v & 0xFFFFFFu);
+            alpha[x] = uint8_t(v >> 24);
+        }
+    }
+    return r;
+}
+
+} // namespace
+
+// Rasters large enough to be worked in row bands on every core blend each pixel
+// as a raster of that one row does, every row up to the last; and freshly
+// allocated large rasters are black (and opaque) throughout, their alpha
+// planes opaque.
+TEST(RasterBlend, LargeRastersBlendInBandsAsRowByRow)
+{
+    const int32_t w = 700, h = 451;  // 315 700 pixels: banded
+    struct Case {
+        const char* what;
+        std::function<void(TRG& target, TRG& source)> blend;
+    };
+    const Case cases[] = {
+        {"by alpha", [](TRG& t, TRG& s) { BlendByAlpha(t, s); }},
+        {"by alpha at 37 percent", [](TRG& t, TRG& s) { BlendByAlphaOpacity(t, s, 37); }},
+        {"weighted sum", [](TRG& t, TRG& s) { WeightedSumRG(t, s, 0.3, 0.7); }},
+    };
+    for (const Case& c : cases) {
+        auto target = Patterned(w, h, 1), source = Patterned(w, h, 99);
+        auto expected = Patterned(w, h, 1);
+        for (int32_t y = 0; y < h; ++y) {
+            TRG t, s;
+            t.Allocate(w, 1, rgkRGB);
+            s.Allocate(w, 1, rgkRGB);
+            std::copy_n(expected->RGBRow(y), w, t.RGBRow(0));
+            std::copy_n(source->RGBRow(y), w, s.RGBRow(0));
+            std::copy_n(source->AlphaRow(y), w, s.AlphaRow(0));
+            c.blend(t, s);
+            std::copy_n(t.RGBRow(0), w, expected->RGBRow(y));
+        }
+        c.blend(*target, *source);
+        for (int32_t y = 0; y < h; ++y)
+            ASSERT_TRUE(std::equal(target->RGBRow(y), target->RGBRow(y) + w, expected->RGBRow(y)))
+                << c.what << ": row " << y;
+    }
+    // The grey weighted sum likewise.
+    TRG grey, greySource;
+    grey.Allocate(w, h, rgkGrey8);
+    greySource.Allocate(w, h, rgkGrey8);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            grey.Row8(y)[x] = uint8_t(x * 7 + y);
+            greySource.Row8(y)[x] = uint8_t(x + y * 3);
+        }
+    WeightedSumRG8(grey, greySource, 0.25, 0.75);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            ASSERT_EQ(grey.Row8(y)[x], uint8_t(std::nearbyint(uint8_t(x + y * 3) * 0.25 + uint8_t(x * 7 + y) * 0.75)))
+                << x << "," << y;
+
+    // 4.4 MB planes, allocated over pictures that were not black.
+    for (const int32_t kind : {rgkRGB, rgkGrey8}) {
+        TRG big;
+        for (int round = 0; round < 2; ++round) {
+            big.Allocate(1100, 1001, kind);
+            const uint32_t want = kind == rgkRGB ? 0xFF000000u : 0;
+            for (int32_t y = 0; y < big.Height(); ++y)
+                for (int32_t x = 0; x < big.Width(); ++x)
+                    ASSERT_EQ(kind == rgkRGB ? big.RGBRow(y)[x] : big.Row8(y)[x], want) << x << "," << y;
+            big.Fill(clWhite);
+        }
+    }
+    TRG alpha;
+    alpha.Allocate(2100, 2001, rgkGrey8);
+    alpha.AlphaRow(0);
+    for (int32_t y = 0; y < alpha.Height(); ++y)
+        ASSERT_TRUE(std::all_of(alpha.AlphaRow(y), alpha.AlphaRow(y) + alpha.Width(), [](uint8_t a) { return a == 255; }))
+            << "alpha row " << y;
+}

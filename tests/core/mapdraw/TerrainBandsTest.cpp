@@ -5,6 +5,7 @@
 #include "core/geodata/GeoData.h"
 #include "core/geodata/TileCache.h"
 #include "core/geodata/WinkelTables.h"
+#include "core/graphics/RasterBlend.h"
 #include "core/graphics/RasterImage.h"
 #include "core/mapdraw/EdgeCoverage.h"
 #include "core/mapdraw/RowBands.h"
@@ -163,6 +164,65 @@ TEST_F(TerrainBands, EveryCoreDrawsWhatOneCoreDraws)
         EXPECT_GT(colours.size(), 20u) << c.what;
         if (ProjectionTraitsOf(c.projection).CurvedOutline)
             EXPECT_NE(one.Coverage->Row(c.h / 8)[1].X, TEdgeCoverageTable::EmptyColumn) << c.what;
+    }
+}
+
+// The two world-grid levels of a cross-fade on a projected map invert each
+// pixel once between them: the picture and mask are still the two levels drawn
+// each by itself and blended, and the drawn bounds those of the first.
+TEST_F(TerrainBands, ACrossFadeIsItsTwoLevelsDrawnApartAndBlended)
+{
+    struct Case {
+        const char* what;
+        uint8_t projection;
+        TGeoBoundsRec extract;
+        int32_t w, h;
+    };
+    // 0.16 and 0.5 map pixels per cell of the 2700 grid: in the bands of levels 0 and 1.
+    const Case cases[] = {
+        {"orthographic globe, levels 0 and -1", 5, {-90, 90, -90, 90}, 216, 216},
+        {"winkel tripel, levels 1 and 0", 1, {-180, 180, -90, 90}, 1350, 680},
+        {"equidistant conic unshaded, levels 0 and -1", 3, {-180, 180, -90, 90}, 432, 216},
+    };
+    for (const Case& c : cases) {
+        TMapSettingsRec& s = settings.Rec;
+        s.Projection = c.projection;
+        s.Extract = c.extract;
+        s.RotationLon = 15;
+        s.RotationLat = -20;
+        s.MapWidth = c.w;
+        s.MapHeight = c.h;
+        s.LandSource = 1;
+        s.SeaSource = 1;
+        s.LandShading = c.projection == 3 ? 0 : 3;
+        s.SeaShading = c.projection == 3 ? 0 : 3;
+        EnsureVegetationData(s);
+        const TTerrainLevel level = ChooseTerrainLevel(s);
+        ASSERT_TRUE(level.CrossFade) << c.what;
+        ASSERT_LE(level.Level, 1) << c.what;
+        TDrawn faded;
+        Draw(s, 7, faded);
+        // Each level by itself, with bounds of its own, the outline coverage of
+        // both in one table as the cross-fade keeps it.
+        auto alone = [&](int32_t which, TDrawn& out, TEdgeCoverageTable* coverage) {
+            out.Raster.Allocate(s.MapWidth, s.MapHeight, rgkRGB);
+            out.Mask.Allocate(s.MapWidth, s.MapHeight, rgkGrey8);
+            ResetVisibleBounds(out.Bounds);
+            TTerrainDrawing d{s, out.Bounds, {}, {}, {}};
+            d.Coverage = coverage;
+            d.CoverageToAlpha = true;
+            d.Threads = 3;
+            (which == 1 ? DrawTerrainFromGrid2700 : which == 0 ? DrawTerrainFromGrid900 : DrawTerrainFromGrid300)(
+                d, out.Raster, out.Mask);
+        };
+        TDrawn fine, coarse;
+        alone(level.Level, fine, fine.Coverage.get());
+        alone(level.Level - 1, coarse, fine.Coverage.get());
+        WeightedSumRG(fine.Raster, coarse.Raster, level.CoarserWeight, level.T);
+        WeightedSumRG8(fine.Mask, coarse.Mask, level.CoarserWeight, level.T);
+        fine.Reports = faded.Reports;
+        ExpectSame(faded, fine, c.what);
+        EXPECT_EQ(std::memcmp(&fine.Bounds, &coarse.Bounds, sizeof fine.Bounds), 0) << c.what;
     }
 }
 

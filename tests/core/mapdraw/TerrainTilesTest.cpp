@@ -25,6 +25,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <thread>
+
 namespace {
 
 class TerrainTiles : public ::testing::Test {
@@ -164,6 +169,182 @@ TEST_F(TerrainTiles, ATileFetchedFromTheMirrorIsDrawnAndABrokenOneSynthesised)
     Web().Settings = savedSettings;
     DataFolder = savedFolder;
     StopObjectModule();
+}
+
+namespace {
+
+// The fixture's tile files, counting on which threads they are asked for.
+class TWatchedTileFiles : public TLocalTileFiles {
+public:
+    using TLocalTileFiles::TLocalTileFiles;
+    bool EnsureFile(const std::string& folder, std::string& name) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            ensuredOn.insert(std::this_thread::get_id());
+        }
+        return TLocalTileFiles::EnsureFile(folder, name);
+    }
+    TAtHand FileAtHand(const std::string& folder, std::string& name) const override
+    {
+        std::lock_guard<std::mutex> lock(m);
+        lookedOn.insert(std::this_thread::get_id());
+        return TLocalTileFiles::FileAtHand(folder, name);
+    }
+    mutable std::mutex m;
+    std::set<std::thread::id> ensuredOn;
+    mutable std::set<std::thread::id> lookedOn;
+};
+
+// The same files, none of them to be read ahead: every tile is loaded the way a
+// drawing on one thread loads it through the cache, one after the other.
+class TCallerOnlyTileFiles : public TLocalTileFiles {
+public:
+    using TLocalTileFiles::TLocalTileFiles;
+    TAtHand FileAtHand(const std::string&, std::string&) const override { return TAtHand::AskCaller; }
+};
+
+void ExpectSameSlots(const TTileCache& a, const TTileCache& b, const char* what)
+{
+    for (int32_t res = 0; res <= 1; ++res) {
+        EXPECT_EQ(a.CurrentSlot(res), b.CurrentSlot(res)) << what;
+        for (int32_t i = 1; i <= TTileCache::kSlots; ++i) {
+            const TTileCache::TSlot &p = a.Slot(res, i), &q = b.Slot(res, i);
+            EXPECT_EQ(p.Column, q.Column) << what << ": slot " << i;
+            EXPECT_EQ(p.Row, q.Row) << what << ": slot " << i;
+            EXPECT_EQ(p.Number, q.Number) << what << ": slot " << i;
+            EXPECT_EQ(p.Colours, q.Colours) << what << ": slot " << i;
+            if (p.Column != 0) {
+                EXPECT_TRUE(p.Heights == q.Heights) << what << ": slot " << i;
+                if (p.Colours)
+                    EXPECT_TRUE(p.Cells == q.Cells) << what << ": slot " << i;
+            }
+        }
+    }
+}
+
+} // namespace
+
+// Twelve tiles and more, loaded ahead on worker threads: the map, its mask and the
+// cache (slots, order, current tile) end as one thread leaves them, and as they
+// do when every tile is loaded through the cache one after the other, whether a
+// tile comes from its file, is synthesised for want of one or replaces a damaged
+// file (set aside on the calling thread), with colours and across the pole, and
+// whether the cache held some of the tiles before. Only the calling thread asks
+// the file source to make a file available.
+TEST_F(TerrainTiles, TilesLoadedOnEveryCoreGiveWhatOneCoreGives)
+{
+    for (int32_t r = 1; r <= 1350; ++r)
+        for (int32_t c = 1; c <= 2700; ++c) {
+            TopoGrid(r, c).Height = int16_t((r * 7 + c * 3) % 900 - 300);
+            VegGrid(r, c) = TVegCell{uint8_t(r), uint8_t(c), uint8_t(r + c), uint8_t(c * 3), uint8_t(r * 5), 77};
+        }
+    VegGridLoaded = true;
+    // Tile files with a pattern of their own for the tiles of 0..40 E, 40..55 N
+    // (rows 8..10, columns 19..22), but for 9 x 36 + 21 (none: synthesised) and
+    // 8 x 36 + 20 (damaged); colour files for a few of them.
+    const int32_t damaged = 8 * 36 + 20, missing = 9 * 36 + 21;
+    auto writeDamaged = [&] { WriteSmallHeightTile(damaged, {}, QByteArray("\x89PNG\r\n\x1a\n broken", 16)); };
+    for (int32_t row = 7; row <= 11; ++row)
+        for (int32_t col = 18; col <= 23; ++col) {
+            const int32_t n = (row - 1) * 36 + col;
+            if (n == damaged || n == missing)
+                continue;
+            std::vector<int16_t> codes(size_t(300) * 150);
+            for (size_t i = 0; i < codes.size(); ++i)
+                codes[i] = int16_t(int32_t((i * 13 + size_t(n) * 101) % 4000) - 1500);
+            WriteSmallHeightTile(n, codes);
+            if (col % 2 == 0) {
+                std::vector<TVegCell> cells(codes.size());
+                for (size_t i = 0; i < cells.size(); ++i)
+                    cells[i] = TVegCell{uint8_t(i), uint8_t(n), uint8_t(i / 300), uint8_t(i * 7), uint8_t(n * 3), 9};
+                for (const bool satellite : {false, true}) {
+                    TRG picture;
+                    EncodeColourTile(cells.data(), 0, satellite, picture);
+                    const TTileKind kind = satellite ? TTileKind::Satellite : TTileKind::Vegetation;
+                    QDir().mkpath(root + "Veg");
+                    QFile f(root + QString::fromStdString("Veg/" + TileFileName(kind, 0, n)) + ".F02");
+                    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                    f.write(EncodePng(picture));
+                }
+            }
+        }
+    struct Case {
+        const char* what;
+        TGeoBoundsRec extract;
+        double rotLat;
+        int32_t w, h;
+        uint8_t land;
+    };
+    const Case cases[] = {
+        {"heights", {0, 40, -55, -40}, 0, 450, 169, 1},
+        {"colours", {0, 40, -55, -40}, 0, 450, 169, 2},
+        // Near the pole, the rotation 40 degrees beyond it: every tile row comes
+        // back from across the pole, turned.
+        {"across the pole", {-20, 20, -88, -73}, -40, 450, 169, 1},
+    };
+    for (const Case& c : cases) {
+        TMapSettingsRec& s = settings.Rec;
+        s.Extract = c.extract;
+        s.RotationLat = c.rotLat;
+        s.MapWidth = c.w;
+        s.MapHeight = c.h;
+        s.LandSource = c.land;
+        s.LandShading = 3;
+        s.SeaShading = 3;
+        EnsureVegetationData(s);
+        TWatchedTileFiles oneFiles(root.toStdString()), manyFiles(root.toStdString());
+        TCallerOnlyTileFiles serialFiles(root.toStdString());
+        TTileCache oneCache(&oneFiles), manyCache(&manyFiles), serialCache(&serialFiles);
+        struct TPicture {
+            TRG Raster, Mask;
+            TGeoBoundsRec Bounds{};
+        };
+        auto draw = [&](TTileCache& tiles, int32_t threads, TPicture& out) {
+            writeDamaged();
+            out.Raster.Allocate(s.MapWidth, s.MapHeight, rgkRGB);
+            out.Mask.Allocate(s.MapWidth, s.MapHeight, rgkGrey8);
+            ResetVisibleBounds(out.Bounds);
+            TTerrainDrawing d{s, out.Bounds, {}, {}, {}};
+            d.Tiles = &tiles;
+            d.Threads = threads;
+            DrawTerrainLevels(d, out.Raster, out.Mask, false);
+            EXPECT_TRUE(QFile::exists(root + "Topo/Topokl308.F02.bad")) << c.what;
+        };
+        auto expectSame = [&](const TPicture& a, const TPicture& b, const char* when) {
+            for (int32_t y = 0; y < s.MapHeight; ++y) {
+                ASSERT_EQ(std::memcmp(a.Raster.RGBRow(y), b.Raster.RGBRow(y), size_t(s.MapWidth) * 4), 0)
+                    << c.what << ", " << when << ": row " << y;
+                ASSERT_EQ(std::memcmp(a.Mask.Row8(y), b.Mask.Row8(y), size_t(s.MapWidth)), 0)
+                    << c.what << ", " << when << ": mask row " << y;
+            }
+            EXPECT_EQ(std::memcmp(&a.Bounds, &b.Bounds, sizeof a.Bounds), 0) << c.what;
+        };
+        TPicture serial, one, many, oneAgain, manyAgain;
+        draw(serialCache, 1, serial);
+        draw(oneCache, 1, one);
+        draw(manyCache, 7, many);
+        expectSame(serial, one, "tiles loaded one after the other");
+        expectSame(one, many, "first drawing");
+        ExpectSameSlots(serialCache, oneCache, c.what);
+        ExpectSameSlots(oneCache, manyCache, c.what);
+        // Drawn again: some tiles come from the cache, the rest are loaded anew.
+        draw(oneCache, 1, oneAgain);
+        draw(manyCache, 7, manyAgain);
+        expectSame(one, oneAgain, "one core again");
+        expectSame(one, manyAgain, "again");
+        ExpectSameSlots(oneCache, manyCache, c.what);
+        // The tiles were decoded on the workers; made available on the caller only.
+        for (const std::thread::id on : manyFiles.ensuredOn)
+            EXPECT_EQ(on, std::this_thread::get_id()) << c.what;
+        EXPECT_GT(manyFiles.lookedOn.size(), 1u) << c.what;
+        // Not a picture that agrees trivially: the files' patterns and the grid's.
+        std::set<uint32_t> colours;
+        for (int32_t y = 0; y < s.MapHeight; y += 2)
+            for (int32_t x = 0; x < s.MapWidth; x += 2)
+                colours.insert(one.Raster.RGBRow(y)[x]);
+        EXPECT_GT(colours.size(), 100u) << c.what;
+    }
 }
 
 TEST(SeaSmoothing, PassesFollowTheEnlargement)

@@ -52,6 +52,7 @@ TRG& TLayer::RasterOf(int32_t slot) { return Rasters[static_cast<size_t>(Slot(sl
 TObjectList& TLayer::ObjectsOf(int32_t slot) { return Objects[static_cast<size_t>(Slot(slot))]; }
 TMapSettingsHolder& TLayer::SettingsOf(int32_t slot) { return Settings[static_cast<size_t>(Slot(slot))]; }
 bool& TLayer::ValidOf(int32_t slot) { return Valid[static_cast<size_t>(Slot(slot))]; }
+bool& TLayer::CrossFadeOf(int32_t slot) { return CrossFade[static_cast<size_t>(Slot(slot))]; }
 
 TRG& TLayer::GetRaster() { return RasterOf(CurrentLayerSlot()); }
 TObjectList& TLayer::GetObjects() { return ObjectsOf(CurrentLayerSlot()); }
@@ -115,6 +116,7 @@ void TLayer::BackupSlotState()
         return;
     AssignMapSettings(SettingsOf(BackupSlot), SettingsOf(slot));
     ValidOf(BackupSlot) = ValidOf(slot);
+    CrossFadeOf(BackupSlot) = CrossFadeOf(slot);
 }
 
 void TLayer::Commit()
@@ -122,6 +124,7 @@ void TLayer::Commit()
     const int32_t slot = CurrentLayerSlot();
     BackupSlotState();
     AssignMapSettings(SettingsOf(slot), DrawingSettings());
+    CrossFadeOf(slot) = DrawingCrossFade();
     ValidOf(slot) = true;
     pendingSlot_ = -1;
 }
@@ -137,6 +140,8 @@ bool TLayer::SameGeometry()
 {
     return ::SameGeometry(SlotSettings().Rec, DrawingSettings().Rec);
 }
+
+bool TLayer::SameTerrainFade() { return CrossFadeOf(CurrentLayerSlot()) == DrawingCrossFade(); }
 
 bool TLayer::SameTerrainStyle()
 {
@@ -228,7 +233,7 @@ void TTopoLayer::SelectSlot(bool preview)
 
 TRG& TTopoLayer::GetMainRaster() { return RasterOf(GetMainLayerSlot()); }
 
-bool TTopoLayer::IsValid() { return SlotValid() && SameGeometry() && SameTerrainStyle(); }
+bool TTopoLayer::IsValid() { return SlotValid() && SameGeometry() && SameTerrainStyle() && SameTerrainFade(); }
 
 void TTopoLayer::BeginMask(const TRG& mapRaster)
 {
@@ -253,8 +258,8 @@ void TTopoLayer::RestoreBounds()
     DrawnBounds() = BoundsOf(CurrentLayerSlot());
 }
 
-bool TWaterLayer::IsValid() { return SlotValid() && SameGeometry() && SameWaterStyle(); }
-bool TBorderLayer::IsValid() { return SlotValid() && SameGeometry() && SameBorderStyle(); }
+bool TWaterLayer::IsValid() { return SlotValid() && SameGeometry() && SameWaterStyle() && SameTerrainFade(); }
+bool TBorderLayer::IsValid() { return SlotValid() && SameGeometry() && SameBorderStyle() && SameTerrainFade(); }
 bool TGridLayer::IsValid() { return SlotValid() && SameGeometry() && SameGridStyle(); }
 bool TCityLayer::IsValid() { return SlotValid() && SameGeometry() && SameTownStyle(); }
 
@@ -280,6 +285,7 @@ void RestoreLayer(TLayer& layer)
     layer.ObjectsOf(slot).CopyFrom(layer.ObjectsOf(BackupSlot));
     AssignMapSettings(layer.SettingsOf(slot), layer.SettingsOf(BackupSlot));
     layer.ValidOf(slot) = layer.ValidOf(BackupSlot);
+    layer.CrossFadeOf(slot) = layer.CrossFadeOf(BackupSlot);
 }
 
 void RestoreAllLayers()

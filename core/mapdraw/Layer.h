@@ -41,7 +41,8 @@ public:
     TObjectList& GetObjects();
     void BackupObjects();
     void AppendObjectsTo(TObjectList& list);
-    // Backs settings and valid flag up, then marks the slot drawn from DrawingSettings.
+    // Backs settings and valid flag up, then marks the slot drawn from DrawingSettings
+    // (and DrawingCrossFade).
     void Commit();
 
     // Comparisons of the current slot's settings with DrawingSettings.
@@ -51,6 +52,8 @@ public:
     bool SameBorderStyle();
     bool SameGridStyle();
     bool SameTownStyle();
+    // The slot was drawn on a terrain faded as the drawing's may be (DrawingCrossFade).
+    bool SameTerrainFade();
 
     // The current slot holds a finished drawing.
     bool SlotValid();
@@ -60,6 +63,8 @@ public:
     TObjectList& ObjectsOf(int32_t slot);
     TMapSettingsHolder& SettingsOf(int32_t slot);
     bool& ValidOf(int32_t slot);
+    // Whether the slot's drawing was made by a run that let the terrain cross-fade.
+    bool& CrossFadeOf(int32_t slot);
 
     // A drawing that began (BeginDraw) and was not committed: after an error its
     // slot holds a half-drawn raster that must not be reused.
@@ -75,6 +80,7 @@ protected:
     std::array<TObjectList, LayerSlotCount> Objects;
     std::array<TMapSettingsHolder, LayerSlotCount> Settings;
     std::array<bool, LayerSlotCount> Valid{};
+    std::array<bool, LayerSlotCount> CrossFade{};
 
 private:
     int32_t pendingSlot_ = -1;
@@ -102,6 +108,8 @@ private:
     std::array<TGeoBoundsRec, LayerSlotCount> Bounds{};
 };
 
+// Waters and borders are drawn onto the terrain's land mask: like the terrain
+// they are valid only for a drawing whose terrain fades as theirs did.
 class TWaterLayer : public TLayer {
 public:
     bool IsValid();

@@ -168,6 +168,8 @@ void CommitLayerSlot(TLayer& layer, TLayerSlotContent& content, const TMapSettin
     layer.ObjectsOf(slot).CopyFrom(content.Objects);
     AssignMapSettings(layer.SettingsOf(slot), settings);
     layer.ValidOf(slot) = FitsMap(raster, settings.Rec);
+    // Documents keep the layers of plain drawings.
+    layer.CrossFadeOf(slot) = false;
     switch (LayerSlotFormOf(layer)) {
     case TLayerSlotForm::Terrain: {
         auto& topo = static_cast<TTopoLayer&>(layer);

@@ -134,6 +134,7 @@ void DrawMapLayers(TRG& raster, TObjectList& generated, const TMapRun& run)
     if (painter)
         painter->BeginRun();
 
+    DrawingCrossFade() = run.AllowCrossFade;
     const TMapSettingsRec& settings = DrawingSettings().Rec;
     raster.Allocate(settings.MapWidth, settings.MapHeight, rgkRGB);
     ClearLayerChangeFlags();

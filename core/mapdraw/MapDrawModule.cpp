@@ -26,6 +26,7 @@ struct TMapDrawState {
     }
 
     TMapSettingsHolder drawingSettings;
+    bool drawingCrossFade = false;
     TRG thumbnail;
     TGeoBoundsRec drawnBounds{180, -180, 90, -90};
     TDrawProgress progress;
@@ -87,6 +88,7 @@ void StopMapDrawModule()
 bool MapDrawModuleStarted() { return state != nullptr; }
 
 TMapSettingsHolder& DrawingSettings() { return State().drawingSettings; }
+bool& DrawingCrossFade() { return State().drawingCrossFade; }
 TRG& MapThumbnail() { return State().thumbnail; }
 TGeoBoundsRec& DrawnBounds() { return State().drawnBounds; }
 TDrawProgress& DrawProgress() { return State().progress; }

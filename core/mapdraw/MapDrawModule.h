@@ -28,6 +28,10 @@ bool MapDrawModuleStarted();
 // The snapshot one drawing works from: every layer and validity test reads it,
 // never the current map's settings.
 TMapSettingsHolder& DrawingSettings();
+// Whether the drawing's terrain may be cross-faded between two detail levels:
+// part of the snapshot, since a faded terrain (and what is drawn onto its land
+// mask) is another picture than a plain one of the same settings.
+bool& DrawingCrossFade();
 // 600 x 400, refreshed after every main run; the style dialogs' preview background.
 TRG& MapThumbnail();
 inline constexpr int32_t MapThumbnailWidth = 600;

@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <filesystem>
 #include <functional>
 
 #include "core/app/AppServices.h"
@@ -67,6 +68,7 @@
 #include "studio/VideoTimeEdit.h"
 #include "tests/core/objects/SampleObjects.h"
 #include "tests/support/ExternalTools.h"
+#include "tests/support/GeoDataFolders.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/DialogDriving.h"
 
@@ -117,11 +119,11 @@ protected:
     TOrmelindStudioForm& Form() { return program->MainForm(); }
 
     // A small world map with a path across it, a text and a symbol.
-    void MakeMapDocument()
+    void MakeMapDocument(int32_t width = 96, int32_t height = 48)
     {
         TMapSettingsHolder& s = CurrentMapSettings();
-        s.Rec.MapWidth = 96;
-        s.Rec.MapHeight = 48;
+        s.Rec.MapWidth = width;
+        s.Rec.MapHeight = height;
         s.Rec.LandSource = 2;
         s.Rec.SeaSource = 2;
         s.Rec.LandShading = 0;
@@ -153,12 +155,12 @@ protected:
         Click(Form().StandardFrame->NewButton);
     }
 
-    // A film of 64 x 40 at 25 frames per second, one second long.
-    void SmallFilmSettings()
+    // A film of 64 x 40 (or the size given) at 25 frames per second, one second long.
+    void SmallFilmSettings(const QString& width = "64", const QString& height = "40")
     {
         TAnimationSettingsForm* f = Form().SettingsForm;
-        TypeAndLeave(f->FormatFrame->WidthEdit, "64", f->FormatFrame->HeightEdit);
-        TypeAndLeave(f->FormatFrame->HeightEdit, "40", f->FormatFrame->WidthEdit);
+        TypeAndLeave(f->FormatFrame->WidthEdit, width, f->FormatFrame->HeightEdit);
+        TypeAndLeave(f->FormatFrame->HeightEdit, height, f->FormatFrame->WidthEdit);
     }
 
     std::string Probe(const QString& file)
@@ -171,6 +173,50 @@ protected:
     }
 
     bool Enabled(const char* action) { return Form().Action(action)->isEnabled(); }
+
+    // A new globe of the film size, six frames, saved; the preview shows another
+    // moment and then the first, as a user looks around; the film through the film
+    // dialog. The frames' sums of the studio's film, and the saved document.
+    struct TGlobeFilm {
+        QStringList Frames;
+        std::string Document;
+    };
+
+    TGlobeFilm StudioGlobeFilm(const QString& width, const QString& height)
+    {
+        TGlobeFilm film;
+        TNewAnimationForm* dialog = Form().NewAnimationForm;
+        WhenShown(dialog, [this, dialog, width, height] {
+            Click(dialog->GlobeButton);
+            WhenShown(Form().SettingsForm, [this, width, height] {
+                SmallFilmSettings(width, height);
+                Click(Form().SettingsForm->OKButton);
+            });
+            Click(dialog->OKButton);
+        });
+        Click(Form().StandardFrame->NewButton);
+        TAnimation* doc = Form().Animation();
+        EXPECT_NE(doc, nullptr);
+        if (!doc)
+            return film;
+        EXPECT_EQ(doc->Kind, AnimationKindGlobe);
+        doc->Settings.Duration.Seconds = 0;
+        doc->Settings.Duration.Frames = 6;
+        doc->Settings.Optimize = false;
+        doc->Settings.Path = (root + "/Studio").toStdString();
+        film.Document = (root + "/Globe.OLA").toStdString();
+        EXPECT_TRUE(doc->SaveToFile(film.Document)) << doc->LastError;
+        doc->Position.Frames = 3;
+        Form().PreviewPane->Refresh();
+        doc->Position.Frames = 0;
+        Form().PreviewPane->Refresh();
+        WhenShown(Form().MakeFilmForm, [this] { Click(Form().MakeFilmForm->StartButton); });
+        Click(Form().StandardFrame->FilmButton);
+        const QString studioFilm = root + "/Studio.AVI";
+        EXPECT_TRUE(QFileInfo::exists(studioFilm)) << (messages->Shown.empty() ? "" : messages->Shown.back().Text);
+        film.Frames = FrameSums(studioFilm);
+        return film;
+    }
 
     TTempProgramFolder folder;
     QString root;
@@ -550,43 +596,56 @@ namespace {
 TEST_F(StudioMainWindowTest, AGlobeFilmFromTheStudioHasTheFramesOfTheSameDocumentFilmedAlone)
 {
     REQUIRE_TOOL("ffmpeg");
-    TNewAnimationForm* dialog = Form().NewAnimationForm;
-    WhenShown(dialog, [this, dialog] {
-        Click(dialog->GlobeButton);
-        WhenShown(Form().SettingsForm, [this] {
-            SmallFilmSettings();
-            Click(Form().SettingsForm->OKButton);
-        });
-        Click(dialog->OKButton);
-    });
-    Click(Form().StandardFrame->NewButton);
-    TAnimation* doc = Form().Animation();
-    ASSERT_NE(doc, nullptr);
-    ASSERT_EQ(doc->Kind, AnimationKindGlobe);
-    doc->Settings.Duration.Seconds = 0;
-    doc->Settings.Duration.Frames = 6;
-    doc->Settings.Optimize = false;
-    doc->Settings.Path = (root + "/Studio").toStdString();
-    const std::string saved = (root + "/Globe.OLA").toStdString();
-    ASSERT_TRUE(doc->SaveToFile(saved)) << doc->LastError;
-    // The preview shows another moment first, as a user looks around.
-    doc->Position.Frames = 3;
-    Form().PreviewPane->Refresh();
-    doc->Position.Frames = 0;
-    Form().PreviewPane->Refresh();
-    WhenShown(Form().MakeFilmForm, [this] { Click(Form().MakeFilmForm->StartButton); });
-    Click(Form().StandardFrame->FilmButton);
-    const QString studioFilm = root + "/Studio.AVI";
-    ASSERT_TRUE(QFileInfo::exists(studioFilm)) << (messages->Shown.empty() ? "" : messages->Shown.back().Text);
+    const TGlobeFilm studio = StudioGlobeFilm("64", "40");
+    ASSERT_EQ(studio.Frames.size(), 6);
 
     // The saved document filmed by a document of its own, as makefilm does.
     std::unique_ptr<TAnimation> alone = CreateAnimation(AnimationKindGlobe);
-    ASSERT_TRUE(alone->LoadFromFile(saved, true)) << alone->LastError;
+    ASSERT_TRUE(alone->LoadFromFile(studio.Document, true)) << alone->LastError;
     alone->Settings.Path = (root + "/Alone").toStdString();
     ASSERT_TRUE(alone->MakeFilm());
-    const QStringList a = FrameSums(studioFilm), b = FrameSums(root + "/Alone.AVI");
-    ASSERT_EQ(a.size(), 6);
-    EXPECT_EQ(a, b);
+    EXPECT_EQ(studio.Frames, FrameSums(root + "/Alone.AVI"));
+}
+
+// The studio on a program folder whose "Data" is the real geodata; skipped while
+// it is not built.
+class StudioOnRealGeoDataTest : public StudioMainWindowTest {
+protected:
+    void SetUp() override
+    {
+        namespace fs = std::filesystem;
+        const fs::path real = ProgramDataFolder();
+        if (!fs::exists(real / "Topo" / "TopoArr.bin") || !fs::exists(real / "Vec" / "See.BIN")) {
+            if (RunningInCI())
+                FAIL() << "the real geodata is missing in " << real;
+            GTEST_SKIP() << "the real geodata is not built (tools/geodata_builder/make_data.sh)";
+        }
+        for (const char* sub : {"Math", "Topo", "Vec", "Veg", "Server"}) {
+            const fs::path mine = fs::path(folder.Root()) / "Data" / sub;
+            fs::remove_all(mine);
+            if (fs::exists(real / sub))
+                fs::create_directory_symlink(fs::canonical(real / sub), mine);
+        }
+        StudioMainWindowTest::SetUp();
+        MakeMapDocument(320, 160);
+    }
+};
+
+TEST_F(StudioOnRealGeoDataTest, AGlobeFilmFromTheStudioHasTheFramesMakefilmWritesOfItsDocument)
+{
+    REQUIRE_TOOL("ffmpeg");
+    // A globe of 150 pixels lies where the terrain fades between two detail levels.
+    const TGlobeFilm studio = StudioGlobeFilm("200", "150");
+    ASSERT_EQ(studio.Frames.size(), 6);
+
+    const QString film = root + "/Alone.AVI";
+    const ToolResult made = RunTool(QString(ORMELIND_PROGRAM_DIR) + "/makefilm",
+                                    {QString::fromStdString(studio.Document), "--output", film}, 300000);
+    ASSERT_TRUE(made.Ok()) << made.Err.toStdString();
+    const QStringList alone = FrameSums(film);
+    EXPECT_EQ(studio.Frames.join(' ').toStdString(), alone.join(' ').toStdString());
+    // A whole turn: the last frame shows the first again.
+    EXPECT_EQ(alone.front().toStdString(), alone.back().toStdString());
 }
 
 TEST_F(StudioMainWindowTest, KindsOfNewDocumentsAndConversionKeepMapSettingsAndTimings)

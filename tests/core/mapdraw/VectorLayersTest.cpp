@@ -35,6 +35,8 @@
 #include "platform/HeadlessProgressDisplay.h"
 #include "platform/MessageBoxes.h"
 #include "core/mapdraw/LabelRaster.h"
+#include "core/mapdraw/LayerSlotStream.h"
+#include "core/settings/BinaryStream.h"
 #include "core/objects/ObjectList.h"
 #include "core/objects/VectorObject.h"
 #include "tests/support/GeoDataFolders.h"
@@ -72,9 +74,9 @@ protected:
         Rec().StateBorderColor = kBorderRed;
     }
 
-    bool Draw(bool allowCancel = false)
+    bool Draw(bool allowCancel = false, bool allowCrossFade = false)
     {
-        const bool drawn = CreateMap(image, TMapRun{.AllowCancel = allowCancel});
+        const bool drawn = CreateMap(image, TMapRun{.AllowCancel = allowCancel, .AllowCrossFade = allowCrossFade});
         AssignRG(shown, image.Bitmap());
         return drawn;
     }
@@ -263,6 +265,99 @@ TEST_F(VectorLayersTest, ValidLayersAreReusedAndCancelPutsThemBack)
     // Drawn to the end, the new colour shows.
     ASSERT_TRUE(Draw());
     EXPECT_EQ(ColourAt(5.7, 54.3), RGBRecToColor(TRGBRec{0, 200, 0}));
+}
+
+// What a run leaves of the terrain and of the layers drawn onto its land mask,
+// with the map it showed.
+struct TDrawnLayers {
+    TRG Map, Terrain, Mask, Waters, Borders;
+};
+
+void TakeLayers(const TRG& shown, TDrawnLayers& d)
+{
+    AssignRG(d.Map, shown);
+    AssignRG(d.Terrain, TopoLayer().RasterOf(MainSlot));
+    AssignRG(d.Mask, TopoLayer().MaskOf(MainSlot));
+    AssignRG(d.Waters, WaterLayer().RasterOf(MainSlot));
+    AssignRG(d.Borders, BorderLayer().RasterOf(MainSlot));
+}
+
+void ExpectSameLayers(const TDrawnLayers& a, const TDrawnLayers& b, const std::string& step)
+{
+    EXPECT_TRUE(SameRG(a.Map, b.Map)) << step;
+    EXPECT_TRUE(SameRG(a.Terrain, b.Terrain)) << step;
+    EXPECT_TRUE(SameRG(a.Mask, b.Mask)) << step;
+    EXPECT_TRUE(SameRG(a.Waters, b.Waters)) << step;
+    EXPECT_TRUE(SameRG(a.Borders, b.Borders)) << step;
+}
+
+TEST_F(VectorLayersTest, AFadedTerrainAndTheLayersOnItsMaskAreNotReusedForAPlainRunNorTheOtherWay)
+{
+    UseFixture();
+    // Half a pixel per world-grid cell: a film's run fades the terrain into the coarser level.
+    Rec().MapWidth = 1350;
+    Rec().MapHeight = 675;
+    Rec().LakesVisible = 1;
+    Rec().LakesDensity = 4;
+    Rec().RiversVisible = 1;
+    Rec().RiversDensity = 4;
+    Rec().RiversWidth = 4;
+    Rec().StateBordersVisible = 1;
+    Rec().StateBorderWidth = 3;
+    const auto drawnAlone = [this](bool fade, TDrawnLayers& d) {
+        for (TLayer* layer : {static_cast<TLayer*>(&TopoLayer()), static_cast<TLayer*>(&WaterLayer()),
+                              static_cast<TLayer*>(&BorderLayer())})
+            layer->ValidOf(MainSlot) = false;
+        EXPECT_TRUE(Draw(false, fade));
+        TakeLayers(shown, d);
+    };
+    TDrawnLayers plain, faded, now;
+    drawnAlone(false, plain);
+    drawnAlone(true, faded);
+    const auto expectNow = [&](const TDrawnLayers& expected, const std::string& step) {
+        TakeLayers(shown, now);
+        ExpectSameLayers(now, expected, step);
+    };
+    // The fade shows in the terrain, its mask, the waters and the borders.
+    ASSERT_FALSE(SameRG(plain.Terrain, faded.Terrain));
+    ASSERT_FALSE(SameRG(plain.Mask, faded.Mask));
+    ASSERT_FALSE(SameRG(plain.Waters, faded.Waters));
+    ASSERT_FALSE(SameRG(plain.Borders, faded.Borders));
+
+    // One run after the other, each as it is drawn alone; the same kind twice
+    // reuses the terrain.
+    ASSERT_TRUE(Draw(false, false));
+    expectNow(plain, "plain after faded");
+    ASSERT_TRUE(Draw(false, true));
+    expectNow(faded, "faded after plain");
+    display->SegmentHistory.clear();
+    ASSERT_TRUE(Draw(false, true));
+    EXPECT_FALSE(Shown("steTerrain"));
+    EXPECT_FALSE(Shown("steLargeRivers"));
+    expectNow(faded, "faded again");
+
+    // A plain run cancelled while its terrain is drawn leaves the faded layers,
+    // which the next faded run takes as they are.
+    display->CancelOn = "(" + Translate("steTerrain");
+    EXPECT_FALSE(Draw(true, false));
+    display->SegmentHistory.clear();
+    ASSERT_TRUE(Draw(false, true));
+    EXPECT_FALSE(Shown("steTerrain"));
+    expectNow(faded, "faded after a cancelled plain run");
+
+    // Layers a document stored come from a plain drawing: a faded run draws anew.
+    ASSERT_TRUE(Draw(false, false));
+    BinaryStream stored;
+    for (TLayer* layer : {static_cast<TLayer*>(&TopoLayer()), static_cast<TLayer*>(&WaterLayer()),
+                          static_cast<TLayer*>(&BorderLayer())})
+        SaveLayerSlotToStream(*layer, stored, MainSlot);
+    ASSERT_TRUE(Draw(false, true));
+    BinaryStream reading(stored.Data());
+    for (TLayer* layer : {static_cast<TLayer*>(&TopoLayer()), static_cast<TLayer*>(&WaterLayer()),
+                          static_cast<TLayer*>(&BorderLayer())})
+        LoadLayerSlotFromStream(*layer, reading, CurrentMapSettings(), MainSlot);
+    ASSERT_TRUE(Draw(false, true));
+    expectNow(faded, "faded after stored layers");
 }
 
 TEST_F(VectorLayersTest, ShapesBeyondTheDateLineAreCopiedAcross)

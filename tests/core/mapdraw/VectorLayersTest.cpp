@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -267,11 +268,16 @@ TEST_F(VectorLayersTest, ValidLayersAreReusedAndCancelPutsThemBack)
     EXPECT_EQ(ColourAt(5.7, 54.3), RGBRecToColor(TRGBRec{0, 200, 0}));
 }
 
+namespace {
+
 // What a run leaves of the terrain and of the layers drawn onto its land mask,
 // with the map it showed.
 struct TDrawnLayers {
     TRG Map, Terrain, Mask, Waters, Borders;
 };
+
+// The terrain and the layers drawn onto its land mask.
+std::array<TLayer*, 3> LayersOfTheTerrain() { return {&TopoLayer(), &WaterLayer(), &BorderLayer()}; }
 
 void TakeLayers(const TRG& shown, TDrawnLayers& d)
 {
@@ -291,6 +297,8 @@ void ExpectSameLayers(const TDrawnLayers& a, const TDrawnLayers& b, const std::s
     EXPECT_TRUE(SameRG(a.Borders, b.Borders)) << step;
 }
 
+} // namespace
+
 TEST_F(VectorLayersTest, AFadedTerrainAndTheLayersOnItsMaskAreNotReusedForAPlainRunNorTheOtherWay)
 {
     UseFixture();
@@ -305,8 +313,7 @@ TEST_F(VectorLayersTest, AFadedTerrainAndTheLayersOnItsMaskAreNotReusedForAPlain
     Rec().StateBordersVisible = 1;
     Rec().StateBorderWidth = 3;
     const auto drawnAlone = [this](bool fade, TDrawnLayers& d) {
-        for (TLayer* layer : {static_cast<TLayer*>(&TopoLayer()), static_cast<TLayer*>(&WaterLayer()),
-                              static_cast<TLayer*>(&BorderLayer())})
+        for (TLayer* layer : LayersOfTheTerrain())
             layer->ValidOf(MainSlot) = false;
         EXPECT_TRUE(Draw(false, fade));
         TakeLayers(shown, d);
@@ -348,13 +355,11 @@ TEST_F(VectorLayersTest, AFadedTerrainAndTheLayersOnItsMaskAreNotReusedForAPlain
     // Layers a document stored come from a plain drawing: a faded run draws anew.
     ASSERT_TRUE(Draw(false, false));
     BinaryStream stored;
-    for (TLayer* layer : {static_cast<TLayer*>(&TopoLayer()), static_cast<TLayer*>(&WaterLayer()),
-                          static_cast<TLayer*>(&BorderLayer())})
+    for (TLayer* layer : LayersOfTheTerrain())
         SaveLayerSlotToStream(*layer, stored, MainSlot);
     ASSERT_TRUE(Draw(false, true));
     BinaryStream reading(stored.Data());
-    for (TLayer* layer : {static_cast<TLayer*>(&TopoLayer()), static_cast<TLayer*>(&WaterLayer()),
-                          static_cast<TLayer*>(&BorderLayer())})
+    for (TLayer* layer : LayersOfTheTerrain())
         LoadLayerSlotFromStream(*layer, reading, CurrentMapSettings(), MainSlot);
     ASSERT_TRUE(Draw(false, true));
     expectNow(faded, "faded after stored layers");

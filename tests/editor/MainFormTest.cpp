@@ -15,6 +15,10 @@
 #include <QToolButton>
 
 #include "core/app/HostedInStudio.h"
+#include "core/document/MapDocumentFlows.h"
+#include "core/mapdraw/MapDrawModule.h"
+#include "core/mapdraw/MapObjectsHandOver.h"
+#include <stdexcept>
 #include "core/graphics/MapView.h"
 #include "core/graphics/ResourceManager.h"
 #include "core/objects/ObjectList.h"
@@ -1055,6 +1059,169 @@ TEST_F(MainWindowTest, AFileNewWhoseDrawingIsCancelledKeepsTheUndoHistory)
     // Drawn, the new map starts without history.
     form->Action("FileNewAction")->trigger();
     EXPECT_EQ(WorkList->Count(), 0);
+}
+
+namespace {
+
+// What must come back whole when a drawing that replaces the map is cancelled or fails.
+struct TMapState {
+    std::vector<int32_t> ids, viewItems;
+    std::string name;
+    std::string caption;
+    int32_t steps = 0;
+    uint8_t modified = 0, modifiedForAsking = 0;
+    TMapSettingsRec settings{};
+    int32_t width = 0;
+};
+
+TMapState StateOf(TOrmelindMainForm& form)
+{
+    TMapState state;
+    for (int32_t i = 0; i < MapObjects->Count(); ++i) {
+        const TVectorObject& o = MapObjects->GetObject(i);
+        state.ids.push_back(o.GetId());
+        if (form.MapImage().HasObject(o.GetViewIndex()))
+            state.viewItems.push_back(o.GetId());
+    }
+    state.name = MapFileName;
+    state.caption = form.windowTitle().toStdString();
+    state.steps = WorkList->Count();
+    state.modified = ProcessManager->Modified;
+    state.modifiedForAsking = ProcessManager->ModifiedForAsking;
+    state.settings = CurrentMapSettings().Rec;
+    state.width = form.MapImage().BitmapWidth();
+    return state;
+}
+
+void ExpectSameMap(const TMapState& before, const TMapState& after)
+{
+    EXPECT_EQ(after.ids, before.ids);
+    EXPECT_EQ(after.viewItems, before.ids);   // every object shown again
+    EXPECT_EQ(after.name, before.name);
+    EXPECT_EQ(after.caption, before.caption);
+    EXPECT_EQ(after.steps, before.steps);
+    EXPECT_EQ(after.modified, before.modified);
+    EXPECT_EQ(after.modifiedForAsking, before.modifiedForAsking);
+    EXPECT_EQ(std::memcmp(&before.settings, &after.settings, sizeof before.settings), 0);
+    EXPECT_EQ(after.width, before.width);
+}
+
+// Fails right after the real hand-over gave the view the new map's items.
+class TFailingHandOver : public TMapObjectsHandOver {
+public:
+    explicit TFailingHandOver(TMapObjectsHandOver* real) : real_(real) {}
+    void AttachObjects(TRGImage& view, TObjectList& objects, TObjectList& generated, double pixelAspect,
+                       bool prepareForFlatten) override
+    {
+        if (real_)
+            real_->AttachObjects(view, objects, generated, pixelAspect, prepareForFlatten);
+        throw std::runtime_error("hand-over failed");
+    }
+
+private:
+    TMapObjectsHandOver* real_;
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, CancelOrFailureOfADrawingThatReplacesTheMapKeepsThePreviousMapWhole)
+{
+    auto headless = std::make_unique<THeadlessMessageBoxes>();
+    THeadlessMessageBoxes* boxes = headless.get();
+    AppServices().ReplaceMessageBoxes(std::move(headless));
+    // A named map with two objects, each placed as one step, not saved.
+    Mode("ModeSymbolAction");
+    Click(140, 120);
+    Mode("ModeTextAction");
+    Click(260, 90);
+    ASSERT_EQ(MapObjects->Count(), 2);
+    ASSERT_EQ(WorkList->Count(), 2);
+    MapFileName = "Harbour";
+    form->UpdateMainCaption();
+    const TMapState before = StateOf(*form);
+    ASSERT_TRUE(before.modifiedForAsking);
+    ASSERT_NE(before.caption.find("Harbour"), std::string::npos);
+    const int32_t counter = NewMapCounter;
+
+    auto* display = dynamic_cast<TQtProgressDisplay*>(&KartenZeichnenInfoFenster->Display());
+    ASSERT_NE(display, nullptr);
+    TNewMapForm& dialog = NewMapForm();
+    // The real dialog: a width typed in, large enough for the drawing to report on its way.
+    bool typed = false;
+    std::function<void()> type = [&] {
+        if (ProcessManager->MapDrawing || !dialog.isActiveWindow()) {
+            QTimer::singleShot(5, &dialog, type);
+            return;
+        }
+        TMapSizeFrame& frame = *dialog.MapSizeFrame;
+        TypeAndLeave(frame.WidthEdit, "2400", frame.HeightEdit);
+        typed = frame.MapWidth() == 2400;
+        QTest::mouseClick(dialog.OKButton, Qt::LeftButton);
+    };
+    // Cancel clicked in the progress window of the main drawing, not the dialog's preview.
+    int reports = 0;
+    bool clicked = false, cancelling = true;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!cancelling || clicked || !ProcessManager->MapDrawing || !display->isVisible() || dialog.isVisible())
+            return;
+        if (++reports < 3)
+            return;
+        QTest::mouseClick(display->CancelButton(), Qt::LeftButton);
+        clicked = true;
+    });
+    watch.start();
+
+    // File > New, No to "save?", the dialog's OK, then Cancel while the new map draws.
+    boxes->Answers = {TMessageAnswer::No};
+    WhenShown(&dialog, type);
+    form->Action("FileNewAction")->trigger();
+    ASSERT_TRUE(typed);
+    ASSERT_TRUE(clicked) << reports << " reports";
+    ExpectSameMap(before, StateOf(*form));
+    EXPECT_EQ(NewMapCounter, counter);   // no name was used up
+    // Undo still takes back the text, then the symbol.
+    form->Action("EditUndoAction")->trigger();
+    EXPECT_EQ(MapObjects->Count(), 1);
+    form->Action("EditRedoAction")->trigger();
+    EXPECT_EQ(MapObjects->Count(), 2);
+    const TMapState redone = StateOf(*form);
+
+    // The drawing fails after the view was given the new map's items.
+    cancelling = false;
+    TMapObjectsHandOver* real = ObjectsHandOver();
+    TFailingHandOver failing(real);
+    SetObjectsHandOver(&failing);
+    const size_t shown = boxes->Shown.size();
+    boxes->Answers = {TMessageAnswer::No};
+    typed = false;
+    WhenShown(&dialog, type);
+    form->Action("FileNewAction")->trigger();
+    SetObjectsHandOver(real);
+    ASSERT_TRUE(typed);
+    // The question to save, then the drawing's error.
+    ASSERT_EQ(boxes->Shown.size(), shown + 2);
+    EXPECT_EQ(boxes->Shown.back().Kind, TMessageKind::Error);
+    TMapState failed = StateOf(*form);
+    failed.width = redone.width;   // what the view shows after a failure is the drawing's own affair
+    ExpectSameMap(redone, failed);
+
+    // Drawn, the new map has its new name, no objects and no history.
+    boxes->Answers = {TMessageAnswer::No};
+    typed = false;
+    WhenShown(&dialog, type);
+    form->Action("FileNewAction")->trigger();
+    ASSERT_TRUE(typed);
+    watch.stop();
+    const TMapState drawn = StateOf(*form);
+    EXPECT_TRUE(drawn.ids.empty());
+    EXPECT_EQ(form->MapImage().ObjectCount(), 0);
+    EXPECT_EQ(drawn.steps, 0);
+    EXPECT_EQ(drawn.width, 2400);
+    EXPECT_EQ(drawn.name, Translate("steNewMapName") + std::to_string(counter));
+    EXPECT_NE(drawn.caption.find(drawn.name), std::string::npos);
+    EXPECT_EQ(NewMapCounter, counter + 1);
 }
 
 TEST_F(MainWindowTest, F1OpensTheHelpContentsInTheMainWindowAndItsTopicInThePrintWindow)

@@ -170,6 +170,10 @@ public:
     // A cancelled or failed drawing keeps the previous map, objects and name.
     void NewMapCommand();
     std::function<bool(TMapSettingsHolder&)> NewMapDialog;
+    // The objects kept aside during a drawing go back into the list (and the
+    // view's items are made anew from them when asked).
+    void PutBackPreviousObjects(TObjectList& previous, bool rebuildView);
+
     QAction* MapExtractAutoMenu = nullptr;
 
     // --- edit, view and help commands ---
@@ -197,9 +201,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The objects kept aside during a drawing go back into the list (and the
-    // view's items are made anew from them when asked).
-    void PutBackPreviousObjects(TObjectList& previous, bool rebuildView);
     QAction* AddAction(const char* name, const char* caption, const QKeySequence& shortcut,
                        std::function<void()> effect);
     void CreateActions();

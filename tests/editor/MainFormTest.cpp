@@ -16,9 +16,8 @@
 
 #include "core/app/HostedInStudio.h"
 #include "core/document/MapDocumentFlows.h"
-#include "core/mapdraw/MapDrawModule.h"
-#include "core/mapdraw/MapObjectsHandOver.h"
-#include <stdexcept>
+#include "tests/support/FailingHandOver.h"
+#include "tests/support/MapStateChecks.h"
 #include "core/graphics/MapView.h"
 #include "core/graphics/ResourceManager.h"
 #include "core/objects/ObjectList.h"
@@ -1061,69 +1060,6 @@ TEST_F(MainWindowTest, AFileNewWhoseDrawingIsCancelledKeepsTheUndoHistory)
     EXPECT_EQ(WorkList->Count(), 0);
 }
 
-namespace {
-
-// What must come back whole when a drawing that replaces the map is cancelled or fails.
-struct TMapState {
-    std::vector<int32_t> ids, viewItems;
-    std::string name;
-    std::string caption;
-    int32_t steps = 0;
-    uint8_t modified = 0, modifiedForAsking = 0;
-    TMapSettingsRec settings{};
-    int32_t width = 0;
-};
-
-TMapState StateOf(TOrmelindMainForm& form)
-{
-    TMapState state;
-    for (int32_t i = 0; i < MapObjects->Count(); ++i) {
-        const TVectorObject& o = MapObjects->GetObject(i);
-        state.ids.push_back(o.GetId());
-        if (form.MapImage().HasObject(o.GetViewIndex()))
-            state.viewItems.push_back(o.GetId());
-    }
-    state.name = MapFileName;
-    state.caption = form.windowTitle().toStdString();
-    state.steps = WorkList->Count();
-    state.modified = ProcessManager->Modified;
-    state.modifiedForAsking = ProcessManager->ModifiedForAsking;
-    state.settings = CurrentMapSettings().Rec;
-    state.width = form.MapImage().BitmapWidth();
-    return state;
-}
-
-void ExpectSameMap(const TMapState& before, const TMapState& after)
-{
-    EXPECT_EQ(after.ids, before.ids);
-    EXPECT_EQ(after.viewItems, before.ids);   // every object shown again
-    EXPECT_EQ(after.name, before.name);
-    EXPECT_EQ(after.caption, before.caption);
-    EXPECT_EQ(after.steps, before.steps);
-    EXPECT_EQ(after.modified, before.modified);
-    EXPECT_EQ(after.modifiedForAsking, before.modifiedForAsking);
-    EXPECT_EQ(std::memcmp(&before.settings, &after.settings, sizeof before.settings), 0);
-    EXPECT_EQ(after.width, before.width);
-}
-
-// Fails right after the real hand-over gave the view the new map's items.
-class TFailingHandOver : public TMapObjectsHandOver {
-public:
-    explicit TFailingHandOver(TMapObjectsHandOver* real) : real_(real) {}
-    void AttachObjects(TRGImage& view, TObjectList& objects, TObjectList& generated, double pixelAspect,
-                       bool prepareForFlatten) override
-    {
-        if (real_)
-            real_->AttachObjects(view, objects, generated, pixelAspect, prepareForFlatten);
-        throw std::runtime_error("hand-over failed");
-    }
-
-private:
-    TMapObjectsHandOver* real_;
-};
-
-} // namespace
-
 TEST_F(MainWindowTest, CancelOrFailureOfADrawingThatReplacesTheMapKeepsThePreviousMapWhole)
 {
     auto headless = std::make_unique<THeadlessMessageBoxes>();
@@ -1190,15 +1126,13 @@ TEST_F(MainWindowTest, CancelOrFailureOfADrawingThatReplacesTheMapKeepsThePrevio
 
     // The drawing fails after the view was given the new map's items.
     cancelling = false;
-    TMapObjectsHandOver* real = ObjectsHandOver();
-    TFailingHandOver failing(real);
-    SetObjectsHandOver(&failing);
+    auto failing = std::make_unique<TFailingHandOver>();
     const size_t shown = boxes->Shown.size();
     boxes->Answers = {TMessageAnswer::No};
     typed = false;
     WhenShown(&dialog, type);
     form->Action("FileNewAction")->trigger();
-    SetObjectsHandOver(real);
+    failing.reset();
     ASSERT_TRUE(typed);
     // The question to save, then the drawing's error.
     ASSERT_EQ(boxes->Shown.size(), shown + 2);

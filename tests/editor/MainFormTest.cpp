@@ -18,6 +18,13 @@
 #include "core/document/MapDocumentFlows.h"
 #include "tests/support/FailingHandOver.h"
 #include "tests/support/MapStateChecks.h"
+#include "tests/support/WindowTextChecks.h"
+#include "core/app/PathStyleDialog.h"
+#include "core/app/PictureStyleDialog.h"
+#include "core/app/SymbolStyleDialog.h"
+#include "core/app/TextStyleDialog.h"
+#include "core/graphics/PathStyle.h"
+#include "core/graphics/PictureStyle.h"
 #include "core/graphics/MapView.h"
 #include "core/graphics/ResourceManager.h"
 #include "core/objects/ObjectList.h"
@@ -1268,4 +1275,44 @@ TEST_F(MainWindowTest, APictureThatCannotBeLoadedIsReportedAndNothingIsPlaced)
     ASSERT_EQ(boxes->Shown.size(), 1u);
     EXPECT_EQ(boxes->Shown[0].Kind, TMessageKind::Error);
     EXPECT_NE(boxes->Shown[0].Text.find("notes.png"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, TheStyleDialogsOpenCentredOnTheMainWindow)
+{
+    // A small main window away from the screen's centre.
+    PlaceMainWindow(form, 45);
+    QApplication::processEvents();
+    const QPoint centre = form->frameGeometry().center();
+    const auto expectCentred = [&](const char* what, const std::function<void()>& run) {
+        SCOPED_TRACE(what);
+        int seen = 0;
+        WhileModal(run, [&](QWidget* w) {
+            ++seen;
+            // Centred at the size it shows with, moved onto the screen where it would leave it.
+            const QRect frame = w->frameGeometry();
+            const QRect area = w->screen()->availableGeometry();
+            const int x = std::clamp(centre.x() - frame.width() / 2, area.left(), area.right() + 1 - frame.width());
+            const int y = std::clamp(centre.y() - frame.height() / 2, area.top(), area.bottom() + 1 - frame.height());
+            EXPECT_LE((frame.topLeft() - QPoint(x, y)).manhattanLength(), 2)
+                << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height() << ", expected at "
+                << x << "," << y;
+            return false;
+        });
+        EXPECT_EQ(seen, 1);
+    };
+    TTextArtRec text{};
+    InitTextArt(text);
+    text.Text.set("Ormelind");
+    TTextAuswahlDialog textDialog;
+    expectCentred("text style", [&] { textDialog.Execute(text, false); });
+    TSymbolArt symbol;
+    InitSymbolArt(symbol.Rec);
+    TSymbolAuswahlDialog symbolDialog;
+    expectCentred("symbol style", [&] { symbolDialog.Execute(symbol, false); });
+    TBild picture;
+    TBildAuswahlDialog pictureDialog;
+    expectCentred("picture style", [&] { pictureDialog.Execute(picture); });
+    TPath path;
+    TPathAuswahlDialog pathDialog;
+    expectCentred("path style", [&] { pathDialog.Execute(path); });
 }

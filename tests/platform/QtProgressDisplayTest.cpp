@@ -19,6 +19,8 @@
 #include "platform/QtStatusBarProgress.h"
 #include "platform/MessageBoxes.h"
 #include "platform/WorkWindows.h"
+#include "platform/DialogPlace.h"
+#include <QVBoxLayout>
 #include "tests/support/DialogDriving.h"
 
 namespace {
@@ -246,4 +248,34 @@ TEST(WorkWindows, AWindowIsPlacedBesideItsHostWhereTheScreenHasRoom)
         }
         EXPECT_TRUE(area.contains(window.frameGeometry()));
     }
+}
+
+TEST(DialogPlace, ADialogIsCentredOnTheMainWindowAtTheSizeItShowsWith)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget main(nullptr, Qt::Window);
+    main.setGeometry(area.left() + 40, area.top() + 30, area.width() / 2, area.height() / 2);
+    main.show();
+    QApplication::processEvents();
+    platform::SetProgramMainWindow(&main);
+    const QPoint centre = main.frameGeometry().center();
+    // A dialog whose layout fixes its size to its contents, and whose contents
+    // grow after it was placed (as a style dialog shows the frame of its kind).
+    QDialog dialog(&main);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    auto* small = new QLabel("Ormelind", &dialog);
+    layout->addWidget(small);
+    platform::CentreOnMainWindow(&dialog);
+    auto* grown = new QWidget(&dialog);
+    grown->setFixedSize(area.width() / 3, area.height() / 3);
+    layout->addWidget(grown);
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.size(), dialog.sizeHint());
+    const QPoint d = dialog.frameGeometry().center() - centre;
+    EXPECT_LE(std::abs(d.x()), 1) << dialog.frameGeometry().x() << "," << dialog.frameGeometry().y();
+    EXPECT_LE(std::abs(d.y()), 1) << dialog.frameGeometry().x() << "," << dialog.frameGeometry().y();
+    dialog.hide();
+    platform::SetProgramMainWindow(nullptr);
 }

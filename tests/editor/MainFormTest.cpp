@@ -235,12 +235,34 @@ protected:
         return n;
     }
 
+    // Once File > New's dialog has drawn its preview: check (when given) looks at
+    // it, the width is typed and OK clicked; typed tells whether the dialog took
+    // the width.
+    void TypeIntoNewMapDialog(int width, bool& typed, std::function<void(TMapSizeFrame&)> check = {})
+    {
+        TNewMapForm& dialog = NewMapForm();
+        typeWidth_ = [this, &dialog, width, &typed, check] {
+            if (ProcessManager->MapDrawing || !dialog.isActiveWindow()) {
+                QTimer::singleShot(5, &dialog, typeWidth_);
+                return;
+            }
+            TMapSizeFrame& frame = *dialog.MapSizeFrame;
+            if (check)
+                check(frame);
+            TypeAndLeave(frame.WidthEdit, QString::number(width), frame.HeightEdit);
+            typed = frame.MapWidth() == width;
+            QTest::mouseClick(dialog.OKButton, Qt::LeftButton);
+        };
+        WhenShown(&dialog, typeWidth_);
+    }
+
     TTempProgramFolder folder;
     std::unique_ptr<TEditorProgram> program;
     TOrmelindMainForm* form = nullptr;
     MapViewWidget* view = nullptr;
     QString nextText = "Ormelind";
     QString picturePath;
+    std::function<void()> typeWidth_;
 };
 
 } // namespace
@@ -1015,23 +1037,12 @@ TEST(MapSizeLimits, EverySideIsBroughtInsideTenToTenThousand)
 
 TEST_F(MainWindowTest, FileNewDrawsTheSizeTypedInItsDialog)
 {
-    TNewMapForm& dialog = NewMapForm();
     ProcessManager->Modified = 0;
     ProcessManager->ModifiedForAsking = 0;
     bool typed = false;
-    // Typed once the dialog has drawn its preview.
-    std::function<void()> type = [&] {
-        if (ProcessManager->MapDrawing || !dialog.isActiveWindow()) {
-            QTimer::singleShot(5, &dialog, type);
-            return;
-        }
-        TMapSizeFrame& frame = *dialog.MapSizeFrame;
+    TypeIntoNewMapDialog(3000, typed, [](TMapSizeFrame& frame) {
         EXPECT_TRUE(frame.FitSizeToExtractRadioButton->isChecked());
-        TypeAndLeave(frame.WidthEdit, "3000", frame.HeightEdit);
-        typed = frame.MapWidth() == 3000 && frame.MapHeight() == 1500;
-        QTest::mouseClick(dialog.OKButton, Qt::LeftButton);
-    };
-    WhenShown(&dialog, type);
+    });
     form->Action("FileNewAction")->trigger();
     ASSERT_TRUE(typed);
     const TMapSettingsRec& s = CurrentMapSettings().Rec;
@@ -1091,16 +1102,6 @@ TEST_F(MainWindowTest, CancelOrFailureOfADrawingThatReplacesTheMapKeepsThePrevio
     TNewMapForm& dialog = NewMapForm();
     // The real dialog: a width typed in, large enough for the drawing to report on its way.
     bool typed = false;
-    std::function<void()> type = [&] {
-        if (ProcessManager->MapDrawing || !dialog.isActiveWindow()) {
-            QTimer::singleShot(5, &dialog, type);
-            return;
-        }
-        TMapSizeFrame& frame = *dialog.MapSizeFrame;
-        TypeAndLeave(frame.WidthEdit, "2400", frame.HeightEdit);
-        typed = frame.MapWidth() == 2400;
-        QTest::mouseClick(dialog.OKButton, Qt::LeftButton);
-    };
     // Cancel clicked in the progress window of the main drawing, not the dialog's preview.
     int reports = 0;
     bool clicked = false, cancelling = true;
@@ -1118,7 +1119,7 @@ TEST_F(MainWindowTest, CancelOrFailureOfADrawingThatReplacesTheMapKeepsThePrevio
 
     // File > New, No to "save?", the dialog's OK, then Cancel while the new map draws.
     boxes->Answers = {TMessageAnswer::No};
-    WhenShown(&dialog, type);
+    TypeIntoNewMapDialog(2400, typed);
     form->Action("FileNewAction")->trigger();
     ASSERT_TRUE(typed);
     ASSERT_TRUE(clicked) << reports << " reports";
@@ -1137,7 +1138,7 @@ TEST_F(MainWindowTest, CancelOrFailureOfADrawingThatReplacesTheMapKeepsThePrevio
     const size_t shown = boxes->Shown.size();
     boxes->Answers = {TMessageAnswer::No};
     typed = false;
-    WhenShown(&dialog, type);
+    TypeIntoNewMapDialog(2400, typed);
     form->Action("FileNewAction")->trigger();
     failing.reset();
     ASSERT_TRUE(typed);
@@ -1151,7 +1152,7 @@ TEST_F(MainWindowTest, CancelOrFailureOfADrawingThatReplacesTheMapKeepsThePrevio
     // Drawn, the new map has its new name, no objects and no history.
     boxes->Answers = {TMessageAnswer::No};
     typed = false;
-    WhenShown(&dialog, type);
+    TypeIntoNewMapDialog(2400, typed);
     form->Action("FileNewAction")->trigger();
     ASSERT_TRUE(typed);
     watch.stop();

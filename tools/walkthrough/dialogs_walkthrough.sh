@@ -90,14 +90,14 @@ menu_dialog "map-size" Right Down Right Return
 menu_dialog "map-type" Right Down Down Return
 
 # F1 in the main window: the help contents.
-click_in "$MAIN" 400 10
+click_in "$MAIN" 650 10
 xdotool key F1
 sleep 1
 shot "f1-contents"
 
 # The print window (Ctrl+P, the same in both languages).
 before=$(visible_windows)
-click_in "$MAIN" 400 10
+click_in "$MAIN" 650 10
 xdotool key ctrl+p
 PRINT=$(new_window "$before") || fail "no print window"
 sleep 1

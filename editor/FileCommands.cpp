@@ -232,6 +232,54 @@ void LoadedMapDrawn(TOrmelindMainForm& form, const std::string& fileName, bool a
 
 } // namespace
 
+namespace {
+
+// What a document loaded over the open map replaces before it is drawn: put back
+// when the drawing fails, so that the map on screen keeps its own objects, name
+// and picture format (the settings come back through the restore copy).
+class TOpenMapKept {
+public:
+    explicit TOpenMapKept(TOrmelindMainForm& form)
+        : form_(form), name_(MapFileName), ext_(MapImageExt), filterIndex_(MapImageFilterIndex),
+          folder_(MapsFolder), previousFolder_(PreviousMapsFolder)
+    {
+        objects_.CopyFrom(*MapObjects);
+    }
+    void PutBack()
+    {
+        MapFileName = name_;
+        MapImageExt = ext_;
+        MapImageFilterIndex = filterIndex_;
+        MapsFolder = folder_;
+        PreviousMapsFolder = previousFolder_;
+        form_.PutBackPreviousObjects(objects_, true);
+        form_.UpdateMainCaption();
+    }
+
+private:
+    TOrmelindMainForm& form_;
+    TObjectList objects_;
+    std::string name_, ext_;
+    int32_t filterIndex_;
+    std::string folder_, previousFolder_;
+};
+
+// Loads the document and shows it; a failed drawing leaves the previous map.
+bool LoadAndShowMap(TOrmelindMainForm& form, std::string& document, bool addToRecent)
+{
+    if (!form.SaveMapSetting())
+        return false;
+    TOpenMapKept kept(form);
+    if (!LoadMapDocumentFile(document))
+        return false;
+    if (ShowLoadedMap(form, document, addToRecent))
+        return true;
+    kept.PutBack();
+    return false;
+}
+
+} // namespace
+
 bool ShowLoadedMap(TOrmelindMainForm& form, const std::string& fileName, bool addToRecent)
 {
     // The loaded document's layer rasters serve the drawing as its caches.
@@ -245,18 +293,26 @@ void OpenMapCommand(TOrmelindMainForm& form)
 {
     if (!form.SaveMapSetting())
         return;
+    TOpenMapKept kept(form);
     std::string path;
-    if (OpenMap(path))
-        ShowLoadedMap(form, path, true);
+    if (OpenMap(path) && !ShowLoadedMap(form, path, true))
+        kept.PutBack();
 }
 
 bool OpenCommandLineMap(TOrmelindMainForm& form, const std::string& path)
 {
     std::string document = QFileInfo(Q(path)).absoluteFilePath().toStdString();
-    if (!LoadMapDocumentFile(document) || !form.SaveMapSetting())
+    // The restore copy is taken before the load, so that a failed drawing
+    // returns to the map before it and not to the loaded settings.
+    if (!form.SaveMapSetting())
         return false;
-    if (!form.DrawMap(false))
+    TOpenMapKept kept(form);
+    if (!LoadMapDocumentFile(document))
         return false;
+    if (!form.DrawMap(false)) {
+        kept.PutBack();
+        return false;
+    }
     LoadedMapDrawn(form, document, true);
     return true;
 }
@@ -303,8 +359,7 @@ void RecentFileClick(TOrmelindMainForm& form, const std::string& path)
     if (!AskSaveCurrentMap())
         return;
     std::string document = path;
-    if (LoadMapDocumentFile(document))
-        ShowLoadedMap(form, document, false);
+    LoadAndShowMap(form, document, false);
 }
 
 void DropFiles(TOrmelindMainForm& form, const std::vector<std::string>& paths)
@@ -313,8 +368,12 @@ void DropFiles(TOrmelindMainForm& form, const std::vector<std::string>& paths)
         if (!AskSaveCurrentMap())
             continue;
         std::string document = path;
+        if (!form.SaveMapSetting())
+            return;
+        TOpenMapKept kept(form);
         if (LoadMapDocumentFile(document)) {
-            ShowLoadedMap(form, document, true);
+            if (!ShowLoadedMap(form, document, true))
+                kept.PutBack();
             return;
         }
     }

@@ -167,8 +167,13 @@ public:
     std::function<bool()> MapTypeDialog;
     // File > New: a fresh default map (its dialog, when set, edits the fresh
     // record first and may cancel), drawn into the view with its objects gone.
+    // A cancelled or failed drawing keeps the previous map, objects and name.
     void NewMapCommand();
     std::function<bool(TMapSettingsHolder&)> NewMapDialog;
+    // The objects kept aside during a drawing go back into the list (and the
+    // view's items are made anew from them when asked).
+    void PutBackPreviousObjects(TObjectList& previous, bool rebuildView);
+
     QAction* MapExtractAutoMenu = nullptr;
 
     // --- edit, view and help commands ---

@@ -318,19 +318,48 @@ void TOrmelindMainForm::NewMapCommand()
         DoneMapSettings(fresh);
         return;
     }
-    MakeNewMapName(MapFileName);
     AssignMapSettings(CurrentMapSettings(), fresh);
     DoneMapSettings(fresh);
     // The size typed in the dialog is the map's size, fitted or not.
     TMapSettingsRec& s = CurrentMapSettings().Rec;
     KeepMapSizeInLimits(s);
     UpdateMapMargins(MapViewGeometry(), s);
-    editing::DeselectAll(*mapImage_);
+    // The previous map's objects wait aside, still shown in the view, until the
+    // new map is drawn: after a Cancel or a failure the previous map is back
+    // whole, its objects, name, history and modified state as they were.
+    TObjectList previousObjects;
+    previousObjects.CopyFrom(*MapObjects);
     ClearObjectList();
-    mapImage_->RemoveAllObjects();
+    bool drawn = false;
+    try {
+        drawn = DrawMap(true);
+    } catch (...) {
+        PutBackPreviousObjects(previousObjects, true);
+        throw;
+    }
+    if (!drawn) {
+        PutBackPreviousObjects(previousObjects, !ProcessManager || !ProcessManager->Cancelled);
+        return;
+    }
+    // The new map is in: only now does it take its name and lose the old history.
+    MakeNewMapName(MapFileName);
+    editing::DeselectAll(*mapImage_);
     editing::ResetHistory();
     EditedPathId = -1;
-    if (DrawMap(true) && ProcessManager)
+    if (ProcessManager)
         ProcessManager->NewDocument();
     UpdateMainCaption();
+}
+
+void TOrmelindMainForm::PutBackPreviousObjects(TObjectList& previous, bool rebuildView)
+{
+    // The copies keep the objects' IDs and view items.
+    MapObjects->CopyFrom(previous);
+    // A cancelled drawing left the view as it was; a failed one may have
+    // changed its items, so they are made anew from the objects.
+    if (rebuildView)
+        MapObjects->AddAllToView(*mapImage_);
+    mapImageWidget_->viewport()->update();
+    UpdatePFControls();
+    UpdatePFActions();
 }

@@ -1,6 +1,8 @@
 #include "platform/DialogPlace.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
@@ -17,11 +19,14 @@ void SetProgramMainWindow(QWidget* window) { mainWindow = window; }
 
 QWidget* ProgramMainWindow() { return mainWindow.data(); }
 
-void CentreOnMainWindow(QWidget* window)
+namespace {
+
+void Centre(QWidget* window)
 {
-    if (!window)
-        return;
     window->ensurePolished();
+    // A layout that fixes the window's size sets it when it is activated.
+    if (QLayout* layout = window->layout())
+        layout->activate();
     QSize size = window->size();
     if (!window->testAttribute(Qt::WA_Resized))
         size = window->sizeHint().expandedTo(window->minimumSize());
@@ -39,6 +44,39 @@ void CentreOnMainWindow(QWidget* window)
     x = std::max(area.left(), std::min(x, area.right() + 1 - frame.width()));
     y = std::max(area.top(), std::min(y, area.bottom() + 1 - frame.height()));
     window->move(x, y);
+}
+
+// Centres the window once more as it shows: a layout that fixes the window's
+// size to its contents (or contents changed after the first centring) gives
+// the real size only then, and the window is moved before it appears.
+class TCentreOnShow : public QObject {
+public:
+    static constexpr const char* Name = "centreOnShow";
+    explicit TCentreOnShow(QWidget* window) : QObject(window) { setObjectName(Name); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            watched->removeEventFilter(this);
+            Centre(static_cast<QWidget*>(watched));
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void CentreOnMainWindow(QWidget* window)
+{
+    if (!window)
+        return;
+    Centre(window);
+    if (!window->isVisible() && !window->findChild<QObject*>(TCentreOnShow::Name, Qt::FindDirectChildrenOnly)) {
+        auto* again = new TCentreOnShow(window);
+        window->installEventFilter(again);
+    }
 }
 
 } // namespace platform

@@ -86,14 +86,15 @@ void TQtHelpViewer::SetTexts(const std::string& caption, const std::string& back
 
 void TQtHelpViewer::BringToFront()
 {
-    // Over a modal dialog that asked for help, and usable while it stays open;
-    // first shown centred on the window that asked.
+    // Over a modal dialog that asked for help, and usable while it stays open:
+    // it comes up beside the window that asked (where the screen has room), so
+    // that the page can be read while the window is used.
     QWidget* asking = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
                                                          : QApplication::activeWindow();
     if (asking == this)
         asking = nullptr;
-    if (!shownOnce_ && asking)
-        platform::CentreOn(this, asking);
+    if (asking && !isVisible() && (!shownOnce_ || frameGeometry().intersects(asking->frameGeometry())))
+        platform::PlaceBeside(this, asking, 360);
     shownOnce_ = true;
     platform::ShowAboveOwner(this, nullptr, false);
 }

@@ -36,6 +36,44 @@ void CentreOn(QWidget* window, const QWidget* host)
     window->setGeometry(area);
 }
 
+void PlaceBeside(QWidget* window, const QWidget* host, int minWidth)
+{
+    if (!window || !host)
+        return;
+    QScreen* screen = host->screen() ? host->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect beside = host->frameGeometry();
+    // The frame adds its borders around the window's own size (none before a first show).
+    const QRect frame = window->frameGeometry();
+    const int extraW = frame.width() - window->width(), extraH = frame.height() - window->height();
+    const int gap = 4;
+    const int roomRight = area.right() - (beside.right() + gap);
+    const int roomLeft = (beside.left() - gap) - area.left();
+    int width = frame.width();
+    int x = 0;
+    if (width <= roomRight) {
+        x = beside.right() + 1 + gap;
+    } else if (width <= roomLeft) {
+        x = beside.left() - gap - width;
+    } else if (std::max(roomRight, roomLeft) >= minWidth + extraW) {
+        width = std::max(roomRight, roomLeft);
+        x = roomRight >= roomLeft ? beside.right() + 1 + gap : beside.left() - gap - width;
+        window->resize(width - extraW, window->height());
+    } else {
+        CentreOn(window, host);
+        KeepOnScreen(window);
+        return;
+    }
+    const int height = std::min(frame.height(), area.height());
+    if (height != frame.height())
+        window->resize(window->width(), height - extraH);
+    const int y = std::clamp(beside.top(), area.top(), std::max(area.top(), area.bottom() + 1 - height));
+    // move() places the frame's top left corner.
+    window->move(x, y);
+}
+
 void KeepOnScreen(QWidget* window)
 {
     QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();

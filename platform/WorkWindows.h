@@ -19,6 +19,12 @@ void ShowAboveOwner(QWidget* window, QWidget* owner, bool centre);
 // Centres the window on the host window.
 void CentreOn(QWidget* window, const QWidget* host);
 
+// Moves the window beside the host window (right of it, else left of it) so that
+// both can be seen and used; where neither side has room for the whole width the
+// window takes the wider side's room when that is at least minWidth, and is
+// otherwise centred on the host. Always within the screen's available area.
+void PlaceBeside(QWidget* window, const QWidget* host, int minWidth);
+
 // Moves the window so that its frame lies on the available area of its screen.
 void KeepOnScreen(QWidget* window);
 

@@ -38,6 +38,8 @@
 #include "platform/MapViewWidget.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramChannel.h"
+#include "tests/support/FailingHandOver.h"
+#include "tests/support/MapStateChecks.h"
 #include "tests/support/TempProgramFolder.h"
 
 namespace {
@@ -230,6 +232,57 @@ TEST_F(FileCommandsTest, AMapSavedAsPngComesBackByEveryRoadAndSavesAgainUnchange
     EXPECT_EQ(Bytes(document), resaved);
     EXPECT_EQ(Bytes(maps + "First.png"), png);
     EXPECT_EQ(boxes->Shown.size(), notFound);
+}
+
+TEST_F(FileCommandsTest, ADocumentWhoseDrawingFailsLeavesTheOpenMapAsItWasByEveryRoad)
+{
+    // A saved document: the whole world with one text.
+    PlaceText(120, 90);
+    saveAs = maps + "First.png";
+    ASSERT_TRUE(SaveMapAsCommand(*form));
+    const std::string document = maps + "First.OLR";
+    // The open map: another extract, named, with two texts not saved.
+    ForgetMap();
+    CurrentMapSettings().Rec.Projection = 0;
+    CurrentMapSettings().Rec.Extract = {0, 40, 20, 40};
+    ASSERT_TRUE(form->DrawMap(false));
+    PlaceText(60, 50);
+    PlaceText(200, 140);
+    ASSERT_EQ(MapObjects->Count(), 2);
+    MapFileName = "Harbour";
+    MapImageExt = ".jpg";
+    MapImageFilterIndex = 3;
+    form->UpdateMainCaption();
+    const TMapState before = StateOf(*form);
+    ASSERT_TRUE(before.modifiedForAsking);
+    const std::vector<std::string> recent = RecentFiles().Entries();
+
+    TFailingHandOver failing;
+    struct Road {
+        const char* name;
+        std::function<void()> open;
+    } roads[] = {
+        {"open", [&] { OpenMapCommand(*form); }},
+        {"recent list", [&] { RecentFileClick(*form, document); }},
+        {"drop", [&] { DropFiles(*form, {maps + "First.png"}); }},
+        {"command line", [&] { EXPECT_FALSE(OpenCommandLineMap(*form, maps + "First.png")); }},
+    };
+    openPath = maps + "First.png";
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        const size_t shown = boxes->Shown.size();
+        boxes->Answers = {TMessageAnswer::No};   // the open map is given up, were the new one shown
+        road.open();
+        ASSERT_FALSE(boxes->Shown.empty());
+        EXPECT_GT(boxes->Shown.size(), shown);
+        EXPECT_EQ(boxes->Shown.back().Kind, TMessageKind::Error);
+        TMapState after = StateOf(*form);
+        after.width = before.width;   // what the view shows after a failure is the drawing's own affair
+        ExpectSameMap(before, after);
+        EXPECT_EQ(MapImageExt, ".jpg");
+        EXPECT_EQ(MapImageFilterIndex, 3);
+        EXPECT_EQ(RecentFiles().Entries(), recent);
+    }
 }
 
 TEST_F(FileCommandsTest, TheDeveloperWindowsLoadTestOpensTheDocumentBesideItsPictureAndShowsIt)

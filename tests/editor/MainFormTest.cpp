@@ -15,6 +15,16 @@
 #include <QToolButton>
 
 #include "core/app/HostedInStudio.h"
+#include "core/document/MapDocumentFlows.h"
+#include "tests/support/FailingHandOver.h"
+#include "tests/support/MapStateChecks.h"
+#include "tests/support/WindowTextChecks.h"
+#include "core/app/PathStyleDialog.h"
+#include "core/app/PictureStyleDialog.h"
+#include "core/app/SymbolStyleDialog.h"
+#include "core/app/TextStyleDialog.h"
+#include "core/graphics/PathStyle.h"
+#include "core/graphics/PictureStyle.h"
 #include "core/graphics/MapView.h"
 #include "core/graphics/ResourceManager.h"
 #include "core/objects/ObjectList.h"
@@ -225,12 +235,34 @@ protected:
         return n;
     }
 
+    // Once File > New's dialog has drawn its preview: check (when given) looks at
+    // it, the width is typed and OK clicked; typed tells whether the dialog took
+    // the width.
+    void TypeIntoNewMapDialog(int width, bool& typed, std::function<void(TMapSizeFrame&)> check = {})
+    {
+        TNewMapForm& dialog = NewMapForm();
+        typeWidth_ = [this, &dialog, width, &typed, check] {
+            if (ProcessManager->MapDrawing || !dialog.isActiveWindow()) {
+                QTimer::singleShot(5, &dialog, typeWidth_);
+                return;
+            }
+            TMapSizeFrame& frame = *dialog.MapSizeFrame;
+            if (check)
+                check(frame);
+            TypeAndLeave(frame.WidthEdit, QString::number(width), frame.HeightEdit);
+            typed = frame.MapWidth() == width;
+            QTest::mouseClick(dialog.OKButton, Qt::LeftButton);
+        };
+        WhenShown(&dialog, typeWidth_);
+    }
+
     TTempProgramFolder folder;
     std::unique_ptr<TEditorProgram> program;
     TOrmelindMainForm* form = nullptr;
     MapViewWidget* view = nullptr;
     QString nextText = "Ormelind";
     QString picturePath;
+    std::function<void()> typeWidth_;
 };
 
 } // namespace
@@ -1005,23 +1037,12 @@ TEST(MapSizeLimits, EverySideIsBroughtInsideTenToTenThousand)
 
 TEST_F(MainWindowTest, FileNewDrawsTheSizeTypedInItsDialog)
 {
-    TNewMapForm& dialog = NewMapForm();
     ProcessManager->Modified = 0;
     ProcessManager->ModifiedForAsking = 0;
     bool typed = false;
-    // Typed once the dialog has drawn its preview.
-    std::function<void()> type = [&] {
-        if (ProcessManager->MapDrawing || !dialog.isActiveWindow()) {
-            QTimer::singleShot(5, &dialog, type);
-            return;
-        }
-        TMapSizeFrame& frame = *dialog.MapSizeFrame;
+    TypeIntoNewMapDialog(3000, typed, [](TMapSizeFrame& frame) {
         EXPECT_TRUE(frame.FitSizeToExtractRadioButton->isChecked());
-        TypeAndLeave(frame.WidthEdit, "3000", frame.HeightEdit);
-        typed = frame.MapWidth() == 3000 && frame.MapHeight() == 1500;
-        QTest::mouseClick(dialog.OKButton, Qt::LeftButton);
-    };
-    WhenShown(&dialog, type);
+    });
     form->Action("FileNewAction")->trigger();
     ASSERT_TRUE(typed);
     const TMapSettingsRec& s = CurrentMapSettings().Rec;
@@ -1055,6 +1076,94 @@ TEST_F(MainWindowTest, AFileNewWhoseDrawingIsCancelledKeepsTheUndoHistory)
     // Drawn, the new map starts without history.
     form->Action("FileNewAction")->trigger();
     EXPECT_EQ(WorkList->Count(), 0);
+}
+
+TEST_F(MainWindowTest, CancelOrFailureOfADrawingThatReplacesTheMapKeepsThePreviousMapWhole)
+{
+    auto headless = std::make_unique<THeadlessMessageBoxes>();
+    THeadlessMessageBoxes* boxes = headless.get();
+    AppServices().ReplaceMessageBoxes(std::move(headless));
+    // A named map with two objects, each placed as one step, not saved.
+    Mode("ModeSymbolAction");
+    Click(140, 120);
+    Mode("ModeTextAction");
+    Click(260, 90);
+    ASSERT_EQ(MapObjects->Count(), 2);
+    ASSERT_EQ(WorkList->Count(), 2);
+    MapFileName = "Harbour";
+    form->UpdateMainCaption();
+    const TMapState before = StateOf(*form);
+    ASSERT_TRUE(before.modifiedForAsking);
+    ASSERT_NE(before.caption.find("Harbour"), std::string::npos);
+    const int32_t counter = NewMapCounter;
+
+    auto* display = dynamic_cast<TQtProgressDisplay*>(&KartenZeichnenInfoFenster->Display());
+    ASSERT_NE(display, nullptr);
+    TNewMapForm& dialog = NewMapForm();
+    // The real dialog: a width typed in, large enough for the drawing to report on its way.
+    bool typed = false;
+    // Cancel clicked in the progress window of the main drawing, not the dialog's preview.
+    int reports = 0;
+    bool clicked = false, cancelling = true;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!cancelling || clicked || !ProcessManager->MapDrawing || !display->isVisible() || dialog.isVisible())
+            return;
+        if (++reports < 3)
+            return;
+        QTest::mouseClick(display->CancelButton(), Qt::LeftButton);
+        clicked = true;
+    });
+    watch.start();
+
+    // File > New, No to "save?", the dialog's OK, then Cancel while the new map draws.
+    boxes->Answers = {TMessageAnswer::No};
+    TypeIntoNewMapDialog(2400, typed);
+    form->Action("FileNewAction")->trigger();
+    ASSERT_TRUE(typed);
+    ASSERT_TRUE(clicked) << reports << " reports";
+    ExpectSameMap(before, StateOf(*form));
+    EXPECT_EQ(NewMapCounter, counter);   // no name was used up
+    // Undo still takes back the text, then the symbol.
+    form->Action("EditUndoAction")->trigger();
+    EXPECT_EQ(MapObjects->Count(), 1);
+    form->Action("EditRedoAction")->trigger();
+    EXPECT_EQ(MapObjects->Count(), 2);
+    const TMapState redone = StateOf(*form);
+
+    // The drawing fails after the view was given the new map's items.
+    cancelling = false;
+    auto failing = std::make_unique<TFailingHandOver>();
+    const size_t shown = boxes->Shown.size();
+    boxes->Answers = {TMessageAnswer::No};
+    typed = false;
+    TypeIntoNewMapDialog(2400, typed);
+    form->Action("FileNewAction")->trigger();
+    failing.reset();
+    ASSERT_TRUE(typed);
+    // The question to save, then the drawing's error.
+    ASSERT_EQ(boxes->Shown.size(), shown + 2);
+    EXPECT_EQ(boxes->Shown.back().Kind, TMessageKind::Error);
+    TMapState failed = StateOf(*form);
+    failed.width = redone.width;   // what the view shows after a failure is the drawing's own affair
+    ExpectSameMap(redone, failed);
+
+    // Drawn, the new map has its new name, no objects and no history.
+    boxes->Answers = {TMessageAnswer::No};
+    typed = false;
+    TypeIntoNewMapDialog(2400, typed);
+    form->Action("FileNewAction")->trigger();
+    ASSERT_TRUE(typed);
+    watch.stop();
+    const TMapState drawn = StateOf(*form);
+    EXPECT_TRUE(drawn.ids.empty());
+    EXPECT_EQ(form->MapImage().ObjectCount(), 0);
+    EXPECT_EQ(drawn.steps, 0);
+    EXPECT_EQ(drawn.width, 2400);
+    EXPECT_EQ(drawn.name, Translate("steNewMapName") + std::to_string(counter));
+    EXPECT_NE(drawn.caption.find(drawn.name), std::string::npos);
+    EXPECT_EQ(NewMapCounter, counter + 1);
 }
 
 TEST_F(MainWindowTest, F1OpensTheHelpContentsInTheMainWindowAndItsTopicInThePrintWindow)
@@ -1167,4 +1276,44 @@ TEST_F(MainWindowTest, APictureThatCannotBeLoadedIsReportedAndNothingIsPlaced)
     ASSERT_EQ(boxes->Shown.size(), 1u);
     EXPECT_EQ(boxes->Shown[0].Kind, TMessageKind::Error);
     EXPECT_NE(boxes->Shown[0].Text.find("notes.png"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, TheStyleDialogsOpenCentredOnTheMainWindow)
+{
+    // A small main window away from the screen's centre.
+    PlaceMainWindow(form, 45);
+    QApplication::processEvents();
+    const QPoint centre = form->frameGeometry().center();
+    const auto expectCentred = [&](const char* what, const std::function<void()>& run) {
+        SCOPED_TRACE(what);
+        int seen = 0;
+        WhileModal(run, [&](QWidget* w) {
+            ++seen;
+            // Centred at the size it shows with, moved onto the screen where it would leave it.
+            const QRect frame = w->frameGeometry();
+            const QRect area = w->screen()->availableGeometry();
+            const int x = std::clamp(centre.x() - frame.width() / 2, area.left(), area.right() + 1 - frame.width());
+            const int y = std::clamp(centre.y() - frame.height() / 2, area.top(), area.bottom() + 1 - frame.height());
+            EXPECT_LE((frame.topLeft() - QPoint(x, y)).manhattanLength(), 2)
+                << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height() << ", expected at "
+                << x << "," << y;
+            return false;
+        });
+        EXPECT_EQ(seen, 1);
+    };
+    TTextArtRec text{};
+    InitTextArt(text);
+    text.Text.set("Ormelind");
+    TTextAuswahlDialog textDialog;
+    expectCentred("text style", [&] { textDialog.Execute(text, false); });
+    TSymbolArt symbol;
+    InitSymbolArt(symbol.Rec);
+    TSymbolAuswahlDialog symbolDialog;
+    expectCentred("symbol style", [&] { symbolDialog.Execute(symbol, false); });
+    TBild picture;
+    TBildAuswahlDialog pictureDialog;
+    expectCentred("picture style", [&] { pictureDialog.Execute(picture); });
+    TPath path;
+    TPathAuswahlDialog pathDialog;
+    expectCentred("path style", [&] { pathDialog.Execute(path); });
 }

@@ -19,6 +19,8 @@
 #include "platform/QtStatusBarProgress.h"
 #include "platform/MessageBoxes.h"
 #include "platform/WorkWindows.h"
+#include "platform/DialogPlace.h"
+#include <QVBoxLayout>
 #include "tests/support/DialogDriving.h"
 
 namespace {
@@ -206,4 +208,74 @@ TEST(WorkWindows, AWindowIsKeptOnTheScreen)
                                                            << window.frameGeometry().width();
         window.hide();
     }
+}
+
+TEST(WorkWindows, AWindowIsPlacedBesideItsHostWhereTheScreenHasRoom)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget host(nullptr, Qt::Window), window(nullptr, Qt::Window);
+    const int gap = 4, minWidth = 150;
+    struct Case {
+        const char* name;
+        QRect host;
+        QSize size;
+        QRect expected;   // empty: centred on the host
+    } cases[] = {
+        {"right of it", {area.left() + 20, area.top() + 30, 300, 200}, {200, 150},
+         {area.left() + 20 + 300 + gap, area.top() + 30, 200, 150}},
+        {"left of it, the right side too narrow", {area.right() - 300, area.top() + 30, 280, 200}, {200, 150},
+         {area.right() - 300 - gap - 200, area.top() + 30, 200, 150}},
+        {"right, exactly as wide as the room", {area.left(), area.top(), 300, 200}, {area.width() - 300 - gap, 150},
+         {area.left() + 300 + gap, area.top(), area.width() - 300 - gap, 150}},
+        {"right, narrowed to the room", {area.left(), area.top(), 300, 200}, {area.width() - 300 - gap + 1, 150},
+         {area.left() + 300 + gap, area.top(), area.width() - 300 - gap, 150}},
+        {"low host: moved up onto the screen", {area.left(), area.bottom() - 100, 300, 100}, {200, 300},
+         {area.left() + 300 + gap, area.bottom() + 1 - 300, 200, 300}},
+        {"no room either side: centred", {area.left() + area.width() / 8, area.top() + 10, area.width() * 3 / 4, 200},
+         {area.width() / 2, 150}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.setGeometry(c.host);
+        window.resize(c.size);
+        window.move(area.topLeft());
+        platform::PlaceBeside(&window, &host, minWidth);
+        if (c.expected.isEmpty()) {
+            EXPECT_EQ(window.geometry().center(), host.geometry().center());
+            EXPECT_EQ(window.size(), c.size);
+        } else {
+            EXPECT_EQ(window.geometry(), c.expected);
+        }
+        EXPECT_TRUE(area.contains(window.frameGeometry()));
+    }
+}
+
+TEST(DialogPlace, ADialogIsCentredOnTheMainWindowAtTheSizeItShowsWith)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget main(nullptr, Qt::Window);
+    main.setGeometry(area.left() + 40, area.top() + 30, area.width() / 2, area.height() / 2);
+    main.show();
+    QApplication::processEvents();
+    platform::SetProgramMainWindow(&main);
+    const QPoint centre = main.frameGeometry().center();
+    // A dialog whose layout fixes its size to its contents, and whose contents
+    // grow after it was placed (as a style dialog shows the frame of its kind).
+    QDialog dialog(&main);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    auto* small = new QLabel("Ormelind", &dialog);
+    layout->addWidget(small);
+    platform::CentreOnMainWindow(&dialog);
+    auto* grown = new QWidget(&dialog);
+    grown->setFixedSize(area.width() / 3, area.height() / 3);
+    layout->addWidget(grown);
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.size(), dialog.sizeHint());
+    const QPoint d = dialog.frameGeometry().center() - centre;
+    EXPECT_LE(std::abs(d.x()), 1) << dialog.frameGeometry().x() << "," << dialog.frameGeometry().y();
+    EXPECT_LE(std::abs(d.y()), 1) << dialog.frameGeometry().x() << "," << dialog.frameGeometry().y();
+    dialog.hide();
+    platform::SetProgramMainWindow(nullptr);
 }

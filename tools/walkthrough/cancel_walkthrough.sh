@@ -72,11 +72,14 @@ xdotool search --onlyvisible --name "$NEW_MAP" >/dev/null 2>&1 && fail "the new-
 
 # --- File > New with 9000: the large map draws; its progress window is above the
 # disabled main window and usable; Cancel while it draws keeps the map before.
+CAPTION=$(title_of "$MAIN")
 new_map_with_width 9000 ask
+# Every layer, so that the drawing takes long enough to be cancelled on its way.
+for y in 99 121 143 165; do click_in "$DIALOG" 397 $y; done
 shot "new-map-9000-typed"
 xdotool key Return
 PROGRESS=$(window "$DRAWING") || fail "no progress window for the drawing"
-sleep 4
+sleep 1
 shot "drawing-in-progress"
 eval "$(xdotool getwindowgeometry --shell "$PROGRESS" | grep -E '^(WIDTH|HEIGHT)=')"
 click_in "$PROGRESS" $((WIDTH / 2)) $((HEIGHT - 18))   # Cancel
@@ -84,4 +87,6 @@ for _ in $(seq 100); do xdotool search --onlyvisible --name "$DRAWING" >/dev/nul
 xdotool search --onlyvisible --name "$DRAWING" >/dev/null 2>&1 && fail "the drawing went on after Cancel"
 kill -0 "$EDITOR_PID" 2>/dev/null || fail "the editor ended"
 shot "drawing-cancelled"
+# The map before, with its name: the cancelled new map took nothing over.
+[ "$(title_of "$MAIN")" = "$CAPTION" ] || fail "caption \"$(title_of "$MAIN")\" after Cancel, \"$CAPTION\" before"
 echo "walkthrough: all steps done; shots in $SHOTS"

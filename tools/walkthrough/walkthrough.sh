@@ -40,8 +40,8 @@ shot "first-start"
 # --- A new map: the dialog with lakes and towns ticked, then OK.
 file_menu_key n
 DIALOG=$(window '^New map') || fail "no new-map dialog"
-click_in "$DIALOG" 349 99     # Lakes
-click_in "$DIALOG" 349 143    # Towns
+click_in "$DIALOG" 397 99     # Lakes
+click_in "$DIALOG" 397 143    # Towns
 shot "new-map-dialog"
 xdotool key Return
 for _ in $(seq 100); do [ "$(title_of "$MAIN")" = "Ormelind 2.0 - New map 1" ] && break; sleep 0.2; done

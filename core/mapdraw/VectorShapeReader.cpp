@@ -1,6 +1,11 @@
 #include "core/mapdraw/VectorShapeReader.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
 
 #include "core/mapdraw/MapCreation.h"
 #include "core/mapdraw/RowBands.h"
@@ -11,11 +16,69 @@
 #include "core/settings/MapProjection.h"
 #include "core/settings/MapSettingsRec.h"
 
+namespace {
+
+// The points of the detail files read so far, each with the identity of the file
+// it came from: every frame of a film draws the same shapes, and parsing their text
+// again for each frame cost more than drawing them. A file replaced, rewritten or
+// touched since is read again; a file with a bad line is never kept, so its error
+// is raised on every drawing.
+class TShapeFileCache {
+public:
+    struct TIdentity {
+        dev_t Device = 0;
+        ino_t Inode = 0;
+        off_t Size = 0;
+        int64_t ModifiedNs = 0;
+        bool operator==(const TIdentity&) const = default;
+    };
+
+    // Null when the file does not exist (or cannot be read).
+    std::shared_ptr<const std::vector<TAscPoint>> Points(const std::string& path)
+    {
+        struct stat st{};
+        if (::stat(path.c_str(), &st) != 0)
+            return nullptr;
+        const TIdentity id{st.st_dev, st.st_ino, st.st_size,
+                           int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            const auto it = files_.find(path);
+            if (it != files_.end() && it->second.Id == id)
+                return it->second.Points;
+        }
+        auto read = std::make_shared<std::vector<TAscPoint>>();
+        if (!ReadAscFile(path, *read))
+            return nullptr;
+        std::lock_guard<std::mutex> lock(mutex_);
+        files_[path] = {id, read};
+        return read;
+    }
+
+private:
+    struct TEntry {
+        TIdentity Id;
+        std::shared_ptr<const std::vector<TAscPoint>> Points;
+    };
+    std::mutex mutex_;
+    std::unordered_map<std::string, TEntry> files_;
+};
+
+TShapeFileCache& ShapeFiles()
+{
+    static TShapeFileCache cache;
+    return cache;
+}
+
+} // namespace
+
 bool ReadRelativeShape(const TVectorDrawContext& c, const std::string& relativePath, std::vector<TAscPoint>& points)
 {
     points.clear();
-    if (!ReadAscFile(c.DataFolder + relativePath, points))
+    const std::shared_ptr<const std::vector<TAscPoint>> read = ShapeFiles().Points(c.DataFolder + relativePath);
+    if (!read)
         return false;
+    points = *read;
     for (TAscPoint& p : points) {
         p.X -= c.Settings.RotationLon;
         p.Y -= c.Settings.RotationLat;
@@ -118,6 +181,7 @@ void DrawSectionItems(const TVectorDrawContext& c, const char* key, int32_t coun
         0, count - 1, threads,
         [&](int32_t first, int32_t last, int32_t, const std::atomic<bool>& stop) {
             TShapeRasterizer rasterizer;
+            rasterizer.KeepSeaAs(c.Rasterizer);
             const TVectorDrawContext own{c.Settings, c.Layer, c.Mask, c.Preview, c.Visible, rasterizer, c.DataFolder};
             for (int32_t k = first; k <= last && !stop; ++k) {
                 rasterizer.SetSink(&shapes[static_cast<size_t>(k)]);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -122,26 +123,55 @@ std::vector<double> ShapeCopies(const TVectorDrawContext& c, const std::vector<T
     return shifts;
 }
 
+namespace {
+// cos 88 degrees: within 88 degrees of the centre a point is on the near side;
+// from 92 degrees to 168.5 its mirror image lies at least 4 degrees off.
+constexpr double kNearSideCos = 0.0349;
+constexpr double kFarSideCos = 0.98;
+} // namespace
+
 void ProjectShape(const TVectorDrawContext& c, const std::vector<TAscPoint>& points, double shift)
 {
     const TMapSettingsRec& s = c.Settings;
     TShapeRasterizer& r = c.Rasterizer;
     r.ClearPoints();
-    const bool globe = s.Projection == OrthographicProjection;
+    const TProjectionArgs args{s.DrawCentreLon, s.DrawCentreLat, s.DrawLonSpan, s.DrawLatSpan, s.RotationLat};
+    if (s.Projection == OrthographicProjection) {
+        // The globe's frame (its scale and the trigonometry of its centre) is the
+        // same for every point, both ways.
+        const azimuthal::TInverseFrame frame = azimuthal::InverseFrameOf(args, azimuthal::Orthographic);
+        // Away from the poles and the horizon the side of a point is plain from
+        // its distance to the centre: on the near side the inverse gives the point
+        // back to rounding, on the far side the mirror image, degrees away. Only
+        // the others need the inverse to tell (the two always agree).
+        const bool sideKnown = std::fabs(frame.PhiC) <= 89 && std::fabs(args.LonC) <= 360;
+        for (const TAscPoint& p : points) {
+            double x = p.X + shift, y = p.Y;
+            const double lon = x, lat = y;
+            const double cosC = azimuthal::Forward(x, y, args, frame, azimuthal::Orthographic);
+            const bool plain = sideKnown && std::fabs(lat + frame.RotLat) <= 89 && std::fabs(lon) <= 540;
+            bool farSide;
+            if (plain && cosC >= kNearSideCos) {
+                farSide = false;
+            } else if (plain && frame.RotLat == 0 && cosC <= -kNearSideCos && cosC >= -kFarSideCos) {
+                farSide = true;
+            } else {
+                // A point of the far side projects onto the disc too; its inverse is
+                // then another position.
+                double ix = x, iy = y;
+                azimuthal::Inverse(ix, iy, args, frame, azimuthal::Orthographic);
+                farSide = GeoPositionsDiffer(lon, ix, lat, iy);
+            }
+            if (farSide)
+                continue;
+            ScaleToRasterPixels(x, y, c.Layer, s.Extract);
+            r.AddPoint(x, y);
+        }
+        return;
+    }
     for (const TAscPoint& p : points) {
         double x = p.X + shift, y = p.Y;
-        const double lon = x, lat = y;
-        ProjectGeoPoint(x, y, s.Projection, s.DrawCentreLon, s.DrawCentreLat, s.DrawLonSpan, s.DrawLatSpan,
-                        s.RotationLat);
-        if (globe) {
-            // A point of the far side projects onto the disc too; its inverse is
-            // then another position.
-            double ix = x, iy = y;
-            InverseProjectPoint(ix, iy, s.Projection, s.DrawCentreLon, s.DrawCentreLat, s.DrawLonSpan, s.DrawLatSpan,
-                                s.RotationLat);
-            if (GeoPositionsDiffer(lon, ix, lat, iy))
-                continue;
-        }
+        ProjectGeoPoint(x, y, s.Projection, args);
         ScaleToRasterPixels(x, y, c.Layer, s.Extract);
         r.AddPoint(x, y);
     }

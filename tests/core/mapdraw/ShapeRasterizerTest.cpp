@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <cstring>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "core/mapdraw/ShapeRasterizer.h"
 #include "core/mapdraw/VectorShapeReader.h"
 #include "core/settings/MapSettingsRec.h"
+#include "core/settings/CoordinateConversion.h"
 #include "core/settings/MapProjection.h"
 #include "core/settings/RangeError.h"
 #include "tests/support/CoreFixture.h"
@@ -524,4 +526,57 @@ TEST_F(ShapeSection, DetailFilesAreReadAgainOnceChanged)
     geofile::WriteFile(path, std::string("1;2\r\nnone\r\n"));
     for (int32_t k = 0; k < 2; ++k)
         EXPECT_THROW(read(), AscLineError) << k;
+}
+
+// The globe's points of a shape, projected and the far side left out, are those
+// of the plain forward and inverse of every point, bit for bit: across the
+// horizon, beyond the poles, with the rotation, the wrap copies and a centre
+// near the pole.
+TEST_F(ShapeSection, GlobePointsAreThoseOfTheForwardAndInverseOfEach)
+{
+    std::vector<TAscPoint> points;
+    for (double lat = -95; lat <= 95; lat += 1.1)
+        for (double lon = -545; lon <= 545; lon += 2.3)
+            points.push_back({lon, lat});
+    TRG layer;
+    layer.Allocate(400, 300, rgkRGB);
+    const struct {
+        double lonC, latC, rotLat, shift;
+    } cases[] = {
+        {0, 0, 0, 0}, {37.25, -12.5, 0, 360}, {-170, 40, 0, -360}, {300, 10, 0, 0}, {-400, 10, 0, 0},
+        {20, 88.9, 0, 0}, {20, -89.5, 0, 0}, {10, 0, 30, 0}, {-50, 20, -60, 0}, {0, 0, 90, 0}, {5, -2, 0.5, 360},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::to_string(k.lonC) + " " + std::to_string(k.latC) + " " + std::to_string(k.rotLat));
+        TMapSettingsRec s{};
+        s.Projection = OrthographicProjection;
+        s.DrawCentreLon = k.lonC;
+        s.DrawCentreLat = k.latC;
+        s.DrawLonSpan = 180;
+        s.DrawLatSpan = 180;
+        s.RotationLat = k.rotLat;
+        s.Extract = TGeoBoundsRec{k.lonC - 90, k.lonC + 90, k.latC - 90, k.latC + 90};
+        TShapeRasterizer rasterizer;
+        const TVectorDrawContext c{s, layer, nullptr, false, TGeoBoundsRec{}, rasterizer, ""};
+        ProjectShape(c, points, k.shift);
+        std::vector<TVectorPoint> want;
+        for (const TAscPoint& p : points) {
+            double x = p.X + k.shift, y = p.Y;
+            ProjectGeoPoint(x, y, s.Projection, s.DrawCentreLon, s.DrawCentreLat, s.DrawLonSpan, s.DrawLatSpan,
+                            s.RotationLat);
+            double ix = x, iy = y;
+            InverseProjectPoint(ix, iy, s.Projection, s.DrawCentreLon, s.DrawCentreLat, s.DrawLonSpan,
+                                s.DrawLatSpan, s.RotationLat);
+            if (GeoPositionsDiffer(p.X + k.shift, ix, p.Y, iy))
+                continue;
+            ScaleToRasterPixels(x, y, layer, s.Extract);
+            want.push_back({x, y});
+        }
+        const std::vector<TVectorPoint>& got = rasterizer.Points();
+        ASSERT_EQ(got.size(), want.size());
+        EXPECT_GT(want.size(), points.size() / 4);
+        EXPECT_LT(want.size(), points.size() * 3 / 4);
+        for (size_t i = 0; i < want.size(); ++i)
+            ASSERT_TRUE(std::memcmp(&got[i], &want[i], sizeof(TVectorPoint)) == 0) << i;
+    }
 }

@@ -5,6 +5,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/graphics/WorkerPool.h"
+
 int32_t AvailableCores()
 {
     return std::max<int32_t>(1, static_cast<int32_t>(std::thread::hardware_concurrency()));
@@ -20,8 +22,6 @@ void ForEachRowBand(int32_t rows, int32_t threads, const std::function<void(int3
         return;
     }
     std::vector<std::exception_ptr> errors(static_cast<size_t>(bands));
-    std::vector<std::thread> workers;
-    workers.reserve(static_cast<size_t>(bands - 1));
     auto band = [&](int32_t i) {
         const int32_t y0 = static_cast<int32_t>(int64_t(rows) * i / bands);
         const int32_t y1 = static_cast<int32_t>(int64_t(rows) * (i + 1) / bands);
@@ -31,11 +31,12 @@ void ForEachRowBand(int32_t rows, int32_t threads, const std::function<void(int3
             errors[static_cast<size_t>(i)] = std::current_exception();
         }
     };
-    for (int32_t i = 1; i < bands; ++i)
-        workers.emplace_back(band, i);
-    band(0);
-    for (std::thread& t : workers)
-        t.join();
+    {
+        TPooledTasks others;
+        for (int32_t i = 1; i < bands; ++i)
+            others.Run([&band, i] { band(i); });
+        band(0);
+    }
     for (const std::exception_ptr& e : errors)
         if (e)
             std::rethrow_exception(e);

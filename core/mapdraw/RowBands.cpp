@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/graphics/WorkerPool.h"
+
 namespace {
 
 // Small bands keep every core busy to the end of the pass; a band of a few rows
@@ -109,17 +111,15 @@ void RunRowBands(int32_t first, int32_t last, int32_t threads,
     // However the joining ends, the workers are stopped and waited for.
     struct TWorkers {
         std::atomic<bool>& Stop;
-        std::vector<std::thread> Threads;
+        TPooledTasks Tasks;
         ~TWorkers()
         {
             Stop = true;
-            for (std::thread& t : Threads)
-                t.join();
+            Tasks.Wait();
         }
     } workers{stop, {}};
-    workers.Threads.reserve(size_t(running));
     for (int32_t t = 0, n = running; t < n; ++t)
-        workers.Threads.emplace_back(work);
+        workers.Tasks.Run(work);
 
     bool cancelled = false;
     for (int32_t b = 0; b < bands; ++b) {
@@ -139,9 +139,7 @@ void RunRowBands(int32_t first, int32_t last, int32_t threads,
         }
     }
     stop = true;
-    for (std::thread& t : workers.Threads)
-        t.join();
-    workers.Threads.clear();
+    workers.Tasks.Wait();
     if (cancelled)
         return;
     for (const std::exception_ptr& e : errors)

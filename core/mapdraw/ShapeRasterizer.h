@@ -125,6 +125,9 @@ public:
         seaBelow_ = mapBelow;
         seaReference_ = reference;
     }
+    // The same sea kept as by another rasteriser (one of a worker thread, as the
+    // drawing's own).
+    void KeepSeaAs(const TShapeRasterizer& other) { KeepSea(other.seaBelow_, other.seaReference_); }
 
     // The current shape's box overlaps the layer and its work raster exists.
     bool ShapeActive() const { return active_; }

@@ -17,6 +17,7 @@
 #include "core/graphics/MapView.h"
 #include "core/mapdraw/Layer.h"
 #include "core/mapdraw/MapCreation.h"
+#include "core/mapdraw/Rivers.h"
 #include "core/mapdraw/RowBands.h"
 #include "core/mapdraw/TerrainPainter.h"
 #include "core/mapdraw/VectorLayers.h"
@@ -315,8 +316,9 @@ TEST_F(MapServiceTest, WholeMapFrameKeepsTheCoreState)
 }
 
 // Frames of the turning globe (two grid levels cross-faded, every layer, the
-// objects) and a map at the level of the small tiles with every layer, towns
-// included: drawn on several threads, what one thread draws, bit for bit.
+// objects, the rivers keeping the sea below them as the studio draws them) and a
+// map at the level of the small tiles with every layer, towns included: drawn on
+// several threads, what one thread draws, bit for bit.
 TEST_F(MapServiceTest, GlobeFramesAndTileMapsOnEveryCoreAreThoseOfOne)
 {
     Rec().RiversVisible = 1;
@@ -325,8 +327,14 @@ TEST_F(MapServiceTest, GlobeFramesAndTileMapsOnEveryCoreAreThoseOfOne)
     TMap map;
     ASSERT_TRUE(map.LoadMap(Folder + "World.OLR"));
     struct TRowBandsBack {
-        ~TRowBandsBack() { SetDefaultRowBandThreads(0); }
+        bool KeptSea = RiversKeepSea;
+        ~TRowBandsBack()
+        {
+            SetDefaultRowBandThreads(0);
+            RiversKeepSea = KeptSea;
+        }
     } back;
+    RiversKeepSea = true;
     for (const double angle : {0.0, 97.5, 263.0}) {
         QByteArray frames[2];
         for (int32_t i = 0; i < 2; ++i) {

@@ -35,24 +35,6 @@ double ScaleOf(const TProjectionArgs& a, TAzimuthalKind kind)
 
 } // namespace
 
-void Forward(double& x, double& y, const TProjectionArgs& a, TAzimuthalKind kind)
-{
-    const double k = kind.K;
-    const double rotLat = GuardedRotLat(a);
-    const double s = ScaleOf(a, kind);
-    const double phiC = a.LatC + rotLat;
-    const double phi = y + rotLat;
-    const double dLon = x - a.LonC;
-    const double c = ArcCosDeg(SinDeg(phi) * SinDeg(phiC) +
-                               CosDeg(phi) * CosDeg(phiC) * CosDeg(dLon));
-    double az = ArcSinDeg(CosDeg(phi) * SinDeg(dLon) / NonZero(SinDeg(c)));
-    if ((SinDeg(phi) - CosDeg(c) * SinDeg(phiC)) / NonZero(SinDeg(c) * CosDeg(phiC)) < 0)
-        az = SignOf(az) * (180 - std::fabs(az));
-    const double rho = k * RadToDeg(SinDeg(c / k)) / NonZero(s);
-    x = SinDeg(az) * rho + a.LonC;
-    y = CosDeg(az) * rho + a.LatC;
-}
-
 TInverseFrame InverseFrameOf(const TProjectionArgs& a, TAzimuthalKind kind)
 {
     TInverseFrame f;
@@ -62,6 +44,27 @@ TInverseFrame InverseFrameOf(const TProjectionArgs& a, TAzimuthalKind kind)
     f.SinPhiC = SinDeg(f.PhiC);
     f.CosPhiC = CosDeg(f.PhiC);
     return f;
+}
+
+void Forward(double& x, double& y, const TProjectionArgs& a, TAzimuthalKind kind)
+{
+    Forward(x, y, a, InverseFrameOf(a, kind), kind);
+}
+
+double Forward(double& x, double& y, const TProjectionArgs& a, const TInverseFrame& f, TAzimuthalKind kind)
+{
+    const double k = kind.K;
+    const double phi = y + f.RotLat;
+    const double dLon = x - a.LonC;
+    const double cosC = SinDeg(phi) * f.SinPhiC + CosDeg(phi) * f.CosPhiC * CosDeg(dLon);
+    const double c = ArcCosDeg(cosC);
+    double az = ArcSinDeg(CosDeg(phi) * SinDeg(dLon) / NonZero(SinDeg(c)));
+    if ((SinDeg(phi) - CosDeg(c) * f.SinPhiC) / NonZero(SinDeg(c) * f.CosPhiC) < 0)
+        az = SignOf(az) * (180 - std::fabs(az));
+    const double rho = k * RadToDeg(SinDeg(c / k)) / NonZero(f.S);
+    x = SinDeg(az) * rho + a.LonC;
+    y = CosDeg(az) * rho + a.LatC;
+    return cosC;
 }
 
 double Inverse(double& x, double& y, const TProjectionArgs& a, const TInverseFrame& f, TAzimuthalKind kind)

@@ -17,7 +17,7 @@ struct TAzimuthalKind {
 constexpr TAzimuthalKind EqualArea{2};
 constexpr TAzimuthalKind Orthographic{1};
 
-// What the inverse needs of the extract alone: the guarded rotation, the scale and
+// What both ways need of the extract alone: the guarded rotation, the scale and
 // the trigonometry of the true centre latitude. A drawing works it out once for all
 // its pixels.
 struct TInverseFrame {
@@ -30,6 +30,10 @@ struct TInverseFrame {
 TInverseFrame InverseFrameOf(const TProjectionArgs& a, TAzimuthalKind kind);
 
 void Forward(double& x, double& y, const TProjectionArgs& a, TAzimuthalKind kind);
+// The same with the frame of the extract at hand (a shape's points share it);
+// returns the cosine of the point's angular distance from the centre as it was
+// worked out on the way (below 0 on the far side).
+double Forward(double& x, double& y, const TProjectionArgs& a, const TInverseFrame& f, TAzimuthalKind kind);
 // Both return the projected distance of (x, y) from the centre.
 double Inverse(double& x, double& y, const TProjectionArgs& a, TAzimuthalKind kind);
 double Inverse(double& x, double& y, const TProjectionArgs& a, const TInverseFrame& f, TAzimuthalKind kind);

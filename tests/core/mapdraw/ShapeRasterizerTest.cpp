@@ -1,16 +1,29 @@
 // The shape rasteriser: coverage against exact areas at every factor, stroke
 // widths (fixed, by class, with the grey underlay of a fractional width), the
-// factor rules, the special records and the three blend modes.
+// factor rules, the special records and the three blend modes; the items of a
+// section drawn on every core, and the detail files read once for many drawings.
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstring>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <numbers>
 
 #include "core/graphics/RasterImage.h"
 #include "core/mapdraw/EdgeCoverage.h"
+#include "core/mapdraw/MapDrawModule.h"
+#include "core/mapdraw/RowBands.h"
 #include "core/mapdraw/ShapeRasterizer.h"
+#include "core/mapdraw/VectorShapeReader.h"
+#include "core/settings/MapSettingsRec.h"
+#include "core/settings/CoordinateConversion.h"
 #include "core/settings/MapProjection.h"
 #include "core/settings/RangeError.h"
+#include "tests/support/CoreFixture.h"
 
 namespace {
 
@@ -417,4 +430,153 @@ TEST(ShapeRasterizer, TooManyPointsAreAnError)
     for (int32_t i = 0; i < TShapeRasterizer::kMaxPoints; ++i)
         r.AddPoint(i, 0);
     EXPECT_THROW(r.AddPoint(0, 0), RangeError);
+}
+
+// A drawing's section of items, with the core that reports its progress.
+class ShapeSection : public CoreFixture {};
+
+// The items of a section drawn on worker threads keep the sea that the drawing's
+// own rasteriser keeps, as the one thread that draws them all with it does.
+TEST_F(ShapeSection, ItemsOnEveryCoreKeepTheSeaAsOnOne)
+{
+    const TRGBRec sea{20, 40, 200};
+    TRG below;
+    below.Allocate(90, 40, rgkRGB);
+    for (int32_t y = 0; y < 40; ++y)
+        for (int32_t x = 0; x < 90; ++x)
+            below.SetPixelColor(x, y, RGBRecToColor(x < 45 ? TRGBRec{90, 160, 60} : sea));
+    TMapSettingsRec settings{};
+    StartMapDrawModule();
+    struct TThreadsBack {
+        ~TThreadsBack()
+        {
+            SetDefaultRowBandThreads(0);
+            StopMapDrawModule();
+        }
+    } back;
+    TRG layers[2];
+    for (int32_t i = 0; i < 2; ++i) {
+        SetDefaultRowBandThreads(i == 0 ? 1 : 4);
+        ClearLayer(layers[i], 90, 40);
+        TShapeRasterizer own;
+        own.KeepSea(&below, sea);
+        const TVectorDrawContext c{settings, layers[i], nullptr, false, TGeoBoundsRec{}, own, ""};
+        // Six rivers across land and sea, each a row further down.
+        DrawSectionItems(c, "steLargeRivers", 6, [](const TVectorDrawContext& item, int32_t k) {
+            item.Rasterizer.ClearPoints();
+            item.Rasterizer.AddPoint(2, 4.3 + 6 * k);
+            item.Rasterizer.AddPoint(88, 5.1 + 6 * k);
+            TShapeStyle style;
+            style.FixedWidth = 3;
+            item.Rasterizer.DrawPolylineSmooth(item.Layer, nullptr, TShapeBlendMode::Plain, kRed, kBlue, 0, style);
+        });
+    }
+    for (int32_t k = 0; k < 6; ++k) {
+        SCOPED_TRACE(k);
+        const int32_t y = 4 + 6 * k;
+        EXPECT_EQ(layers[0].GetPixelColor(20, y), RGBRecToColor(kRed));
+        EXPECT_EQ(layers[0].GetPixelColor(70, y), below.GetPixelColor(70, y));
+    }
+    for (int32_t y = 0; y < 40; ++y)
+        for (int32_t x = 0; x < 90; ++x)
+            ASSERT_TRUE(layers[1].GetPixelColor(x, y) == layers[0].GetPixelColor(x, y) &&
+                        layers[1].GetAlpha(x, y) == layers[0].GetAlpha(x, y))
+                << x << ", " << y;
+}
+
+// A detail file is parsed once for all the drawings that read it, and read again
+// once it is replaced, rewritten in place or removed; a bad line is raised by
+// every reading, not kept.
+TEST_F(ShapeSection, DetailFilesAreReadAgainOnceChanged)
+{
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString() + "/";
+    const std::string path = folder + "Shape.ASC";
+    TMapSettingsRec settings{};
+    settings.RotationLon = 10;
+    settings.RotationLat = -5;
+    TRG layer;
+    TShapeRasterizer rasterizer;
+    const TVectorDrawContext c{settings, layer, nullptr, false, TGeoBoundsRec{}, rasterizer, folder};
+    const auto read = [&] {
+        std::vector<TAscPoint> points;
+        return ReadRelativeShape(c, "Shape.ASC", points) ? points : std::vector<TAscPoint>{{-999, -999}};
+    };
+    WriteAscFile(path, {{1.5, 2.25}, {3, 4}});
+    EXPECT_EQ(read(), (std::vector<TAscPoint>{{-8.5, 7.25}, {-7, 9}}));
+    // The rotation is the drawing's, the points the file's.
+    settings.RotationLon = 0;
+    EXPECT_EQ(read(), (std::vector<TAscPoint>{{1.5, 7.25}, {3, 9}}));
+
+    // Replaced by a file of the same size.
+    WriteAscFile(path, {{1.5, 2.75}, {3, 4}});
+    EXPECT_EQ(read(), (std::vector<TAscPoint>{{1.5, 7.75}, {3, 9}}));
+    // Rewritten in place, same size, a later time.
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+        out.seekp(0);
+        out << "6";
+    }
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(3));
+    EXPECT_EQ(read(), (std::vector<TAscPoint>{{6.5, 7.75}, {3, 9}}));
+
+    std::filesystem::remove(path);
+    EXPECT_EQ(read(), (std::vector<TAscPoint>{{-999, -999}}));
+
+    geofile::WriteFile(path, std::string("1;2\r\nnone\r\n"));
+    for (int32_t k = 0; k < 2; ++k)
+        EXPECT_THROW(read(), AscLineError) << k;
+}
+
+// The globe's points of a shape, projected and the far side left out, are those
+// of the plain forward and inverse of every point, bit for bit: across the
+// horizon, beyond the poles, with the rotation, the wrap copies and a centre
+// near the pole.
+TEST_F(ShapeSection, GlobePointsAreThoseOfTheForwardAndInverseOfEach)
+{
+    std::vector<TAscPoint> points;
+    for (double lat = -95; lat <= 95; lat += 1.1)
+        for (double lon = -545; lon <= 545; lon += 2.3)
+            points.push_back({lon, lat});
+    TRG layer;
+    layer.Allocate(400, 300, rgkRGB);
+    const struct {
+        double lonC, latC, rotLat, shift;
+    } cases[] = {
+        {0, 0, 0, 0}, {37.25, -12.5, 0, 360}, {-170, 40, 0, -360}, {300, 10, 0, 0}, {-400, 10, 0, 0},
+        {20, 88.9, 0, 0}, {20, -89.5, 0, 0}, {10, 0, 30, 0}, {-50, 20, -60, 0}, {0, 0, 90, 0}, {5, -2, 0.5, 360},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::to_string(k.lonC) + " " + std::to_string(k.latC) + " " + std::to_string(k.rotLat));
+        TMapSettingsRec s{};
+        s.Projection = OrthographicProjection;
+        s.DrawCentreLon = k.lonC;
+        s.DrawCentreLat = k.latC;
+        s.DrawLonSpan = 180;
+        s.DrawLatSpan = 180;
+        s.RotationLat = k.rotLat;
+        s.Extract = TGeoBoundsRec{k.lonC - 90, k.lonC + 90, k.latC - 90, k.latC + 90};
+        TShapeRasterizer rasterizer;
+        const TVectorDrawContext c{s, layer, nullptr, false, TGeoBoundsRec{}, rasterizer, ""};
+        ProjectShape(c, points, k.shift);
+        std::vector<TVectorPoint> want;
+        for (const TAscPoint& p : points) {
+            double x = p.X + k.shift, y = p.Y;
+            ProjectGeoPoint(x, y, s.Projection, s.DrawCentreLon, s.DrawCentreLat, s.DrawLonSpan, s.DrawLatSpan,
+                            s.RotationLat);
+            double ix = x, iy = y;
+            InverseProjectPoint(ix, iy, s.Projection, s.DrawCentreLon, s.DrawCentreLat, s.DrawLonSpan,
+                                s.DrawLatSpan, s.RotationLat);
+            if (GeoPositionsDiffer(p.X + k.shift, ix, p.Y, iy))
+                continue;
+            ScaleToRasterPixels(x, y, layer, s.Extract);
+            want.push_back({x, y});
+        }
+        const std::vector<TVectorPoint>& got = rasterizer.Points();
+        ASSERT_EQ(got.size(), want.size());
+        EXPECT_GT(want.size(), points.size() / 4);
+        EXPECT_LT(want.size(), points.size() * 3 / 4);
+        for (size_t i = 0; i < want.size(); ++i)
+            ASSERT_TRUE(std::memcmp(&got[i], &want[i], sizeof(TVectorPoint)) == 0) << i;
+    }
 }

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -290,4 +291,40 @@ TEST(RowBands, CancelStopsTheBandsAndAnErrorReachesTheCaller)
             ADD_FAILURE() << threads << ": " << e.what();
         }
     }
+}
+
+// The passes run on kept threads: a band may itself run a pass (whose bands then
+// wait for threads of their own) while passes of other threads run as well, and
+// each pass ends with all its rows drawn exactly once.
+TEST(RowBands, PassesInsideBandsAndOnSeveralThreadsAllEnd)
+{
+    const int32_t outer = 40, inner = 64;
+    const auto pass = [&](std::vector<std::atomic<int32_t>>& drawn) {
+        RunRowBands(
+            0, outer - 1, 8,
+            [&](int32_t y0, int32_t y1, int32_t, const std::atomic<bool>&) {
+                for (int32_t y = y0; y <= y1; ++y)
+                    RunRowBands(
+                        0, inner - 1, 8,
+                        [&, y](int32_t x0, int32_t x1, int32_t, const std::atomic<bool>&) {
+                            for (int32_t x = x0; x <= x1; ++x)
+                                ++drawn[size_t(y * inner + x)];
+                        },
+                        [](int32_t, int32_t, int32_t) { return true; });
+            },
+            [](int32_t, int32_t, int32_t) { return true; });
+    };
+    std::vector<std::vector<std::atomic<int32_t>>> drawn;
+    for (int32_t k = 0; k < 3; ++k)
+        drawn.emplace_back(size_t(outer * inner));
+    {
+        std::vector<std::thread> callers;
+        for (int32_t k = 0; k < 3; ++k)
+            callers.emplace_back([&, k] { pass(drawn[size_t(k)]); });
+        for (std::thread& t : callers)
+            t.join();
+    }
+    for (int32_t k = 0; k < 3; ++k)
+        for (int32_t i = 0; i < outer * inner; ++i)
+            ASSERT_EQ(drawn[size_t(k)][size_t(i)].load(), 1) << k << " " << i;
 }

@@ -36,6 +36,7 @@
 #include "platform/HeadlessProgressDisplay.h"
 #include "platform/MessageBoxes.h"
 #include "platform/RuntimeFolder.h"
+#include "tools/headless_core/HeadlessCore.h"
 
 namespace {
 
@@ -107,28 +108,13 @@ class TCore {
 public:
     TCore(const std::string& programFile, TTimingDisplay*& display, THeadlessMessageBoxes*& boxes)
     {
-        InitSystemData(programFile);
-        StartObjectModule();
-        StartMapDrawModule();
-        StartTerrainBackground();
-        StartVectorLayers();
         auto b = std::make_unique<THeadlessMessageBoxes>();
         auto d = std::make_unique<TTimingDisplay>();
         boxes = b.get();
         display = d.get();
-        StartAppServices(std::move(b), std::move(d));
-        HostedInStudio = true;
+        StartHeadlessCore(programFile, std::move(b), std::move(d));
     }
-    ~TCore()
-    {
-        StopAppServices();
-        StopVectorLayers();
-        StopTerrainBackground();
-        StopMapDrawModule();
-        StopObjectModule();
-        ClearGlobalGeoData();
-        FinalizeSystemData();
-    }
+    ~TCore() { StopHeadlessCore(); }
 };
 
 } // namespace

@@ -46,6 +46,7 @@
 #include "platform/HeadlessProgressDisplay.h"
 #include "platform/MessageBoxes.h"
 #include "studio/Animation.h"
+#include "tools/headless_core/HeadlessCore.h"
 
 namespace {
 
@@ -138,13 +139,8 @@ public:
 
     TWorldMapCore()
     {
-        InitSystemData(ProgramFile());
-        StartObjectModule();
-        StartMapDrawModule();
-        StartTerrainBackground();
-        StartVectorLayers();
-        StartAppServices(std::make_unique<THeadlessMessageBoxes>(), std::make_unique<THeadlessProgressDisplay>());
-        HostedInStudio = true;
+        StartHeadlessCore(ProgramFile(), std::make_unique<THeadlessMessageBoxes>(),
+                          std::make_unique<THeadlessProgressDisplay>());
         RiversKeepSea = true;
         StartProgram();
         TMapSettingsHolder& settings = CurrentMapSettings();
@@ -168,16 +164,7 @@ public:
         if (SaveMapDocument(settings, path, true))
             MapDocument = path;
     }
-    ~TWorldMapCore()
-    {
-        StopAppServices();
-        StopVectorLayers();
-        StopTerrainBackground();
-        StopMapDrawModule();
-        StopObjectModule();
-        ClearGlobalGeoData();
-        FinalizeSystemData();
-    }
+    ~TWorldMapCore() { StopHeadlessCore(); }
     QString Folder() const { return folder_.path(); }
 
     std::string MapDocument;

@@ -43,6 +43,7 @@
 #include "studio/AnimationOutputVideo.h"
 #include "studio/FilmFileSet.h"
 #include "studio/StudioFiles.h"
+#include "tools/headless_core/HeadlessCore.h"
 
 namespace {
 
@@ -168,27 +169,15 @@ class TCore {
 public:
     TCore(const std::string& programFile, THeadlessMessageBoxes*& boxes)
     {
-        InitSystemData(programFile);
-        StartObjectModule();
-        StartMapDrawModule();
-        StartTerrainBackground();
-        StartVectorLayers();
         auto b = std::make_unique<THeadlessMessageBoxes>();
         boxes = b.get();
-        StartAppServices(std::move(b), std::make_unique<THeadlessProgressDisplay>());
-        HostedInStudio = true;
+        StartHeadlessCore(programFile, std::move(b), std::make_unique<THeadlessProgressDisplay>());
         RiversKeepSea = true;
     }
     ~TCore()
     {
         studio::DeleteLayerTempFiles();
-        StopAppServices();
-        StopVectorLayers();
-        StopTerrainBackground();
-        StopMapDrawModule();
-        StopObjectModule();
-        ClearGlobalGeoData();
-        FinalizeSystemData();
+        StopHeadlessCore();
     }
 };
 

@@ -288,8 +288,13 @@ int32_t TBMPReader::CountColors()
                 return static_cast<uint8_t>((row[x / 8] >> (7 - x % 8)) & 1);
             return BitCount == 8 ? row[x] : static_cast<uint8_t>(x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 0x0F);
         };
+        // A row whose pixel bytes repeat the row before holds no new colour; large
+        // run-length pictures are mostly such rows.
+        const size_t rowBytes = (static_cast<size_t>(Width) * BitCount + 7) / 8;
         for (int32_t y = 0; y < RowCount && count < all; ++y) {
             const uint8_t* row = Row(y);
+            if (y > 0 && std::memcmp(row, Row(y - 1), rowBytes) == 0)
+                continue;
             for (int32_t x = 0; x < Width && count < all; ++x) {
                 const uint8_t v = index(row, x);
                 if (!used[v]) {
@@ -309,8 +314,15 @@ int32_t TBMPReader::CountColors()
                 table[next++] = ColorTable[v];
             }
         ColorTable = table;
+        // A row that repeats the row before (as it was read) is renumbered as that row was.
+        std::vector<uint8_t> previous(rowBytes);
         for (int32_t y = 0; y < RowCount; ++y) {
             uint8_t* row = Row(y);
+            if (y > 0 && std::memcmp(row, previous.data(), rowBytes) == 0) {
+                std::memcpy(row, Row(y - 1), rowBytes);
+                continue;
+            }
+            std::memcpy(previous.data(), row, rowBytes);
             for (int32_t x = 0; x < Width; ++x) {
                 if (BitCount == 8) {
                     row[x] = renumber[row[x]];

@@ -150,6 +150,25 @@ TEST(FlashImage, ColourMappedPicturesKeepOnlyTheColoursInUse)
     TFlashImage two(nullptr);
     two.LoadFromBMPStream(MakeBmp(7, 1, 1, {0, 0xFFFFFF}, {{0x02}}));
     EXPECT_EQ(two.ColorCount, 2);
+
+    // Rows that repeat the row before are renumbered as that row: three equal rows
+    // between two others, entries 0, 7 and 200 again.
+    TFlashImage repeated(nullptr);
+    repeated.LoadFromBMPStream(MakeBmp(5, 5, 8, palette,
+                                       {{7, 7, 7, 7, 7},
+                                        {200, 0, 7, 0, 200},
+                                        {200, 0, 7, 0, 200},
+                                        {200, 0, 7, 0, 200},
+                                        {0, 0, 0, 0, 0}}));
+    ASSERT_EQ(repeated.ColorCount, 3);
+    const Bytes pixels = repeated.LosslessBytes();
+    ASSERT_EQ(pixels.size(), 9u + 5 * 8);
+    EXPECT_EQ(Bytes(pixels.begin() + 9, pixels.end()),
+              (Bytes{0, 0, 0, 0, 0, 0, 0, 0,  // top row first
+                     2, 0, 1, 0, 2, 0, 0, 0,  //
+                     2, 0, 1, 0, 2, 0, 0, 0,  //
+                     2, 0, 1, 0, 2, 0, 0, 0,  //
+                     1, 1, 1, 1, 1, 0, 0, 0}));
 }
 
 TEST(FlashImage, JpegSizesAndProgressiveConversion)

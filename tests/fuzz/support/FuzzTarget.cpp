@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -12,8 +13,30 @@
 
 namespace fuzz {
 
+namespace {
+
+// The programs draw only with an application running: fonts, for one, are found
+// through it (text in a vector picture reaches the font database), and without one
+// Qt ends the process. One offscreen application for the life of the process.
+bool StartApplication()
+{
+    if (QCoreApplication::instance())
+        return true;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    return app != nullptr;
+}
+
+} // namespace
+
 void RunOne(const uint8_t* bytes, size_t size, void (*body)(const QByteArray&))
 {
+    static const bool started = StartApplication();
+    (void)started;
     const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), qsizetype(size));
     try {
         body(data);

@@ -197,17 +197,24 @@ QByteArray EncodePngPieces(const TRG& raster, int32_t bpp, int level)
     if (failed)
         throw PictureError("PNG writer: compression failed");
 
+    // Sized once: the data of a large picture is not grown and copied piece by piece.
+    size_t packedBytes = 0;
+    for (const std::string& piece : packed)
+        packedBytes += piece.size();
     QByteArray idat;
+    idat.reserve(static_cast<qsizetype>(packedBytes + 6));
     idat.append(char(0x78));
     idat.append(char(level >= 6 ? 0x9C : level >= 2 ? 0x5E : 0x01));
     uLong adler = 1;
     for (int32_t p = 0; p < pieces; ++p) {
         idat.append(packed[static_cast<size_t>(p)].data(), static_cast<qsizetype>(packed[static_cast<size_t>(p)].size()));
         adler = adler32_combine(adler, adlers[static_cast<size_t>(p)], static_cast<z_off_t>(lengths[static_cast<size_t>(p)]));
+        std::string().swap(packed[static_cast<size_t>(p)]);  // each piece is let go once it is in place
     }
     PutU32(idat, static_cast<uint32_t>(adler));
 
     QByteArray out("\x89PNG\r\n\x1a\n", 8);
+    out.reserve(idat.size() + 64);
     QByteArray ihdr;
     PutU32(ihdr, static_cast<uint32_t>(w));
     PutU32(ihdr, static_cast<uint32_t>(h));

@@ -39,6 +39,32 @@ void CheckPictureData(int64_t width, int64_t height, int64_t decodedBytes, int64
 
 bool RasterHasTransparency(const TRG& raster) { return raster.HasAlpha() && raster.HasTransparency(); }
 
+void RasterRowToSamples(const TRG& raster, int32_t y, bool withAlpha, uint8_t* out)
+{
+    const uint8_t* alpha = raster.ExistingAlphaRow(y);
+    const int32_t w = raster.Width();
+    if (raster.Kind() == rgkRGB) {
+        const uint32_t* row = raster.RGBRow(y);
+        for (int32_t x = 0; x < w; ++x) {
+            const uint32_t p = row[x];
+            *out++ = static_cast<uint8_t>(p >> 16);
+            *out++ = static_cast<uint8_t>(p >> 8);
+            *out++ = static_cast<uint8_t>(p);
+            if (withAlpha)
+                *out++ = alpha ? alpha[x] : 255;
+        }
+        return;
+    }
+    for (int32_t x = 0; x < w; ++x) {
+        const TColor c = raster.GetPixelColor(x, y);
+        *out++ = static_cast<uint8_t>(c & 0xFF);
+        *out++ = static_cast<uint8_t>((c >> 8) & 0xFF);
+        *out++ = static_cast<uint8_t>((c >> 16) & 0xFF);
+        if (withAlpha)
+            *out++ = alpha ? alpha[x] : 255;
+    }
+}
+
 TSampleImage RasterToSamples(const TRG& raster, bool withAlpha)
 {
     TSampleImage img;
@@ -46,29 +72,8 @@ TSampleImage RasterToSamples(const TRG& raster, bool withAlpha)
     img.Height = raster.Height();
     img.Channels = withAlpha ? 4 : 3;
     img.Samples.resize(size_t(img.Width) * img.Height * img.Channels);
-    for (int32_t y = 0; y < img.Height; ++y) {
-        uint8_t* out = img.Row(y);
-        const uint8_t* alpha = raster.ExistingAlphaRow(y);
-        for (int32_t x = 0; x < img.Width; ++x) {
-            uint8_t r, g, b;
-            if (raster.Kind() == rgkRGB) {
-                const uint32_t p = raster.RGBRow(y)[x];
-                r = (p >> 16) & 0xFF;
-                g = (p >> 8) & 0xFF;
-                b = p & 0xFF;
-            } else {
-                const TColor c = raster.GetPixelColor(x, y);
-                r = c & 0xFF;
-                g = (c >> 8) & 0xFF;
-                b = (c >> 16) & 0xFF;
-            }
-            *out++ = r;
-            *out++ = g;
-            *out++ = b;
-            if (withAlpha)
-                *out++ = alpha ? alpha[x] : 255;
-        }
-    }
+    for (int32_t y = 0; y < img.Height; ++y)
+        RasterRowToSamples(raster, y, withAlpha, img.Row(y));
     return img;
 }
 

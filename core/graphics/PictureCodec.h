@@ -81,6 +81,8 @@ struct TSampleImage {
 // The raster's colours as RGB or, with alpha, RGBA samples (alpha 255 where the
 // raster has no plane). Grey and black-and-white rasters give their grey as RGB.
 TSampleImage RasterToSamples(const TRG& raster, bool withAlpha);
+// One row of those samples (3 or 4 bytes a pixel) written to out.
+void RasterRowToSamples(const TRG& raster, int32_t y, bool withAlpha, uint8_t* out);
 // A new raster from samples: grey without alpha gives kind 1, everything else
 // kind 3, with an alpha plane when the samples carry alpha.
 std::unique_ptr<TRG> SamplesToRaster(const TSampleImage& image);

@@ -64,38 +64,44 @@ namespace {
 // nothing measurable.
 constexpr int32_t kRowsPerPiece = 64;
 
-uint8_t Paeth(int32_t a, int32_t b, int32_t c)
-{
-    const int32_t p = a + b - c;
-    const int32_t pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    return static_cast<uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
-}
-
 // One row filtered by the adaptive rule of PNG encoders: of the five filters, the
-// one whose bytes, read as signed, have the smallest sum of magnitudes.
+// one whose bytes, read as signed, have the smallest sum of magnitudes (the first of
+// equal sums). The row before the first is all zeros. Each filter runs as its own
+// loop without branches, which the compiler turns into vector code.
 void FilterRow(const uint8_t* row, const uint8_t* prior, size_t bytes, int32_t bpp, uint8_t* out,
                std::array<std::vector<uint8_t>, 5>& trial)
 {
+    const size_t lead = std::min(bytes, size_t(bpp));
+    uint8_t* none = trial[0].data();
+    uint8_t* sub = trial[1].data();
+    uint8_t* up = trial[2].data();
+    uint8_t* avg = trial[3].data();
+    uint8_t* paeth = trial[4].data();
+    for (size_t i = 0; i < lead; ++i) {
+        const int32_t b = prior[i];
+        none[i] = row[i];
+        sub[i] = row[i];
+        up[i] = static_cast<uint8_t>(row[i] - b);
+        avg[i] = static_cast<uint8_t>(row[i] - (b >> 1));
+        paeth[i] = static_cast<uint8_t>(row[i] - b);  // the predictor of a = c = 0 is b
+    }
+    for (size_t i = lead; i < bytes; ++i) {
+        const int32_t a = row[i - lead], b = prior[i], c = prior[i - lead];
+        none[i] = row[i];
+        sub[i] = static_cast<uint8_t>(row[i] - a);
+        up[i] = static_cast<uint8_t>(row[i] - b);
+        avg[i] = static_cast<uint8_t>(row[i] - ((a + b) >> 1));
+        const int32_t pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+        const int32_t predictor = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+        paeth[i] = static_cast<uint8_t>(row[i] - predictor);
+    }
     uint64_t best = UINT64_MAX;
     int32_t chosen = 0;
     for (int32_t f = 0; f < 5; ++f) {
-        uint8_t* t = trial[static_cast<size_t>(f)].data();
+        const uint8_t* t = trial[static_cast<size_t>(f)].data();
         uint64_t sum = 0;
-        for (size_t i = 0; i < bytes; ++i) {
-            const int32_t a = i >= size_t(bpp) ? row[i - size_t(bpp)] : 0;
-            const int32_t b = prior ? prior[i] : 0;
-            const int32_t c = prior && i >= size_t(bpp) ? prior[i - size_t(bpp)] : 0;
-            uint8_t v = row[i];
-            switch (f) {
-            case 1: v = static_cast<uint8_t>(v - a); break;
-            case 2: v = static_cast<uint8_t>(v - b); break;
-            case 3: v = static_cast<uint8_t>(v - ((a + b) >> 1)); break;
-            case 4: v = static_cast<uint8_t>(v - Paeth(a, b, c)); break;
-            default: break;
-            }
-            t[i] = v;
-            sum += v < 128 ? v : 256 - v;
-        }
+        for (size_t i = 0; i < bytes; ++i)
+            sum += static_cast<uint32_t>(std::abs(int32_t(static_cast<int8_t>(t[i]))));
         if (sum < best) {
             best = sum;
             chosen = f;
@@ -123,10 +129,19 @@ void PutChunk(QByteArray& out, const char* type, const QByteArray& data)
 }
 
 // The PNG of 8-bit samples, its rows filtered and deflated in pieces on every core:
-// one zlib stream of the pieces joined by sync flushes, run-length matching.
-QByteArray EncodePngPieces(const TSampleImage& img, int level)
+// one zlib stream of the pieces joined by sync flushes, run-length matching. Each
+// piece converts its own rows (and the one before) from the raster, so the picture
+// is never held a second time as samples.
+QByteArray EncodePngPieces(const TRG& raster, int32_t bpp, int level)
 {
-    const int32_t w = img.Width, h = img.Height, bpp = img.Channels;
+    const int32_t w = raster.Width(), h = raster.Height();
+    const bool withAlpha = bpp == 4;
+    const auto sampleRow = [&](int32_t y, uint8_t* out) {
+        if (bpp == 1)
+            std::memcpy(out, raster.Row8(y), static_cast<size_t>(w));
+        else
+            RasterRowToSamples(raster, y, withAlpha, out);
+    };
     const size_t rowBytes = size_t(w) * size_t(bpp);
     const int32_t pieces = (h + kRowsPerPiece - 1) / kRowsPerPiece;
     std::vector<std::string> packed(static_cast<size_t>(pieces));
@@ -138,13 +153,20 @@ QByteArray EncodePngPieces(const TSampleImage& img, int level)
         std::array<std::vector<uint8_t>, 5> trial;
         for (auto& t : trial)
             t.resize(rowBytes);
-        std::vector<uint8_t> filtered;
+        std::vector<uint8_t> filtered, prior(rowBytes), row(rowBytes);
         for (int32_t p; (p = next++) < pieces && !failed;) {
             const int32_t y0 = p * kRowsPerPiece, y1 = std::min(h, y0 + kRowsPerPiece);
             filtered.resize(size_t(y1 - y0) * (rowBytes + 1));
-            for (int32_t y = y0; y < y1; ++y)
-                FilterRow(img.Row(y), y > 0 ? img.Row(y - 1) : nullptr, rowBytes, bpp,
-                          filtered.data() + size_t(y - y0) * (rowBytes + 1), trial);
+            if (y0 > 0)
+                sampleRow(y0 - 1, prior.data());
+            else
+                std::fill(prior.begin(), prior.end(), uint8_t(0));
+            for (int32_t y = y0; y < y1; ++y) {
+                sampleRow(y, row.data());
+                FilterRow(row.data(), prior.data(), rowBytes, bpp, filtered.data() + size_t(y - y0) * (rowBytes + 1),
+                          trial);
+                std::swap(prior, row);
+            }
             z_stream z{};
             if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) {
                 failed = true;
@@ -175,17 +197,24 @@ QByteArray EncodePngPieces(const TSampleImage& img, int level)
     if (failed)
         throw PictureError("PNG writer: compression failed");
 
+    // Sized once: the data of a large picture is not grown and copied piece by piece.
+    size_t packedBytes = 0;
+    for (const std::string& piece : packed)
+        packedBytes += piece.size();
     QByteArray idat;
+    idat.reserve(static_cast<qsizetype>(packedBytes + 6));
     idat.append(char(0x78));
     idat.append(char(level >= 6 ? 0x9C : level >= 2 ? 0x5E : 0x01));
     uLong adler = 1;
     for (int32_t p = 0; p < pieces; ++p) {
         idat.append(packed[static_cast<size_t>(p)].data(), static_cast<qsizetype>(packed[static_cast<size_t>(p)].size()));
         adler = adler32_combine(adler, adlers[static_cast<size_t>(p)], static_cast<z_off_t>(lengths[static_cast<size_t>(p)]));
+        std::string().swap(packed[static_cast<size_t>(p)]);  // each piece is let go once it is in place
     }
     PutU32(idat, static_cast<uint32_t>(adler));
 
     QByteArray out("\x89PNG\r\n\x1a\n", 8);
+    out.reserve(idat.size() + 64);
     QByteArray ihdr;
     PutU32(ihdr, static_cast<uint32_t>(w));
     PutU32(ihdr, static_cast<uint32_t>(h));
@@ -205,6 +234,15 @@ QByteArray EncodePng(const TRG& raster, int compression)
     if (raster.Width() <= 0 || raster.Height() <= 0)
         throw PictureError("cannot write an empty raster as PNG");
     const bool grey = raster.Kind() == rgkGrey8;
+    const bool withAlpha = !grey && RasterHasTransparency(raster);
+    const int level = std::clamp(compression, 0, 9);
+    // Up to the default level, run-length matching after the adaptive row filters, on
+    // every core: on map pictures as small as zlib's default matching and many times
+    // faster. Level 0 (stored) and 7 to 9 (the smallest file, zlib's full search) go
+    // through libpng.
+    if (level >= 1 && level <= 6)
+        return EncodePngPieces(raster, grey ? 1 : withAlpha ? 4 : 3, level);
+
     TSampleImage img;
     if (grey) {
         img.Width = raster.Width();
@@ -214,16 +252,8 @@ QByteArray EncodePng(const TRG& raster, int compression)
         for (int32_t y = 0; y < img.Height; ++y)
             std::memcpy(img.Row(y), raster.Row8(y), static_cast<size_t>(img.Width));
     } else {
-        img = RasterToSamples(raster, RasterHasTransparency(raster));
+        img = RasterToSamples(raster, withAlpha);
     }
-
-    const int level = std::clamp(compression, 0, 9);
-    // Up to the default level, run-length matching after the adaptive row filters, on
-    // every core: on map pictures as small as zlib's default matching and many times
-    // faster. Level 0 (stored) and 7 to 9 (the smallest file, zlib's full search) go
-    // through libpng.
-    if (level >= 1 && level <= 6)
-        return EncodePngPieces(img, level);
 
     QByteArray out;
     PngError err;

@@ -3,6 +3,7 @@
 // RGBA and grey pictures that span several pieces, with odd widths.
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -93,5 +94,35 @@ TEST(PngWriter, PiecesDecodeExactlyWithIndependentDecoders)
                     wrongAlpha += uint8_t(ab[ah + qsizetype(y) * 301 + x]) != r.GetAlpha(x, y);
             EXPECT_EQ(wrongAlpha, 0);
         }
+    }
+}
+
+// The writer's bytes are fixed: the same picture gives the same file, byte for byte,
+// however its rows are converted, filtered and shared out among the threads. The
+// digests were taken from the writer that converted the whole picture first and
+// filtered every row on one thread per piece.
+TEST(PngWriter, BytesStayTheSame)
+{
+    struct TCase {
+        const char* Name;
+        int32_t Kind;
+        bool Alpha;
+        int32_t Width;
+        int32_t Level;
+        const char* Digest;
+    } cases[] = {
+        {"rgb", rgkRGB, false, 301, 6, "b7f0398fe833def726dc972189f1083a129228ab72a3301373a536e33d5808ff"},
+        {"rgba", rgkRGB, true, 301, 6, "3983d68d9216b71242ff302cff82eab6e978e10c23113409251bd50760d09790"},
+        {"grey", rgkGrey8, false, 301, 6, "a850853e5f7813ac90d49e8877e747ebee741c68b26d7aeecc2223141bc97e14"},
+        {"rgb level 1", rgkRGB, false, 301, 1, "16e8b2332e8e5ef4ad2c9c56fccce09f11271b0bbd0391cb6adffefd45734fa3"},
+        {"one column", rgkRGB, true, 1, 6, "c640e0e38afa635fef1d9dde073f44f3b5366252d1cdc8ed5c647f323cbce581"},
+        {"two columns", rgkGrey8, false, 2, 3, "7de7c12e066139abafe1d91017946afc6f331a1509de1b4dee8502e2d0e4ece8"},
+    };
+    for (const TCase& c : cases) {
+        TRG r;
+        Pattern(r, c.Width, 203, c.Kind, c.Alpha);
+        const QByteArray png = EncodePng(r, c.Level);
+        EXPECT_EQ(QCryptographicHash::hash(png, QCryptographicHash::Sha256).toHex().toStdString(), c.Digest)
+            << c.Name;
     }
 }

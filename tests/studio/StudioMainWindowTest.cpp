@@ -110,6 +110,9 @@ protected:
 
     void TearDown() override
     {
+        // A set-up that skipped or failed before the program started leaves none.
+        if (!program)
+            return;
         Form().Flow().Modified = false;
         program.reset();
         platform::SetChannelNamespace({});

@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-#include "core/app/Help.h"
+#include "core/services/Help.h"
 #include "core/geodata/GeoData.h"
 #include "core/graphics/MapView.h"
 #include "core/graphics/SymbolArt.h"
@@ -25,7 +25,7 @@
 #include "core/settings/CoordinateConversion.h"
 #include "core/settings/Folders.h"
 #include "core/settings/Localization.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 #include "core/settings/TextFormatting.h"
 #include "editor/MainForm.h"
 #include "editor/MainFormToolBar.h"

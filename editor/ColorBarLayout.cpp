@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 #include "core/settings/TextFormatting.h"
 
 TColorBarSection ColorBarSection(int32_t width, int32_t n, int32_t i)

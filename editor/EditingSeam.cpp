@@ -4,7 +4,7 @@
 #include "core/document/ObjectCommands.h"
 #include "core/graphics/MapView.h"
 #include "core/objects/ObjectList.h"
-#include "core/objects/ObjectListGenEdit.h"
+#include "core/settings/ObjectListGenEdit.h"
 #include "core/objects/PathObject.h"
 #include "core/objects/PathPointObject.h"
 #include "core/objects/ProcessManager.h"

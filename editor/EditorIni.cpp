@@ -6,9 +6,9 @@
 #include <array>
 #include <utility>
 
-#include "core/app/AppServices.h"
-#include "core/app/Messages.h"
-#include "core/app/Web.h"
+#include "core/services/AppServices.h"
+#include "core/services/Messages.h"
+#include "core/services/Web.h"
 #include "core/objects/ProcessManager.h"
 #include "core/settings/Folders.h"
 #include "editor/MainForm.h"

@@ -1,17 +1,18 @@
 #include "editor/EditorProgram.h"
 
-#include "core/app/AppServices.h"
-#include "core/app/ExtractTemplatesForm.h"
+#include "core/services/AppServices.h"
+#include "ui/ExtractTemplatesForm.h"
 #include "core/app/CoreState.h"
-#include "core/app/GeoDataDialogs.h"
-#include "core/app/Help.h"
-#include "core/app/HelpKey.h"
-#include "core/app/HelpTopics.h"
-#include "core/app/HostedInStudio.h"
-#include "core/app/ImportObjectsForm.h"
-#include "core/app/LoadMapWindow.h"
+#include "core/services/GeoDataDialogs.h"
+#include "core/services/Help.h"
+#include "ui/HelpKey.h"
+#include "core/services/HelpTopics.h"
+#include "core/settings/HostedInStudio.h"
+#include "ui/ImportObjectsForm.h"
+#include "ui/LoadMapWindow.h"
 #include "core/app/ProgramStart.h"
-#include "core/settings/LocalizeForm.h"
+#include "ui/ObjectStyleDialogs.h"
+#include "ui/LocalizeForm.h"
 #include "editor/EditorIni.h"
 #include "editor/FileCommands.h"
 #include "editor/MainForm.h"
@@ -27,13 +28,15 @@
 #include "core/settings/Folders.h"
 #include "core/settings/Localization.h"
 #include "platform/CheckBoxPrompts.h"
-#include "platform/DialogPlace.h"
+#include "platform/widgets/QtCheckBoxPrompts.h"
+#include "platform/widgets/DialogPlace.h"
 #include "platform/MessageBoxes.h"
-#include "platform/ProgramChannel.h"
-#include "platform/QtHelpViewer.h"
-#include "platform/QtProgressDisplay.h"
-#include "platform/QtStatusBarProgress.h"
-#include "core/app/ProgressWindow.h"
+#include "platform/widgets/QtMessageBoxes.h"
+#include "platform/widgets/ProgramChannel.h"
+#include "platform/widgets/QtHelpViewer.h"
+#include "platform/widgets/QtProgressDisplay.h"
+#include "platform/widgets/QtStatusBarProgress.h"
+#include "core/services/ProgressWindow.h"
 #include "editor/MainFormStatusBar.h"
 #include "platform/QtTranslations.h"
 
@@ -109,6 +112,7 @@ TEditorProgram::TEditorProgram(const std::string& programFile, const std::vector
                 OpenCommandLineMap(*mainForm_, commandLine.front());
             CloseSplashScreen();
         };
+        hooks.InstallWindows = [] { InstallObjectStyleDialogs(); };
         StartProgram(hooks);
         ListenForStudio();
     } catch (...) {

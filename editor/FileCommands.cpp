@@ -13,7 +13,7 @@
 #include <QStringList>
 #include <QUrl>
 
-#include "core/app/ImportObjectsForm.h"
+#include "ui/ImportObjectsForm.h"
 #include "core/document/MapDocumentFlows.h"
 #include "core/graphics/MapView.h"
 #include "core/mapdraw/FlattenMapImage.h"
@@ -28,8 +28,8 @@
 #include "editor/MainFormToolBar.h"
 #include "editor/PrintMap.h"
 #include "core/app/RecentFiles.h"
-#include "platform/MapViewWidget.h"
-#include "platform/ProgramChannel.h"
+#include "platform/widgets/MapViewWidget.h"
+#include "platform/widgets/ProgramChannel.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "core/settings/CoordinateConversion.h"
 #include "core/settings/MapSettings.h"
 #include "core/settings/MapViewGeometry.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 #include "core/settings/TextFormatting.h"
 #include "editor/CitySearch.h"
 #include "editor/EditingSeam.h"
@@ -39,7 +39,7 @@
 #include "editor/QSStart.h"
 #include "editor/WindowLayout.h"
 #include "editor/ZoomSteps.h"
-#include "platform/MapViewWidget.h"
+#include "platform/widgets/MapViewWidget.h"
 
 TNormalBounds NormalBounds;
 bool PropertyWindowMayShow = true;

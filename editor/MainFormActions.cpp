@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-#include "core/app/Help.h"
-#include "core/app/Web.h"
+#include "core/services/Help.h"
+#include "core/services/Web.h"
 #include "core/document/ObjectCommands.h"
 #include "core/graphics/MapView.h"
 #include "core/graphics/RasterQImage.h"
@@ -20,7 +20,7 @@
 #include "core/settings/MapSettings.h"
 #include "core/settings/MapSize.h"
 #include "core/settings/MapViewGeometry.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 #include "editor/EditingSeam.h"
 #include "editor/MainForm.h"
 #include "editor/FileCommands.h"
@@ -31,8 +31,8 @@
 #include "editor/QSStart.h"
 #include "editor/ZoomSteps.h"
 #include "platform/Clipboard.h"
-#include "platform/MapViewWidget.h"
-#include "platform/ProgramChannel.h"
+#include "platform/widgets/MapViewWidget.h"
+#include "platform/widgets/ProgramChannel.h"
 
 QAction* TOrmelindMainForm::AddAction(const char* name, const char* caption, const QKeySequence& shortcut,
                                       std::function<void()> effect)

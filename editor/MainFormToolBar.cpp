@@ -6,13 +6,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/app/Messages.h"
-#include "core/app/StyleFiles.h"
-#include "core/app/TextStyleDialog.h"
+#include "core/services/Messages.h"
+#include "ui/StyleFiles.h"
+#include "ui/TextStyleDialog.h"
 #include "core/graphics/MapView.h"
 #include "core/graphics/PictureLoader.h"
 #include "core/objects/ObjectList.h"
-#include "core/objects/ObjectListGenEdit.h"
+#include "core/settings/ObjectListGenEdit.h"
 #include "core/objects/PathObject.h"
 #include "core/objects/PathPointObject.h"
 #include "core/objects/PictureObject.h"
@@ -24,7 +24,7 @@
 #include "core/settings/Folders.h"
 #include "core/settings/Localization.h"
 #include "core/settings/MapSettings.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 #include "editor/EditingSeam.h"
 #include "editor/MainForm.h"
 

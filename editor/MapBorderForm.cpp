@@ -13,12 +13,12 @@
 #include <algorithm>
 #include <memory>
 
-#include "core/app/HelpKey.h"
+#include "ui/HelpKey.h"
 #include "core/settings/Localization.h"
 #include "core/settings/TextFormatting.h"
 #include "editor/MapSizeRules.h"
-#include "platform/SpinButton.h"
-#include "platform/DialogPlace.h"
+#include "platform/widgets/SpinButton.h"
+#include "platform/widgets/DialogPlace.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "core/settings/MapProjection.h"
 #include "core/settings/MapScale.h"
 #include "core/settings/NumericHelpers.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // copy back when the drawing fails or is cancelled, and records one step.
 #include <QApplication>
 
-#include "core/app/AppServices.h"
-#include "core/app/Messages.h"
+#include "core/services/AppServices.h"
+#include "core/services/Messages.h"
 #include "core/settings/Localization.h"
 #include "platform/MessageBoxes.h"
 
@@ -26,7 +26,7 @@
 #include "editor/MapProjectionForm.h"
 #include "editor/MapSizeRules.h"
 #include "editor/ObjectProperties.h"
-#include "platform/MapViewWidget.h"
+#include "platform/widgets/MapViewWidget.h"
 
 double ExtractSpanSum(const TMapSettingsRec& s)
 {

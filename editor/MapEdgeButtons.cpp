@@ -16,8 +16,8 @@
 #include "core/settings/NumericHelpers.h"
 #include "editor/WindowLayout.h"
 #include "platform/MapViewSurface.h"
-#include "platform/MapViewWidget.h"
-#include "core/settings/RangeError.h"
+#include "platform/widgets/MapViewWidget.h"
+#include "base/RangeError.h"
 
 TEdgeButtonTable EdgeButtons;
 

@@ -10,16 +10,16 @@
 #include <array>
 #include <cmath>
 
-#include "core/app/HelpKey.h"
+#include "ui/HelpKey.h"
 #include "core/mapdraw/MapCreation.h"
 #include "core/settings/Localization.h"
 #include "core/settings/MapExtract.h"
 #include "core/settings/MapProjection.h"
 #include "core/settings/MapViewGeometry.h"
 #include "platform/BusyCursor.h"
-#include "platform/MapViewWidget.h"
-#include "core/settings/RangeError.h"
-#include "platform/DialogPlace.h"
+#include "platform/widgets/MapViewWidget.h"
+#include "base/RangeError.h"
+#include "platform/widgets/DialogPlace.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 
 #include <memory>
 
-#include "core/app/HelpKey.h"
+#include "ui/HelpKey.h"
 #include "core/settings/MapSize.h"
 #include "editor/MapSizeFrame.h"
 #include "editor/MapSizeRules.h"
 #include "editor/ScreenResolution.h"
-#include "platform/DialogPlace.h"
+#include "platform/widgets/DialogPlace.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "core/settings/MapSettingsRec.h"
 #include "core/settings/MapSize.h"
 #include "editor/ScreenResolution.h"
-#include "platform/SpinButton.h"
+#include "platform/widgets/SpinButton.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "core/settings/MapSettingsRec.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 #include "core/settings/TextFormatting.h"
 
 double ExtractRatio(const TMapSettingsRec& s)

@@ -2,9 +2,9 @@
 
 #include <QApplication>
 
-#include "core/app/ExtractTemplatesForm.h"
+#include "ui/ExtractTemplatesForm.h"
 #include "core/document/MapDocument.h"
-#include "core/settings/LocalizeForm.h"
+#include "ui/LocalizeForm.h"
 
 TMapTemplateServices& MapTemplateServices()
 {

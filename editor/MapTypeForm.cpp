@@ -19,13 +19,13 @@
 
 #include <memory>
 
-#include "core/app/Help.h"
-#include "core/app/HelpKey.h"
-#include "core/app/Messages.h"
-#include "core/app/StyleDialogParts.h"
-#include "core/app/StyleFiles.h"
+#include "core/services/Help.h"
+#include "ui/HelpKey.h"
+#include "core/services/Messages.h"
+#include "ui/StyleDialogParts.h"
+#include "ui/StyleFiles.h"
 #include "core/document/MapDocument.h"
-#include "core/mapdraw/ColorGradients.h"
+#include "core/settings/ColorGradients.h"
 #include "core/mapdraw/MapDrawModule.h"
 #include "core/settings/Folders.h"
 #include "core/settings/Localization.h"
@@ -35,8 +35,8 @@
 #include "editor/MapTemplateServices.h"
 #include "editor/MapTypeFrames.h"
 #include "editor/PlacedControls.h"
-#include "platform/ColorPickCombo.h"
-#include "platform/DialogPlace.h"
+#include "platform/widgets/ColorPickCombo.h"
+#include "platform/widgets/DialogPlace.h"
 
 namespace {
 

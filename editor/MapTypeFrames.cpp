@@ -14,24 +14,24 @@
 #include <cmath>
 #include <memory>
 
-#include "core/app/StyleDialogParts.h"
-#include "core/app/SymbolStyleDialog.h"
-#include "core/app/TextStyleDialog.h"
+#include "ui/StyleDialogParts.h"
+#include "ui/SymbolStyleDialog.h"
+#include "ui/TextStyleDialog.h"
 #include "core/graphics/Canvas.h"
 #include "core/graphics/SymbolRender.h"
 #include "core/graphics/TextArtRender.h"
 #include "core/mapdraw/TownRules.h"
-#include "core/settings/LocalizeForm.h"
+#include "ui/LocalizeForm.h"
 #include "core/settings/Localization.h"
 #include "core/settings/MapSettings.h"
 #include "core/settings/NumericHelpers.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 #include "core/settings/TextFormatting.h"
 #include "editor/PlacedControls.h"
 #include "editor/WindowManagement.h"
-#include "platform/BMSpinEdit.h"
+#include "platform/widgets/BMSpinEdit.h"
 #include "platform/BusyCursor.h"
-#include "platform/ColorPickCombo.h"
+#include "platform/widgets/ColorPickCombo.h"
 
 namespace {
 

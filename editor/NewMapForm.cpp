@@ -11,7 +11,7 @@
 #include <cstring>
 #include <memory>
 
-#include "core/app/HelpKey.h"
+#include "ui/HelpKey.h"
 #include "core/mapdraw/MapCreation.h"
 #include "core/settings/Localization.h"
 #include "core/settings/MapProjection.h"
@@ -20,8 +20,8 @@
 #include "editor/MapSizeRules.h"
 #include "editor/MapTemplateServices.h"
 #include "platform/BusyCursor.h"
-#include "platform/MapViewWidget.h"
-#include "platform/DialogPlace.h"
+#include "platform/widgets/MapViewWidget.h"
+#include "platform/widgets/DialogPlace.h"
 
 namespace {
 

@@ -20,23 +20,23 @@
 
 #include <charconv>
 
-#include "core/app/Help.h"
+#include "core/services/Help.h"
 #include "core/graphics/ColorHelpers.h"
 #include "core/graphics/MapView.h"
-#include "core/graphics/SmoothLabel3D.h"
+#include "ui/SmoothLabel3D.h"
 #include "core/objects/ObjectList.h"
 #include "core/objects/WorkListResult.h"
 #include "core/settings/CoordinateConversion.h"
 #include "core/settings/Folders.h"
 #include "core/settings/Localization.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 #include "core/settings/TextFormatting.h"
 #include "editor/EditingSeam.h"
 #include "editor/MainForm.h"
 #include "editor/MainFormToolBar.h"
-#include "platform/BMSpinEdit.h"
-#include "platform/ColorPickCombo.h"
-#include "platform/MapViewWidget.h"
+#include "platform/widgets/BMSpinEdit.h"
+#include "platform/widgets/ColorPickCombo.h"
+#include "platform/widgets/MapViewWidget.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "core/app/StyleDialogParts.h"
-#include "platform/ColorPickCombo.h"
+#include "ui/StyleDialogParts.h"
+#include "platform/widgets/ColorPickCombo.h"
 
 namespace {
 

@@ -17,17 +17,17 @@
 #include <cmath>
 #include <exception>
 
-#include "core/app/AppServices.h"
-#include "core/app/Help.h"
-#include "core/app/HelpKey.h"
-#include "core/app/Messages.h"
+#include "core/services/AppServices.h"
+#include "core/services/Help.h"
+#include "ui/HelpKey.h"
+#include "core/services/Messages.h"
 #include "core/document/MapDocumentFlows.h"
 #include "core/graphics/MapView.h"
 #include "core/graphics/RasterQImage.h"
 #include "core/settings/Folders.h"
-#include "core/settings/LocalizeForm.h"
+#include "ui/LocalizeForm.h"
 #include "platform/MessageBoxes.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 namespace {
 

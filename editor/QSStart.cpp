@@ -16,7 +16,7 @@
 
 #include "core/document/MapDocumentFlows.h"
 #include "core/graphics/MapView.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 #include "editor/EditingSeam.h"
 #include "editor/FileCommands.h"
 #include "editor/MainForm.h"

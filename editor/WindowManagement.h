@@ -1,9 +1,9 @@
 #pragma once
 // Window services of the editor: the tool-button pictures by name and greying out
 // a whole frame of controls. The main caption and the normal bounds live with the
-// main window (MainForm.h); the message boxes with the core (core/app/Messages.h);
+// main window (MainForm.h); the message boxes with the core (core/services/Messages.h);
 // localising every window with the start-up (core/app/ProgramStart.h,
-// core/settings/LocalizeForm.h).
+// ui/LocalizeForm.h).
 #include <QString>
 #include <QStringList>
 

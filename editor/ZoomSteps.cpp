@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 #include "core/settings/TextFormatting.h"
 
 int32_t ClampZoomPercent(int32_t percent) { return std::clamp(percent, MinZoomPercent, MaxZoomPercent); }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/Messages.h"
+#include "core/services/Messages.h"
 #include "editor/EditorProgram.h"
 #include "editor/ScriptedRun.h"
 #include "platform/MessageBoxes.h"

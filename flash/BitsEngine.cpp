@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/settings/Win1252.h"
+#include "base/Win1252.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 // on a byte boundary. Coordinates are twips (1/20 pixel) in every caller.
 //
 // Every value is checked against the width of its field: a value that does not
-// fit raises RangeError (core/settings/RangeError.h) and the failing write is
+// fit raises RangeError (base/RangeError.h) and the failing write is
 // not done. Reading past the end of the stream raises TSWFFormatError.
 //
 // The engine does not own its stream. Between calls it holds at most 7 pending
@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 #include "flash/ByteStream.h"
 
 // An integer rectangle in the Windows convention.

@@ -1,6 +1,6 @@
 #include "flash/FLVSource.h"
 
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 namespace {
 

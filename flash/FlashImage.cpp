@@ -7,7 +7,7 @@
 
 #include <zlib.h>
 
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 #include "flash/DataTags.h"
 #include "flash/JpegFiles.h"
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "core/graphics/FlashPathLayer.h"
+#include "flash/FlashPathLayer.h"
 #include "flash/FlashImage.h"
 #include "flash/FlashObjects.h"
 

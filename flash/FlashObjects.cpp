@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 #include "flash/FlashImage.h"
 #include "flash/FlashSound.h"
 #include "flash/VideoPlacement.h"

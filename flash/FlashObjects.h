@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "core/graphics/PolyLinePoints.h"
+#include "base/PolyLinePoints.h"
 #include "flash/Actions.h"
 #include "flash/ControlTags.h"
 #include "flash/PlaceTags.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 #include "flash/MPEGAudio.h"
 #include "flash/SoundResample.h"
 

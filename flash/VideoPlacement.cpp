@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 #include "flash/DataTags.h"
 #include "flash/MPEGAudio.h"
 

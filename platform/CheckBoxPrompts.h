@@ -1,14 +1,12 @@
 #pragma once
 // Small modal notices and questions with one check box ("don't show again"),
-// as the tile download shows them. A Qt twin shows a real dialog; a headless
+// as the tile download shows them. A Qt twin (platform/widgets/QtCheckBoxPrompts.h) shows a real dialog; a headless
 // twin records what would have been shown and answers from a script. The texts
 // come translated.
 #include <deque>
 #include <functional>
 #include <string>
 #include <vector>
-
-class QWidget;
 
 struct TCheckBoxPrompt {
     std::string Caption;
@@ -31,16 +29,6 @@ class TCheckBoxPrompts {
 public:
     virtual ~TCheckBoxPrompts() = default;
     virtual TCheckBoxAnswer Ask(const TCheckBoxPrompt& prompt) = 0;
-};
-
-class TQtCheckBoxPrompts : public TCheckBoxPrompts {
-public:
-    // owner: the window the dialogs are centred on (the active window when null)
-    explicit TQtCheckBoxPrompts(QWidget* owner = nullptr) : owner_(owner) {}
-    TCheckBoxAnswer Ask(const TCheckBoxPrompt& prompt) override;
-
-private:
-    QWidget* owner_;
 };
 
 class THeadlessCheckBoxPrompts : public TCheckBoxPrompts {

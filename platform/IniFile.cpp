@@ -1,7 +1,7 @@
 #include "platform/IniFile.h"
 #include "platform/FileWrite.h"
 
-#include "core/settings/Win1252.h"
+#include "base/Win1252.h"
 
 #include <QFile>
 #include <QFileInfo>

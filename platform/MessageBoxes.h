@@ -1,6 +1,7 @@
 #pragma once
 // The modal message boxes of the programs: one service with a Qt twin that shows
-// a real box and a headless twin that records what would have been shown. The
+// a real box (platform/widgets/QtMessageBoxes.h) and a headless twin that records
+// what would have been shown. The
 // texts come translated; the buttons are Qt's standard buttons, which Qt's own
 // translations (InstallQtTranslations) put into the interface language.
 #include <deque>
@@ -22,13 +23,6 @@ public:
     // that cannot ask show the text and answer as if closed.
     virtual TMessageAnswer Ask(TMessageKind kind, const std::string& caption, const std::string& text,
                                TMessageButtons buttons);
-};
-
-class TQtMessageBoxes : public TMessageBoxes {
-public:
-    void Show(TMessageKind kind, const std::string& caption, const std::string& text) override;
-    TMessageAnswer Ask(TMessageKind kind, const std::string& caption, const std::string& text,
-                       TMessageButtons buttons) override;
 };
 
 class THeadlessMessageBoxes : public TMessageBoxes {

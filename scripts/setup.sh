@@ -17,7 +17,7 @@ PACKAGES=(
   hyperfine gmt gmt-gshhg-low ghostscript
   qt6-translations-l10n xvfb xauth xdotool x11-utils
   openssl python3-yaswfp nodejs chromium ffmpeg
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
 )
 
 missing=()

@@ -1,6 +1,6 @@
 #include "studio/AVICodec.h"
 
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 #include "platform/AviCodecTags.h"
 
 #include <QList>

@@ -10,13 +10,13 @@
 #include <exception>
 
 #include "core/document/MapDocument.h"
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 #include "core/settings/Localization.h"
 #include "core/settings/Folders.h"
 #include "studio/AnimationGlobe.h"
 #include "studio/AnimationMapFlash.h"
 #include "studio/AnimationOutputVideo.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 TAnimation::TAnimation(int32_t kind) : Kind(kind) { Position.FrameRate = 50.0; }
 

@@ -1,7 +1,7 @@
 #include "studio/AnimationAction.h"
 
-#include "core/app/AppServices.h"
-#include "core/app/Messages.h"
+#include "core/services/AppServices.h"
+#include "core/services/Messages.h"
 #include "studio/StudioMessages.h"
 
 void TAnimationAction::Assign(const TAnimationAction& other)

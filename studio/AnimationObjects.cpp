@@ -1,8 +1,8 @@
 #include "studio/AnimationObjects.h"
 
 #include "core/objects/PathObject.h"
-#include "core/settings/BinaryStream.h"
-#include "core/settings/RangeError.h"
+#include "platform/BinaryStream.h"
+#include "base/RangeError.h"
 #include "flash/FlashMaker.h"
 #include "studio/Camera.h"
 #include "studio/Chrono.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "core/app/Messages.h"
+#include "core/services/Messages.h"
 #include "core/graphics/GraphicsFlash.h"
 #include "core/settings/Localization.h"
 #include "flash/FlashMaker.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/app/Messages.h"
+#include "core/services/Messages.h"
 #include "core/graphics/PictureFiles.h"
 #include "core/graphics/RasterImage.h"
 #include "core/settings/Localization.h"

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/app/HelpKey.h"
+#include "ui/HelpKey.h"
 #include "studio/DurationChange.h"
 #include "studio/FilmDialogLayout.h"
 #include "studio/SettingsFile.h"

@@ -2,7 +2,7 @@
 
 #include "core/objects/ObjectList.h"
 #include "core/objects/PathObject.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 #include "studio/AnimationLists.h"
 #include "studio/ObjectIdIndex.h"
 #include "studio/VideoTime.h"

@@ -1,6 +1,6 @@
 #include "studio/CodecChooser.h"
 
-#include "core/settings/LocalizeForm.h"
+#include "ui/LocalizeForm.h"
 
 #include <QFile>
 #include <QApplication>
@@ -19,7 +19,7 @@
 #include <thread>
 #include <tuple>
 
-#include "core/app/Messages.h"
+#include "core/services/Messages.h"
 #include "core/settings/Folders.h"
 #include "core/settings/Localization.h"
 #include "platform/AviCodecTags.h"

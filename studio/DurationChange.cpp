@@ -6,7 +6,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "core/app/HelpKey.h"
+#include "ui/HelpKey.h"
 #include "studio/AnimationLists.h"
 
 TDurationChangeForm::TDurationChangeForm(QWidget* parent) : QDialog(parent)

@@ -11,7 +11,7 @@
 #include "core/graphics/PictureFiles.h"
 #include "core/graphics/RasterImage.h"
 #include "core/settings/Localization.h"
-#include "platform/ImageDialogs.h"
+#include "platform/widgets/ImageDialogs.h"
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }

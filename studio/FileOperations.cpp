@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 #include "core/settings/Folders.h"
 #include "core/settings/Localization.h"
 #include "studio/FileDialogs.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 namespace {
 bool Answer(const std::string& chosen, std::string& fileName)

@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-#include "core/app/HelpKey.h"
+#include "ui/HelpKey.h"
 #include "studio/SettingsFile.h"
 #include "studio/SettingsFormat.h"
 #include "studio/VideoTimeEdit.h"

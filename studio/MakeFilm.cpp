@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/app/HelpKey.h"
+#include "ui/HelpKey.h"
 #include "core/document/MapDocumentFlows.h"
 #include "studio/DurationChange.h"
 #include "studio/FilmDialogLayout.h"

@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/app/ProgressWindow.h"
+#include "core/services/ProgressWindow.h"
 #include "studio/AnimationAction.h"
 #include "studio/FilmTarget.h"
-#include "platform/WorkWindows.h"
+#include "platform/widgets/WorkWindows.h"
 
 TMakeFilmProgressForm::TMakeFilmProgressForm(QWidget* owner)
     // Kept above its owner as its transient window, not above every window: a

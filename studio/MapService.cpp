@@ -16,9 +16,9 @@
 #include "core/settings/MapProjection.h"
 #include "core/graphics/MapView.h"
 #include "core/mapdraw/MapCreation.h"
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 #include "studio/FilmRaster.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 TMap::TMap() { InitMapSettings(Setting); }
 

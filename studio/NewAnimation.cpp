@@ -11,7 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/app/Help.h"
+#include "core/services/Help.h"
 #include "core/app/ProgramPicture.h"
 #include "core/settings/Folders.h"
 #include "studio/Animation.h"

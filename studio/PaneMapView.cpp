@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "core/graphics/MapView.h"
-#include "platform/MapViewWidget.h"
+#include "platform/widgets/MapViewWidget.h"
 #include "studio/PaneToolBars.h"
 
 TPaneMapView::TPaneMapView(QWidget* parent)

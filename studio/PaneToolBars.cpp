@@ -7,7 +7,7 @@
 #include <QSlider>
 #include <QToolButton>
 
-#include "platform/SpinButton.h"
+#include "platform/widgets/SpinButton.h"
 #include "studio/StandardBar.h"
 #include "studio/VideoTimeEdit.h"
 

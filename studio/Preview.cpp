@@ -11,14 +11,14 @@
 #include <cmath>
 #include <exception>
 
-#include "core/app/Messages.h"
-#include "core/app/ProgressWindow.h"
+#include "core/services/Messages.h"
+#include "core/services/ProgressWindow.h"
 #include "core/graphics/MapView.h"
 #include "core/settings/Folders.h"
 #include "core/settings/Localization.h"
-#include "platform/MapViewWidget.h"
+#include "platform/widgets/MapViewWidget.h"
 #include "platform/MessagePump.h"
-#include "platform/SpinButton.h"
+#include "platform/widgets/SpinButton.h"
 #include "studio/Animation.h"
 #include "studio/Captions.h"
 #include "studio/PaneMapView.h"

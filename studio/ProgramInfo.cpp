@@ -7,7 +7,7 @@
 #include <QScreen>
 
 #include "core/app/ProgramPicture.h"
-#include "core/settings/LocalizeForm.h"
+#include "ui/LocalizeForm.h"
 #include "core/settings/Localization.h"
 #include "studio/StudioForm.h"
 

@@ -11,17 +11,17 @@
 #include <array>
 #include <utility>
 
-#include "core/app/AppServices.h"
-#include "core/app/Help.h"
-#include "core/app/Messages.h"
+#include "core/services/AppServices.h"
+#include "core/services/Help.h"
+#include "core/services/Messages.h"
 #include "core/app/RecentFiles.h"
 #include "core/objects/ObjectList.h"
 #include "core/settings/Folders.h"
-#include "core/settings/LocalizeForm.h"
+#include "ui/LocalizeForm.h"
 #include "core/settings/Localization.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBoxes.h"
-#include "platform/ProgramChannel.h"
+#include "platform/widgets/ProgramChannel.h"
 #include "studio/Animation.h"
 #include "studio/AnimationFilmTarget.h"
 #include "studio/AnimationSettingsEdit.h"

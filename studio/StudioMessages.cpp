@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "core/app/AppServices.h"
+#include "core/services/AppServices.h"
 #include "core/settings/Localization.h"
 #include "platform/MessageBoxes.h"
 

@@ -1,25 +1,28 @@
 #include "studio/StudioProgram.h"
 
-#include "core/app/AppServices.h"
+#include "core/services/AppServices.h"
 #include "core/app/CoreState.h"
-#include "core/app/GeoDataDialogs.h"
-#include "core/app/Help.h"
-#include "core/app/HelpKey.h"
-#include "core/app/HelpTopics.h"
-#include "core/app/HostedInStudio.h"
-#include "core/app/LoadMapWindow.h"
+#include "core/services/GeoDataDialogs.h"
+#include "core/services/Help.h"
+#include "ui/HelpKey.h"
+#include "core/services/HelpTopics.h"
+#include "core/settings/HostedInStudio.h"
+#include "ui/LoadMapWindow.h"
 #include "core/app/ProgramStart.h"
+#include "ui/ObjectStyleDialogs.h"
 #include "core/mapdraw/Rivers.h"
-#include "core/settings/LocalizeForm.h"
+#include "ui/LocalizeForm.h"
 #include "core/settings/Folders.h"
 #include "core/settings/Localization.h"
 #include "platform/CheckBoxPrompts.h"
+#include "platform/widgets/QtCheckBoxPrompts.h"
 #include "platform/MessageBoxes.h"
-#include "platform/ProgramChannel.h"
-#include "platform/QtHelpViewer.h"
-#include "platform/QtProgressDisplay.h"
+#include "platform/widgets/QtMessageBoxes.h"
+#include "platform/widgets/ProgramChannel.h"
+#include "platform/widgets/QtHelpViewer.h"
+#include "platform/widgets/QtProgressDisplay.h"
 #include "platform/QtTranslations.h"
-#include "platform/DialogPlace.h"
+#include "platform/widgets/DialogPlace.h"
 #include "studio/ProgramInfo.h"
 #include "studio/StudioFiles.h"
 #include "studio/StudioForm.h"
@@ -40,7 +43,9 @@ TStudioProgram::TStudioProgram(const std::string& programFile, const QStringList
         mainForm_->UpdateCaption();
         ShowSplash();
         // HostedInStudio stays set: the core's start-up runs without the editor's steps.
-        StartProgram();
+        TProgramStartHooks hooks;
+        hooks.InstallWindows = [] { InstallObjectStyleDialogs(); };
+        StartProgram(hooks);
         AppServices().Help().SetHelpBook(StudioHelpBook(), HelpFolder);
         SetHelpContents(mainForm_.get());
         mainForm_->StartUp(arguments);

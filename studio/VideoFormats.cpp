@@ -1,6 +1,6 @@
 #include "studio/VideoFormats.h"
 
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 #include <QLocale>
 #include <QString>

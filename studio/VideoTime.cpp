@@ -1,7 +1,7 @@
 #include "studio/VideoTime.h"
 
-#include "core/settings/BinaryStream.h"
-#include "core/settings/RangeError.h"
+#include "platform/BinaryStream.h"
+#include "base/RangeError.h"
 
 #include <algorithm>
 #include <cctype>

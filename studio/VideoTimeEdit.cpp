@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-#include "core/settings/RangeError.h"
-#include "platform/SpinButton.h"
+#include "base/RangeError.h"
+#include "platform/widgets/SpinButton.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "studio/WorkFlowList.h"
 
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 TWorkFlowListALChanged::TWorkFlowListALChanged(const TAnimationList& beforeList,
                                                const TAnimationList& afterList,

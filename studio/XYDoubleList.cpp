@@ -1,7 +1,7 @@
 #include "studio/XYDoubleList.h"
 
-#include "core/settings/BinaryStream.h"
-#include "core/settings/RangeError.h"
+#include "platform/BinaryStream.h"
+#include "base/RangeError.h"
 
 size_t TXYDoubleList::CheckIndex(int32_t index) const
 {

@@ -5,7 +5,7 @@
 #include <exception>
 #include <iostream>
 
-#include "core/app/Messages.h"
+#include "core/services/Messages.h"
 #include "studio/StudioProgram.h"
 #include "platform/RuntimeFolder.h"
 

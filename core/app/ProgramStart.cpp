@@ -1,10 +1,9 @@
 #include "core/app/ProgramStart.h"
 
-#include "core/app/AppServices.h"
-#include "core/app/Help.h"
-#include "core/app/HostedInStudio.h"
-#include "core/app/ObjectStyleDialogs.h"
-#include "core/app/ProgressWindow.h"
+#include "core/services/AppServices.h"
+#include "core/services/Help.h"
+#include "core/settings/HostedInStudio.h"
+#include "core/services/ProgressWindow.h"
 #include "core/geodata/GeoData.h"
 #include "core/graphics/ResourceManager.h"
 #include "core/objects/ObjectList.h"
@@ -28,7 +27,6 @@ void InitProgramBasics()
     LoadCursors();
     MakeFoldersAbsolute();
     LoadLocaleTable();
-    InstallObjectStyleDialogs();
 }
 
 void LocaliseAllForms(const TProgramStartHooks& hooks)
@@ -43,6 +41,8 @@ void LocaliseAllForms(const TProgramStartHooks& hooks)
 void StartProgram(const TProgramStartHooks& hooks)
 {
     InitProgramBasics();
+    if (hooks.InstallWindows)
+        hooks.InstallWindows();
     Run(hooks.PrepareEditorWindows);
     LocaliseAllForms(hooks);
     LoadGlobalGeoData();

@@ -6,6 +6,9 @@
 #include <functional>
 
 struct TProgramStartHooks {
+    // The program's windows the core asks through (the object style dialogs), put in
+    // place first; run inside the studio too. Headless programs pass none.
+    std::function<void()> InstallWindows;
     // Splash window, help file, tool-button pictures and the map-edge buttons.
     std::function<void()> PrepareEditorWindows;
     // The editor's own windows, localised before the core's windows, each with

@@ -7,8 +7,8 @@
 
 #include "core/mapdraw/Layer.h"
 #include "core/mapdraw/MapDrawModule.h"
-#include "core/objects/DocumentVersion.h"
-#include "core/settings/BinaryStream.h"
+#include "core/settings/DocumentVersion.h"
+#include "platform/BinaryStream.h"
 #include "core/settings/Folders.h"
 #include "core/settings/MapSize.h"
 #include "core/settings/MapViewGeometry.h"

@@ -7,14 +7,14 @@
 #include <array>
 #include <exception>
 
-#include "core/app/AppServices.h"
-#include "core/app/Messages.h"
+#include "core/services/AppServices.h"
+#include "core/services/Messages.h"
 #include "core/document/MapDocument.h"
 #include "core/graphics/MapView.h"
 #include "core/graphics/PictureFiles.h"
 #include "core/objects/ObjectList.h"
 #include "core/objects/ProcessManager.h"
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 #include "core/settings/Folders.h"
 #include "core/settings/Localization.h"
 #include "core/settings/MapSettings.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/app/Messages.h"
+#include "core/services/Messages.h"
 #include "core/document/MapDocumentFlows.h"
 #include "core/document/ObjectIdentity.h"
 #include "core/document/WorkbookReader.h"
@@ -20,12 +20,12 @@
 #include "core/graphics/TextArt.h"
 #include "core/mapdraw/GeoSymbols.h"
 #include "core/objects/ProcessManager.h"
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 #include "core/settings/CoordinateConversion.h"
 #include "core/settings/Folders.h"
 #include "core/settings/MapSettings.h"
-#include "core/settings/RangeError.h"
-#include "core/settings/Win1252.h"
+#include "base/RangeError.h"
+#include "base/Win1252.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "core/geodata/GridReduction.h"
 #include "core/geodata/IndexTableFile.h"
 #include "core/geodata/TownTableFiles.h"
-#include "core/geodata/WinkelTables.h"
+#include "core/geodata/WinkelTableFiles.h"
 #include "core/settings/Folders.h"
 #include "core/settings/Localization.h"
 

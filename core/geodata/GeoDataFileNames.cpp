@@ -1,6 +1,6 @@
 #include "core/geodata/GeoDataFileNames.h"
 
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 void MakeOneLevelFileName(std::string_view stem, int32_t n, std::string& name)
 {

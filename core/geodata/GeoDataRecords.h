@@ -7,7 +7,8 @@
 #include <type_traits>
 
 #include "core/settings/GeoBounds.h"
-#include "core/settings/ShortString.h"
+#include "core/settings/VegetationCell.h"
+#include "base/ShortString.h"
 
 // One cell of the world height grid: the height code and a reserved value that
 // is carried through but never read.
@@ -16,12 +17,6 @@ struct TTopoCell {
     int16_t Reserved;
 };
 
-// One cell of the world colour grid: vegetation colour, then satellite colour.
-struct TVegCell {
-    uint8_t VegR, VegG, VegB;
-    uint8_t SatR, SatG, SatB;
-    bool operator==(const TVegCell&) const = default;
-};
 
 struct TLakeIndexRec {
     int32_t Id;        // -1 = empty record

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 template <typename Cell, int32_t Rows, int32_t Cols>
 class TGeoGrid {

@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QString>
 
-#include "core/app/GeoDataDialogs.h"
-#include "core/app/Web.h"
+#include "core/services/GeoDataDialogs.h"
+#include "core/services/Web.h"
 #include "core/graphics/RasterFiles.h"
 #include "core/graphics/RasterImage.h"
 #include "core/objects/ProcessManager.h"

@@ -1,6 +1,6 @@
 #include "core/geodata/GridReduction.h"
 
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 int16_t ReduceHeightCodes3x3(const int16_t (&codes)[9])
 {

@@ -3,7 +3,7 @@
 // wrap grid columns around the date line and clamp rows at the poles.
 #include <cstdint>
 
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 // Inline: the terrain passes call these for every map pixel.
 inline bool IsLandHeight(int16_t code) { return code >= 0 || code < -15000; }

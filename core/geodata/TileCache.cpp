@@ -10,7 +10,7 @@
 #include "core/graphics/RasterFiles.h"
 #include "core/graphics/RasterImage.h"
 #include "core/settings/Localization.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 TLocalTileFiles::TLocalTileFiles(std::string root) : root_(std::move(root))
 {

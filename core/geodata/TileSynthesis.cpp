@@ -7,7 +7,7 @@
 #include "core/geodata/GeoData.h"
 #include "core/geodata/HeightInterpolation.h"
 #include "core/geodata/Tiles.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 namespace {
 

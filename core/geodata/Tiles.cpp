@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/graphics/RasterImage.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 int32_t TileNumber(int32_t a, int32_t b, double rotationLon, double rotationLat, bool& poleFlip)
 {

@@ -2,7 +2,7 @@
 // Computes the two Winkel tripel tables from the projection's own forward and its
 // iterated inverse, so that the table inverse of the drawing loops and the iterated
 // inverse agree. Used by the geodata builder.
-#include "core/geodata/WinkelTables.h"
+#include "core/geodata/WinkelTableFiles.h"
 
 // Tolerance of the iteration behind every table entry, projected degrees (well
 // below the float32 resolution of the stored values).

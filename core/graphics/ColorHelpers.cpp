@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "core/graphics/SystemColors.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 #include <cmath>
 

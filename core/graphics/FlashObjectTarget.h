@@ -6,7 +6,7 @@
 // one (TFlashPathLayerTarget).
 #include <cstdint>
 
-#include "core/graphics/FlashPathLayer.h"
+#include "flash/FlashPathLayer.h"
 
 class TFlashObjectTarget : public TFlashPathLayerTarget {
 public:

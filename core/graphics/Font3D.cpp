@@ -1,6 +1,6 @@
 #include "core/graphics/Font3D.h"
 
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 // The parts' setters: store, and notify when the value differs.
 #define ORMELIND_SETTER(Class, Name, Type, field)                                                  \

@@ -8,8 +8,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "core/settings/BinaryStream.h"
-#include "core/settings/Win1252.h"
+#include "platform/BinaryStream.h"
+#include "base/Win1252.h"
 #include "platform/FileError.h"
 
 std::string HeaderFontName(const std::string& utf8)

@@ -14,7 +14,7 @@
 #include "core/graphics/RasterImage.h"
 #include "core/graphics/RasterResample.h"
 #include "core/graphics/TextLines.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 namespace {
 

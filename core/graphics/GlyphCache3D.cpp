@@ -13,9 +13,9 @@
 #include "core/graphics/FontDiskCache.h"
 #include "core/graphics/GraphicsModule.h"
 #include "core/graphics/TextArt.h"
-#include "core/settings/BinaryStream.h"
-#include "core/settings/RangeError.h"
-#include "core/settings/Win1252.h"
+#include "platform/BinaryStream.h"
+#include "base/RangeError.h"
+#include "base/Win1252.h"
 
 namespace {
 

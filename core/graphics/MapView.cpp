@@ -3,7 +3,7 @@
 #include "core/graphics/CardinalSpline.h"
 #include "core/graphics/RasterImage.h"
 #include "core/graphics/RasterQImage.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 #include <QPainter>
 #include <QPainterPathStroker>

@@ -24,8 +24,8 @@
 
 #include "core/graphics/ColorHelpers.h"
 #include "core/graphics/PictureFiles.h"
-#include "core/graphics/PolyLinePoints.h"
-#include "core/settings/GDIPlusPathList.h"
+#include "base/PolyLinePoints.h"
+#include "core/graphics/GDIPlusPathList.h"
 #include "platform/MapViewSurface.h"
 
 class TRG;

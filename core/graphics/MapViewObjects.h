@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/graphics/MapView.h"
-#include "core/graphics/PolyLinePoints.h"
+#include "base/PolyLinePoints.h"
 
 class TRG;
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/graphics/MetafileRenderer.h"
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 
 namespace {
 

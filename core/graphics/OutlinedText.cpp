@@ -12,7 +12,7 @@
 #include "core/graphics/RasterImage.h"
 #include "core/graphics/RasterResample.h"
 #include "core/graphics/SmoothFontKey.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 namespace {
 

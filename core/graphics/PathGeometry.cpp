@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "core/graphics/CardinalSpline.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <QPointF>
 
 #include "core/graphics/PathStyle.h"
-#include "core/graphics/PolyLinePoints.h"
+#include "base/PolyLinePoints.h"
 
 // Largest distance of the flattened polyline from the curve, in pixels.
 constexpr double PathFlatness = 0.1;

@@ -7,7 +7,7 @@
 #include "core/graphics/PathPen.h"
 #include "core/graphics/RasterBlend.h"
 #include "core/graphics/RasterImage.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 namespace {
 

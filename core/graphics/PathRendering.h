@@ -17,10 +17,10 @@
 #include <QPainterPath>
 
 #include "core/graphics/ColorHelpers.h"
-#include "core/graphics/FlashPathLayer.h"
+#include "flash/FlashPathLayer.h"
 #include "core/graphics/PathGeometry.h"
 #include "core/graphics/PathStyle.h"
-#include "core/graphics/PolyLinePoints.h"
+#include "base/PolyLinePoints.h"
 
 class TRG;
 class TCanvas;

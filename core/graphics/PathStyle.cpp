@@ -8,7 +8,7 @@
 #include "core/graphics/RasterImage.h"
 #include "core/graphics/ResourceManager.h"
 #include "core/graphics/StyleMerge.h"
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 
 void TPath::SetDefaults()
 {

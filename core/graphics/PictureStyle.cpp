@@ -12,8 +12,8 @@
 #include "core/graphics/SmoothPicture.h"
 #include "core/graphics/StyleMerge.h"
 #include "core/graphics/SystemColors.h"
-#include "core/settings/BinaryStream.h"
-#include "core/settings/RangeError.h"
+#include "platform/BinaryStream.h"
+#include "base/RangeError.h"
 
 TBild::TBild() = default;
 TBild::~TBild() = default;

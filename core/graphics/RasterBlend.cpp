@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/graphics/RowBands.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "core/graphics/RasterImage.h"
 #include "core/graphics/RasterQImage.h"
 #include "core/graphics/TiffCodec.h"
-#include "core/settings/BinaryStream.h"
-#include "core/settings/RangeError.h"
+#include "platform/BinaryStream.h"
+#include "base/RangeError.h"
 #include "platform/Clipboard.h"
 
 #include <QDir>

@@ -9,7 +9,7 @@
 #include <QPainter>
 
 #include "core/graphics/RowBands.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/graphics/RasterBlend.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 namespace {
 

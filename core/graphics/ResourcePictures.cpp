@@ -1,5 +1,5 @@
 #include "core/graphics/ResourcePictures.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -3,7 +3,7 @@
 #include "core/graphics/PictureCodec.h"
 #include "core/graphics/PictureFiles.h"
 #include "core/graphics/RasterImage.h"
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,7 +6,7 @@
 #include "core/graphics/Canvas.h"
 #include "core/graphics/FontSubstitution.h"
 #include "core/graphics/TextArt.h"
-#include "core/settings/Win1252.h"
+#include "base/Win1252.h"
 
 bool SameFontKey(const TSmoothFontKey& a, const TSmoothFontKey& b)
 {

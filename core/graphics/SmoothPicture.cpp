@@ -7,7 +7,7 @@
 
 #include "core/graphics/PictureGraphic.h"
 #include "core/graphics/RowBands.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 TFastBMP::TFastBMP(int32_t width, int32_t height)
 {

@@ -14,7 +14,7 @@
 #include "core/graphics/SmoothPicture.h"
 #include "core/graphics/SymbolRender.h"
 #include "core/graphics/SystemColors.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "core/graphics/Canvas.h"
 #include "core/graphics/TextArt.h"
 #include "core/graphics/TextBlock.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 namespace {
 

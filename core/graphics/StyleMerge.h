@@ -27,7 +27,7 @@
 
 #include "core/graphics/Metafile.h"
 #include "core/graphics/RasterImage.h"
-#include "core/settings/ShortString.h"
+#include "base/ShortString.h"
 
 template <class T>
 void MergeStyleField(bool& changed, T& last, T& current, const T& next)

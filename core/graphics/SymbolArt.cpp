@@ -8,8 +8,8 @@
 #include "core/graphics/RasterFiles.h"
 #include "core/graphics/RasterImage.h"
 #include "core/graphics/StyleMerge.h"
-#include "core/settings/BinaryStream.h"
-#include "core/settings/RangeError.h"
+#include "platform/BinaryStream.h"
+#include "base/RangeError.h"
 
 TSymbolPictures::TSymbolPictures() = default;
 TSymbolPictures::TSymbolPictures(TSymbolPictures&&) noexcept = default;

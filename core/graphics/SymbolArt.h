@@ -16,7 +16,7 @@
 
 #include "core/graphics/ColorHelpers.h"
 #include "core/graphics/Metafile.h"
-#include "core/settings/ShortString.h"
+#include "base/ShortString.h"
 
 class BinaryStream;
 class TRG;

@@ -10,7 +10,7 @@
 #include "core/graphics/FontInstalled.h"
 #include "core/graphics/FontSubstitution.h"
 #include "core/graphics/StyleMerge.h"
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 
 void InitTextArt(TTextArtRec& rec)
 {

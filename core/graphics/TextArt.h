@@ -8,7 +8,7 @@
 #include <type_traits>
 
 #include "core/graphics/ColorHelpers.h"
-#include "core/settings/ShortString.h"
+#include "base/ShortString.h"
 
 class BinaryStream;
 class TCanvas;

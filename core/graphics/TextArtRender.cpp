@@ -15,7 +15,7 @@
 #include "core/graphics/SmoothText.h"
 #include "core/graphics/SmoothText3D.h"
 #include "core/graphics/TextLines.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "core/graphics/RasterImage.h"
 #include "core/graphics/TextArtRender.h"
-#include "core/mapdraw/EdgeCoverage.h"
+#include "core/settings/EdgeCoverage.h"
 #include "core/mapdraw/GeneratedObjects.h"
 #include "core/mapdraw/Layer.h"
 #include "core/mapdraw/MapDrawModule.h"
@@ -15,7 +15,7 @@
 #include "core/settings/MapScale.h"
 #include "core/settings/MapSettingsRec.h"
 #include "core/settings/NumericHelpers.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "core/settings/MapProjection.h"
 #include "core/settings/MapSettings.h"
 #include "core/settings/NumericHelpers.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 #include "core/settings/TextFormatting.h"
 
 namespace {

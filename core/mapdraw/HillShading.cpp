@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "core/settings/NumericHelpers.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 
 TSlopeShader::TSlopeShader(double lonDegreesPerPixel, double latDegreesPerPixel)

@@ -6,7 +6,7 @@
 #include "core/mapdraw/GeneratedObjects.h"
 #include "core/mapdraw/LabelRaster.h"
 #include "core/settings/CoordinateConversion.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 int32_t CountOccupiedPixels(int32_t left, int32_t right, int32_t top, int32_t bottom)
 {

@@ -4,7 +4,7 @@
 #include "core/graphics/SymbolArt.h"
 #include "core/graphics/TextArt.h"
 #include "core/mapdraw/MapDrawModule.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "core/mapdraw/Layer.h"
 #include "core/mapdraw/MapDrawModule.h"
 #include "core/mapdraw/TerrainPainter.h"
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 #include "core/settings/MapSettings.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include <memory>
 
 #include "core/graphics/RasterImage.h"
-#include "core/mapdraw/EdgeCoverage.h"
+#include "core/settings/EdgeCoverage.h"
 #include "core/objects/ObjectList.h"
-#include "core/objects/ObjectListGenEdit.h"
+#include "core/settings/ObjectListGenEdit.h"
 #include "core/settings/GeoBounds.h"
 
 class BinaryStream;

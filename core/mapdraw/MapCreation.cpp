@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <exception>
 
-#include "core/app/Messages.h"
-#include "core/app/ProgressWindow.h"
+#include "core/services/Messages.h"
+#include "core/services/ProgressWindow.h"
 #include "core/geodata/GeoDataError.h"
 #include "core/graphics/MapView.h"
 #include "core/graphics/RasterImage.h"
@@ -20,7 +20,7 @@
 #include "core/settings/Folders.h"
 #include "core/settings/MapSettings.h"
 #include "core/settings/MapSize.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 #include "platform/MessagePump.h"
 
 namespace {

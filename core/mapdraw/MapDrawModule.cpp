@@ -9,7 +9,7 @@
 #include "core/settings/CoordinateConversion.h"
 #include "core/settings/MapExtract.h"
 #include "core/settings/MapSettings.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 namespace {
 
@@ -70,6 +70,7 @@ void StartMapDrawModule()
     // Every drawing first moves the rotation centre onto the extract.
     state->normaliser = [](TMapSettingsHolder& s) { NormalizeExtractRotation(s.Rec); };
     SetMapRasterSource([]() -> const TRG& { return TopoLayer().GetMainRaster(); });
+    SetDrawingSettingsSource([]() -> const TMapSettingsHolder& { return DrawingSettings(); });
 }
 
 void StopMapDrawModule()
@@ -77,6 +78,7 @@ void StopMapDrawModule()
     if (!state)
         return;
     SetMapRasterSource(nullptr);
+    SetDrawingSettingsSource(nullptr);
     state->city.reset();
     state->grid.reset();
     state->border.reset();

@@ -4,7 +4,7 @@
 
 #include "core/geodata/GeoData.h"
 #include "core/geodata/GeoDataFileNames.h"
-#include "core/mapdraw/ColorGradients.h"
+#include "core/settings/ColorGradients.h"
 #include "core/mapdraw/Lakes.h"
 #include "core/mapdraw/ShapeRasterizer.h"
 #include "core/mapdraw/VectorShapeReader.h"

@@ -7,8 +7,8 @@
 
 #include "core/graphics/RasterImage.h"
 #include "core/graphics/RasterResample.h"
-#include "core/mapdraw/EdgeCoverage.h"
-#include "core/settings/RangeError.h"
+#include "core/settings/EdgeCoverage.h"
+#include "base/RangeError.h"
 
 namespace {
 

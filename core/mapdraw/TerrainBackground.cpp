@@ -9,7 +9,7 @@
 #include "core/geodata/HeightInterpolation.h"
 #include "core/graphics/RasterImage.h"
 #include "core/graphics/RasterBlend.h"
-#include "core/mapdraw/EdgeCoverage.h"
+#include "core/settings/EdgeCoverage.h"
 #include "core/mapdraw/ElevationBuffer.h"
 #include "core/mapdraw/HillShading.h"
 #include "core/mapdraw/RowBands.h"
@@ -21,7 +21,7 @@
 #include "core/settings/MapProjection.h"
 #include "core/settings/MapScale.h"
 #include "core/settings/NumericHelpers.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 TTerrainLevel ChooseTerrainLevel(double x)
 {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/geodata/HeightInterpolation.h"
-#include "core/mapdraw/ColorGradients.h"
+#include "core/settings/ColorGradients.h"
 #include "core/mapdraw/HillShading.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 uint8_t LandFractionByte(int16_t v)
 {

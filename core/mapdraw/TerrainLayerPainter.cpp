@@ -8,7 +8,7 @@
 #include "core/objects/ProcessManager.h"
 #include "core/settings/Folders.h"
 #include "core/settings/MapSettings.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 namespace {
 

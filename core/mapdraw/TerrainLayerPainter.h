@@ -7,7 +7,7 @@
 
 #include "core/geodata/GeoServer.h"
 #include "core/geodata/TileCache.h"
-#include "core/mapdraw/EdgeCoverage.h"
+#include "core/settings/EdgeCoverage.h"
 #include "core/mapdraw/Layer.h"
 #include "core/mapdraw/TerrainPainter.h"
 

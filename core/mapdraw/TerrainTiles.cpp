@@ -10,7 +10,7 @@
 #include "core/geodata/TileCache.h"
 #include "core/geodata/Tiles.h"
 #include "core/graphics/RasterImage.h"
-#include "core/mapdraw/EdgeCoverage.h"
+#include "core/settings/EdgeCoverage.h"
 #include "core/mapdraw/ElevationBuffer.h"
 #include "core/mapdraw/RowBands.h"
 #include "core/mapdraw/TerrainBackground.h"
@@ -20,7 +20,7 @@
 #include "core/settings/MapProjection.h"
 #include "core/settings/MapScale.h"
 #include "core/settings/NumericHelpers.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 using namespace terrain_pass;
 

@@ -5,7 +5,7 @@
 
 #include "core/geodata/GeoTables.h"
 #include "core/settings/MapSettingsRec.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 int32_t TownClassPopulation(int32_t index)
 {

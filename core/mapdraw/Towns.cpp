@@ -4,8 +4,8 @@
 #include <atomic>
 #include <cmath>
 
-#include "core/app/HostedInStudio.h"
-#include "core/app/Messages.h"
+#include "core/settings/HostedInStudio.h"
+#include "core/services/Messages.h"
 #include "core/geodata/GeoData.h"
 #include "core/graphics/RasterImage.h"
 #include "core/graphics/TextArtRender.h"
@@ -19,7 +19,7 @@
 #include "core/objects/ObjectList.h"
 #include "core/settings/CoordinateConversion.h"
 #include "core/settings/MapSettings.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "core/geodata/GeoFileIO.h"
 #include "core/settings/Folders.h"
 #include "core/settings/MapSettingsRec.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 bool ColorsNeededFor(uint8_t landSource, uint8_t seaSource)
 {

@@ -10,7 +10,7 @@
 
 #include "core/geodata/GeoDataRecords.h"
 #include "core/mapdraw/HillShading.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 constexpr TVegCell WhiteVegetationCell{255, 255, 255, 255, 255, 255};
 

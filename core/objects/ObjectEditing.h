@@ -3,7 +3,7 @@
 // their tests) free of windows:
 //  - TObjectStyleEditor opens the style dialog of a kind on a style. The
 //    program installs the real dialogs at start-up (InstallObjectStyleDialogs,
-//    core/app/ObjectStyleDialogs.h); a test installs its own. Without one,
+//    ui/ObjectStyleDialogs.h); a test installs its own. Without one,
 //    EditDialog opens nothing and reports Cancel.
 //  - TObjectPropertyFrames holds the kind frames of the property window as
 //    plain values. An object shows itself by filling them (ShowProperties);

@@ -14,9 +14,9 @@
 #include "core/objects/PictureObject.h"
 #include "core/objects/SymbolObject.h"
 #include "core/objects/TextObject.h"
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 #include "core/objects/WorkListResult.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 TVectorObject& TObjectList::GetObject(int32_t i) const
 {

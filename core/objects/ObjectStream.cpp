@@ -12,7 +12,7 @@
 #include "core/objects/PictureObject.h"
 #include "core/objects/SymbolObject.h"
 #include "core/objects/TextObject.h"
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 
 void WriteObjectTypeCode(BinaryStream& stream, uint8_t kind)
 {

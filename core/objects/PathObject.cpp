@@ -11,7 +11,7 @@
 #include "core/objects/ObjectEditing.h"
 #include "core/objects/ObjectStream.h"
 #include "core/settings/CoordinateConversion.h"
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 #include "core/settings/Localization.h"
 
 TPathObject::TPathObject(const TRG& bitmap, const TObjectInitRec& init, const TPath& style)

@@ -8,8 +8,8 @@
 #include "core/graphics/RasterImage.h"
 #include "core/objects/ObjectStream.h"
 #include "core/settings/CoordinateConversion.h"
-#include "core/settings/RangeError.h"
-#include "core/settings/BinaryStream.h"
+#include "base/RangeError.h"
+#include "platform/BinaryStream.h"
 
 TPathPointObject::TPathPointObject(const TRG& bitmap, const TObjectInitRec& init, int32_t pathId)
     : TVectorObject(bitmap, init), PathId(pathId)

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/graphics/PolyLinePoints.h"
+#include "base/PolyLinePoints.h"
 #include "core/settings/KooList.h"
 
 // Whether a geographic position lies on the current map, and its pixel there.

@@ -4,8 +4,8 @@
 
 #include "core/objects/ObjectEditing.h"
 #include "core/objects/ObjectStream.h"
-#include "core/settings/BinaryStream.h"
-#include "core/settings/RangeError.h"
+#include "platform/BinaryStream.h"
+#include "base/RangeError.h"
 
 TPictureObject::TPictureObject(const TRG& bitmap, const TObjectInitRec& init, const TBild& style)
     : TVectorObject(bitmap, init), Style(style.Clone())

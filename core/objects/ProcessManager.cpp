@@ -1,6 +1,6 @@
 #include "core/objects/ProcessManager.h"
 
-#include "core/app/HostedInStudio.h"
+#include "core/settings/HostedInStudio.h"
 #include "core/graphics/MapView.h"
 #include "core/objects/ObjectList.h"
 #include "core/objects/PathObject.h"

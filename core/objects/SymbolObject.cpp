@@ -6,7 +6,7 @@
 #include "core/graphics/SymbolRender.h"
 #include "core/objects/ObjectEditing.h"
 #include "core/objects/ObjectStream.h"
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 
 TSymbolObject::TSymbolObject(const TRG& bitmap, const TObjectInitRec& init, TConstSymbolArtRef original,
                              TConstSymbolArtRef current)

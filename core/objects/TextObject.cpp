@@ -4,7 +4,7 @@
 #include "core/graphics/TextArtRender.h"
 #include "core/objects/ObjectEditing.h"
 #include "core/objects/ObjectStream.h"
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 #include "core/settings/TextFormatting.h"
 
 TTextObject::TTextObject(const TRG& bitmap, const TObjectInitRec& init, const TTextArtRec& original,

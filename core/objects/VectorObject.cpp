@@ -8,12 +8,12 @@
 #include "core/graphics/MapViewObjects.h"
 #include "core/graphics/RasterBlend.h"
 #include "core/graphics/RasterFiles.h"
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 #include "core/settings/KooList.h"
 #include "core/settings/Localization.h"
 #include "core/settings/CoordinateConversion.h"
 #include "core/settings/Folders.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 namespace {
 int32_t idCounter = 0;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/graphics/RasterImage.h"
-#include "core/objects/ObjectPosition.h"
-#include "core/settings/ShortString.h"
+#include "core/settings/ObjectPosition.h"
+#include "base/ShortString.h"
 
 class BinaryStream;
 class TFlashObjectTarget;

@@ -4,7 +4,7 @@
 
 #include "core/graphics/MapView.h"
 #include "core/objects/PathObject.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 namespace {
 

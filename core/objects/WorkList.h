@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/objects/ObjectList.h"
-#include "core/objects/ObjectListGenEdit.h"
+#include "core/settings/ObjectListGenEdit.h"
 #include "core/objects/WorkListResult.h"
 #include "core/settings/MapSettings.h"
 

@@ -2,16 +2,16 @@
 
 #include "core/graphics/MapView.h"
 #include "core/graphics/RasterImage.h"
-#include "core/mapdraw/EdgeCoverage.h"
-#include "core/mapdraw/MapDrawModule.h"
-#include "core/objects/ObjectPosition.h"
+#include "core/settings/ObjectPosition.h"
+#include "core/settings/EdgeCoverage.h"
 #include "core/settings/MapExtract.h"
 #include "core/settings/MapProjection.h"
 #include "core/settings/MapScale.h"
 #include "core/settings/MapSettings.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 #include <cmath>
+#include <stdexcept>
 
 TProjectionArgs ProjectionArgsOf(const TMapSettingsRec& s)
 {
@@ -137,11 +137,25 @@ const TRG& MapRaster()
     return mapRasterSource != nullptr ? mapRasterSource() : none;
 }
 
+TDrawingSettingsSource drawingSettingsSource = nullptr;
+
+const TMapSettingsHolder& DrawingSettings()
+{
+    if (drawingSettingsSource == nullptr)
+        throw std::logic_error("map drawing not started");
+    return drawingSettingsSource();
+}
+
 } // namespace
 
 void SetMapRasterSource(TMapRasterSource source)
 {
     mapRasterSource = source;
+}
+
+void SetDrawingSettingsSource(TDrawingSettingsSource source)
+{
+    drawingSettingsSource = source;
 }
 
 TMapPixelCandidates FindMapPixelCandidates(const TGeoBoundsRec& box, double lon, double lat)

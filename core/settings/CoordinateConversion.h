@@ -17,6 +17,7 @@
 #include "core/settings/projections/ProjectionArgs.h"
 
 class TRG;
+struct TMapSettingsHolder;
 class TRGImage;
 struct TMapSettingsRec;
 
@@ -39,6 +40,12 @@ TProjectionArgs ProjectionArgsOf(const TMapSettingsRec& settings);
 // terrain raster have no position.
 using TMapRasterSource = const TRG& (*)();
 void SetMapRasterSource(TMapRasterSource source);
+
+// The settings snapshot of the drawing the map's pixels come from, named and
+// cleared by map drawing in the same way. Placing a point on the map without one
+// raises std::logic_error.
+using TDrawingSettingsSource = const TMapSettingsHolder& (*)();
+void SetDrawingSettingsSource(TDrawingSettingsSource source);
 
 // The pixel of a point on the current map; false when it is not on the map.
 // Of two pixels the second is taken for longitudes >= 0, the first otherwise.

@@ -1,7 +1,7 @@
 #include "core/settings/GenEditListStream.h"
 
-#include "core/settings/BinaryStream.h"
-#include "core/settings/Win1252.h"
+#include "platform/BinaryStream.h"
+#include "base/Win1252.h"
 
 #include <limits>
 

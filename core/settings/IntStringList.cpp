@@ -1,6 +1,6 @@
 #include "core/settings/IntStringList.h"
 
-#include "core/settings/Win1252.h"
+#include "base/Win1252.h"
 
 #include <cmath>
 #include <memory>

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/settings/OwningList.h"
+#include "base/OwningList.h"
 
 struct TIntString {
     int32_t Value = 0;

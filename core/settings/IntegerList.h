@@ -2,7 +2,7 @@
 // A list of integers (view item indexes, town numbers).
 #include <cstdint>
 
-#include "core/settings/OwningList.h"
+#include "base/OwningList.h"
 
 struct TInteger {
     int32_t Value = 0;

@@ -3,8 +3,8 @@
 // path point object that stands for it on the map.
 #include <cstdint>
 
-#include "core/objects/ObjectPosition.h"
-#include "core/settings/OwningList.h"
+#include "core/settings/ObjectPosition.h"
+#include "base/OwningList.h"
 
 class BinaryStream;
 

@@ -2,7 +2,7 @@
 
 #include "core/settings/Folders.h"
 #include "core/settings/TextFormatting.h"
-#include "core/settings/Win1252.h"
+#include "base/Win1252.h"
 
 #include <filesystem>
 #include <fstream>

@@ -7,7 +7,7 @@
 #include "core/settings/MapSettings.h"
 #include "core/settings/MapSize.h"
 #include "core/settings/NumericHelpers.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 namespace {
 

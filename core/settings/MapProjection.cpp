@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/geodata/WinkelTables.h"
+#include "core/settings/projections/WinkelTables.h"
 #include "core/settings/MapScale.h"
 #include "core/settings/MapSettingsRec.h"
 #include "core/settings/NumericHelpers.h"

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "core/mapdraw/ColorGradients.h"
-#include "core/objects/DocumentVersion.h"
+#include "core/settings/ColorGradients.h"
+#include "core/settings/DocumentVersion.h"
 #include "core/settings/Localization.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "core/graphics/ColorHelpers.h"
 #include "core/graphics/SymbolArt.h"
-#include "core/objects/ObjectListGenEdit.h"
+#include "core/settings/ObjectListGenEdit.h"
 #include "core/settings/MapSettingsRec.h"
 
 class BinaryStream;

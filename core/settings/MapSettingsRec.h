@@ -10,7 +10,7 @@
 #include "core/graphics/SymbolArt.h"
 #include "core/graphics/TextArt.h"
 #include "core/settings/GeoBounds.h"
-#include "core/settings/ShortString.h"
+#include "base/ShortString.h"
 
 // One stop of the land or water colour gradient: a band of heights (or depths,
 // as negative numbers) with its colour.

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/app/HostedInStudio.h"
+#include "core/settings/HostedInStudio.h"
 #include "core/settings/MapSettings.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 int32_t AvailableMapWidth(const TMapViewGeometry& view) { return view.ControlWidth - 4; }
 int32_t AvailableMapHeight(const TMapViewGeometry& view) { return view.ControlHeight - 4; }

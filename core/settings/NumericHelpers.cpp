@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 double SafeDivide(double a, double b)
 {

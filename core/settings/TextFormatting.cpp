@@ -9,7 +9,7 @@
 #include "core/settings/Localization.h"
 #include "core/settings/MapExtract.h"
 #include "core/settings/NumericHelpers.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 namespace {
 

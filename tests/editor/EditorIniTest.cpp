@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/app/HostedInStudio.h"
+#include "core/settings/HostedInStudio.h"
 #include "core/objects/ProcessManager.h"
 #include "core/settings/Folders.h"
 #include "core/settings/Localization.h"

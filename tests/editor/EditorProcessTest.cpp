@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/IniFile.h"
-#include "platform/ProgramChannel.h"
+#include "platform/widgets/ProgramChannel.h"
 #include "tests/support/TempProgramFolder.h"
 
 namespace {

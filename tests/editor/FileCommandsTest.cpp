@@ -19,8 +19,8 @@
 
 #include <filesystem>
 
-#include "core/app/AppServices.h"
-#include "core/app/HostedInStudio.h"
+#include "core/services/AppServices.h"
+#include "core/settings/HostedInStudio.h"
 #include "core/document/MapDocumentFlows.h"
 #include "core/graphics/MapView.h"
 #include "core/objects/ObjectList.h"
@@ -35,9 +35,9 @@
 #include "editor/QSStart.h"
 #include "core/app/RecentFiles.h"
 #include "platform/IniFile.h"
-#include "platform/MapViewWidget.h"
+#include "platform/widgets/MapViewWidget.h"
 #include "platform/MessageBoxes.h"
-#include "platform/ProgramChannel.h"
+#include "platform/widgets/ProgramChannel.h"
 #include "tests/support/FailingHandOver.h"
 #include "tests/support/MapStateChecks.h"
 #include "tests/support/TempProgramFolder.h"

@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "core/settings/Folders.h"
-#include "core/settings/LocalizeForm.h"
+#include "ui/LocalizeForm.h"
 #include "core/settings/Localization.h"
 #include "editor/ProgramPictures.h"
 #include "editor/ProgrammInfo.h"

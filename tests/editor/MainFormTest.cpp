@@ -2,7 +2,7 @@
 // then the window itself on a drawn map, driven by real clicks and keys.
 #include <gtest/gtest.h>
 
-#include "core/app/Web.h"
+#include "core/services/Web.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,15 +14,15 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "core/app/HostedInStudio.h"
+#include "core/settings/HostedInStudio.h"
 #include "core/document/MapDocumentFlows.h"
 #include "tests/support/FailingHandOver.h"
 #include "tests/support/MapStateChecks.h"
 #include "tests/support/WindowTextChecks.h"
-#include "core/app/PathStyleDialog.h"
-#include "core/app/PictureStyleDialog.h"
-#include "core/app/SymbolStyleDialog.h"
-#include "core/app/TextStyleDialog.h"
+#include "ui/PathStyleDialog.h"
+#include "ui/PictureStyleDialog.h"
+#include "ui/SymbolStyleDialog.h"
+#include "ui/TextStyleDialog.h"
 #include "core/graphics/PathStyle.h"
 #include "core/graphics/PictureStyle.h"
 #include "core/graphics/MapView.h"
@@ -38,11 +38,11 @@
 #include "editor/CitySearch.h"
 #include "editor/EditingSeam.h"
 #include "editor/ObjectProperties.h"
-#include "core/graphics/SmoothLabel3D.h"
+#include "ui/SmoothLabel3D.h"
 #include "core/objects/SymbolObject.h"
 #include "core/objects/TextObject.h"
 #include "core/settings/TextFormatting.h"
-#include "platform/BMSpinEdit.h"
+#include "platform/widgets/BMSpinEdit.h"
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QSpinBox>
@@ -55,18 +55,18 @@
 #include "editor/MainFormStatusBar.h"
 #include "editor/MainFormToolBar.h"
 #include "editor/ZoomSteps.h"
-#include "platform/MapViewWidget.h"
+#include "platform/widgets/MapViewWidget.h"
 #include "tests/support/TempProgramFolder.h"
-#include "core/app/ProgressWindow.h"
-#include "core/app/AppServices.h"
-#include "core/app/Help.h"
+#include "core/services/ProgressWindow.h"
+#include "core/services/AppServices.h"
+#include "core/services/Help.h"
 #include "editor/FileCommands.h"
 #include "editor/MapSizeFrame.h"
 #include "editor/NewMapForm.h"
 #include "editor/PrintMap.h"
 #include "platform/Clipboard.h"
 #include "platform/MessageBoxes.h"
-#include "platform/QtHelpViewer.h"
+#include "platform/widgets/QtHelpViewer.h"
 #include "tests/support/DialogDriving.h"
 #include <QFile>
 #include <QRadioButton>
@@ -74,7 +74,7 @@
 #include <QWindow>
 #include "core/graphics/RasterQImage.h"
 #include "editor/MapSizeRules.h"
-#include "platform/QtProgressDisplay.h"
+#include "platform/widgets/QtProgressDisplay.h"
 #include <QProgressBar>
 #include <QTimer>
 #include <algorithm>

@@ -19,7 +19,7 @@
 #include "core/settings/MapSettings.h"
 #include "editor/MapBorderForm.h"
 #include "editor/MapBorderMath.h"
-#include "platform/SpinButton.h"
+#include "platform/widgets/SpinButton.h"
 #include "tests/support/CoreFixture.h"
 
 namespace {

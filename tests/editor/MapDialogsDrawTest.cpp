@@ -36,7 +36,7 @@
 #include "editor/MapTypeForm.h"
 #include "editor/MapTypeFrames.h"
 #include "editor/NewMapForm.h"
-#include "platform/SpinButton.h"
+#include "platform/widgets/SpinButton.h"
 #include "tests/support/GeoDataFolders.h"
 #include "tests/support/MapRunFixture.h"
 

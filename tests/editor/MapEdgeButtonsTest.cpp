@@ -246,7 +246,7 @@ TEST_F(EdgeButtonWidgets, CreatedHiddenWithGlyphsPlacedAndShownFromTheSettings)
 #include "core/graphics/MapView.h"
 #include "core/graphics/RasterImage.h"
 #include "editor/MainForm.h"
-#include "platform/MapViewWidget.h"
+#include "platform/widgets/MapViewWidget.h"
 
 namespace {
 

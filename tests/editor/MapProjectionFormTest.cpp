@@ -13,16 +13,16 @@
 #include <functional>
 #include <vector>
 
-#include "core/app/AppServices.h"
-#include "core/app/Help.h"
-#include "core/app/HelpKey.h"
+#include "core/services/AppServices.h"
+#include "core/services/Help.h"
+#include "ui/HelpKey.h"
 #include "core/settings/Folders.h"
-#include "core/settings/LocalizeForm.h"
+#include "ui/LocalizeForm.h"
 #include "core/settings/Localization.h"
 #include "core/settings/MapProjection.h"
 #include "core/settings/MapViewGeometry.h"
 #include "editor/MapProjectionForm.h"
-#include "platform/MapViewWidget.h"
+#include "platform/widgets/MapViewWidget.h"
 #include "tests/support/CoreFixture.h"
 
 namespace {
@@ -262,7 +262,7 @@ TEST_F(ProjectionDialog, HelpContextAndTexts)
 #include <filesystem>
 
 #include "core/geodata/GeoData.h"
-#include "core/geodata/WinkelTables.h"
+#include "core/geodata/WinkelTableFiles.h"
 #include "core/graphics/RasterImage.h"
 #include "core/mapdraw/MapDrawModule.h"
 #include "core/objects/ProcessManager.h"

@@ -20,7 +20,7 @@
 #include "editor/MapSizeFrame.h"
 #include "editor/MapSizeRules.h"
 #include "editor/ScreenResolution.h"
-#include "platform/SpinButton.h"
+#include "platform/widgets/SpinButton.h"
 #include "tests/support/CoreFixture.h"
 
 namespace {

@@ -23,8 +23,8 @@
 #include <cstring>
 #include <functional>
 
-#include "core/app/StyleFiles.h"
-#include "core/mapdraw/ColorGradients.h"
+#include "ui/StyleFiles.h"
+#include "core/settings/ColorGradients.h"
 #include "core/mapdraw/MapDrawModule.h"
 #include "core/mapdraw/TownRules.h"
 #include "core/settings/Folders.h"
@@ -35,8 +35,8 @@
 #include "editor/MapTemplateServices.h"
 #include "editor/MapTypeForm.h"
 #include "editor/MapTypeFrames.h"
-#include "platform/BMSpinEdit.h"
-#include "platform/ColorPickCombo.h"
+#include "platform/widgets/BMSpinEdit.h"
+#include "platform/widgets/ColorPickCombo.h"
 #include "tests/support/CoreFixture.h"
 
 namespace {

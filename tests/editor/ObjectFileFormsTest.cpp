@@ -19,10 +19,10 @@
 #include <memory>
 #include <string>
 
-#include "core/app/AppServices.h"
-#include "core/app/HostedInStudio.h"
-#include "core/app/ImportObjectsForm.h"
-#include "core/app/LoadMapWindow.h"
+#include "core/services/AppServices.h"
+#include "core/settings/HostedInStudio.h"
+#include "ui/ImportObjectsForm.h"
+#include "ui/LoadMapWindow.h"
 #include "core/document/MapDocumentFlows.h"
 #include "core/objects/ObjectList.h"
 #include "core/objects/ProcessManager.h"
@@ -32,7 +32,7 @@
 #include "editor/EditorProgram.h"
 #include "editor/MainForm.h"
 #include "platform/MessageBoxes.h"
-#include "platform/ProgramChannel.h"
+#include "platform/widgets/ProgramChannel.h"
 #include "tests/support/TempProgramFolder.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 #include "core/settings/Folders.h"
-#include "core/app/SmoothButton.h"
+#include "ui/SmoothButton.h"
 
 TEST(SmoothButton, TheGlyphFileReplacesThePictureAndAMissingFileKeepsIt)
 {

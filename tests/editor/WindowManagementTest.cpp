@@ -10,11 +10,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/settings/LocalizeForm.h"
+#include "ui/LocalizeForm.h"
 #include "core/settings/Localization.h"
 #include "editor/WindowLayout.h"
 #include "editor/WindowManagement.h"
-#include "platform/ColorPickCombo.h"
+#include "platform/widgets/ColorPickCombo.h"
 
 TEST(WindowLayout, BarsAndViewFollowTheirCheckMarks)
 {

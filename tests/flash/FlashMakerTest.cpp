@@ -10,7 +10,7 @@
 
 #include "SwfBytes.h"
 #include "SwfCheckTools.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 #include "flash/FlashMaker.h"
 #include "flash/SWFReader.h"
 

@@ -7,7 +7,7 @@
 
 #include "SwfBytes.h"
 #include "SwfCheckTools.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 #include "flash/FlashObjects.h"
 #include "flash/SWFReader.h"
 

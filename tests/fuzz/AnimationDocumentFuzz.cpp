@@ -3,7 +3,7 @@
 #include "core/mapdraw/MapDrawModule.h"
 #include "core/objects/ObjectModule.h"
 #include "core/objects/VectorObject.h"
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 #include "studio/Animation.h"
 #include "studio/AnimationMapFlash.h"
 #include "tests/fuzz/support/FuzzTarget.h"

@@ -1,6 +1,6 @@
 // The bytes a peer sends over the local socket between the editor and the studio:
 // only whole, known frames within the connection's limit may come out.
-#include "platform/ProgramChannel.h"
+#include "platform/widgets/ProgramChannel.h"
 #include "tests/fuzz/support/FuzzTarget.h"
 
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The stream forms at the end of an animation document: the film settings
 // (first byte even) or the animation list (odd), whose values are then read
 // at the film's start, middle and end.
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 #include "studio/AnimationLists.h"
 #include "studio/AnimationSettings.h"
 #include "tests/fuzz/support/FuzzTarget.h"

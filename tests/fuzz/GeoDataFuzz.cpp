@@ -4,7 +4,7 @@
 #include "core/geodata/AscFile.h"
 #include "core/geodata/GeoData.h"
 #include "core/geodata/GeoDataFileNames.h"
-#include "core/geodata/WinkelTables.h"
+#include "core/geodata/WinkelTableFiles.h"
 #include "tests/fuzz/support/FuzzTarget.h"
 
 #include <string_view>

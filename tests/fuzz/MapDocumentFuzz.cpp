@@ -4,7 +4,7 @@
 #include "core/mapdraw/MapDrawModule.h"
 #include "core/objects/ObjectModule.h"
 #include "core/objects/VectorObject.h"
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 #include "tests/fuzz/support/FuzzTarget.h"
 
 #include <exception>

@@ -1,7 +1,7 @@
 // Objects of every kind as documents, undo steps and the clipboard store them;
 // what reads back must write again.
 #include "core/objects/ObjectStream.h"
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 #include "tests/fuzz/support/FuzzTarget.h"
 
 ORMELIND_FUZZ_TARGET(data)

@@ -7,7 +7,7 @@
 
 #include "core/graphics/PathRendering.h"
 #include "core/graphics/RasterImage.h"
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 #include "tests/fuzz/support/FuzzTarget.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "core/graphics/PictureStyle.h"
 #include "core/graphics/RasterImage.h"
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 #include "tests/fuzz/support/FuzzTarget.h"
 
 ORMELIND_FUZZ_TARGET(data)

@@ -1,6 +1,6 @@
 // The stream forms of a document's lists: points (the first byte even) or the
 // user's edits of generated objects (odd).
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 #include "core/settings/GenEditListStream.h"
 #include "core/settings/KooList.h"
 #include "tests/fuzz/support/FuzzTarget.h"

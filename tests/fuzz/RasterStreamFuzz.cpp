@@ -1,7 +1,7 @@
 // A raster in the stream form that documents and symbol styles embed.
 #include "core/graphics/RasterFiles.h"
 #include "core/graphics/RasterImage.h"
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 #include "tests/fuzz/support/FuzzTarget.h"
 
 ORMELIND_FUZZ_TARGET(data)

@@ -2,7 +2,7 @@
 // pictures a symbol style embeds.
 #include "core/graphics/SymbolArt.h"
 #include "core/graphics/TextArt.h"
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 #include "tests/fuzz/support/FuzzTarget.h"
 
 ORMELIND_FUZZ_TARGET(data)

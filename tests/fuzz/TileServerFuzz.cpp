@@ -1,6 +1,6 @@
 // What the tile download reads from outside: the tile index of the data folder
 // and the mirror list a web server sends. The first byte picks the reader.
-#include "core/app/Web.h"
+#include "core/services/Web.h"
 #include "core/geodata/GeoServer.h"
 #include "core/geodata/TileIndexFile.h"
 #include "tests/fuzz/support/FuzzTarget.h"

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "platform/BMSpinEdit.h"
+#include "platform/widgets/BMSpinEdit.h"
 #include "platform/SpinEditText.h"
 
 using namespace spinedit;

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "platform/CheckBoxPrompts.h"
+#include "platform/widgets/QtCheckBoxPrompts.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "platform/FontComboBox.h"
+#include "platform/widgets/FontComboBox.h"
 
 namespace {
 

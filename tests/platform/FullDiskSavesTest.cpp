@@ -12,7 +12,7 @@
 
 #include "core/graphics/PictureFiles.h"
 #include "core/graphics/RasterImage.h"
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 #include "platform/AviFileWriter.h"
 #include "platform/FileWrite.h"
 #include "platform/IniFile.h"

@@ -5,8 +5,9 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "core/app/Messages.h"
+#include "core/services/Messages.h"
 #include "platform/QtTranslations.h"
+#include "platform/widgets/QtMessageBoxes.h"
 #include "tests/support/CoreFixture.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <iostream>
 #include <random>
 
-#include "platform/ProgramChannel.h"
+#include "platform/widgets/ProgramChannel.h"
 
 using namespace platform;
 

@@ -11,15 +11,16 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "core/app/ProgressWindow.h"
+#include "core/services/ProgressWindow.h"
 #include "core/objects/ObjectModule.h"
 #include "core/objects/ProcessManager.h"
-#include "core/app/HostedInStudio.h"
-#include "platform/QtProgressDisplay.h"
-#include "platform/QtStatusBarProgress.h"
+#include "core/settings/HostedInStudio.h"
+#include "platform/widgets/QtProgressDisplay.h"
+#include "platform/widgets/QtStatusBarProgress.h"
 #include "platform/MessageBoxes.h"
-#include "platform/WorkWindows.h"
-#include "platform/DialogPlace.h"
+#include "platform/widgets/QtMessageBoxes.h"
+#include "platform/widgets/WorkWindows.h"
+#include "platform/widgets/DialogPlace.h"
 #include <QVBoxLayout>
 #include "tests/support/DialogDriving.h"
 

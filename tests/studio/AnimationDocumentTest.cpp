@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 #include "studio/Animation.h"
 #include "studio/AnimationOutputVideo.h"
 #include "tests/core/document/DocumentFixture.h"

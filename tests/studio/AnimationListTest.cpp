@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 #include "core/settings/Folders.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 #include "studio/AnimationLists.h"
 #include "studio/Chrono.h"
 #include "studio/VideoTime.h"

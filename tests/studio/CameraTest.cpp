@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 #include "studio/AnimationLists.h"
 #include "studio/AnimationSettings.h"
 #include "studio/Camera.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 #include "studio/Chrono.h"
 #include "studio/VideoTime.h"
 #include "studio/XYDoubleList.h"

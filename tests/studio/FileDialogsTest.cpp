@@ -18,10 +18,10 @@
 #include <functional>
 #include <vector>
 
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 #include "core/settings/Folders.h"
 #include "core/settings/Localization.h"
-#include "platform/ImageDialogs.h"
+#include "platform/widgets/ImageDialogs.h"
 #include "core/graphics/PictureFiles.h"
 #include "core/graphics/RasterImage.h"
 #include "studio/FileDialogs.h"

@@ -17,7 +17,7 @@
 #include <map>
 
 #include "core/document/MapDocument.h"
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 #include "core/settings/Folders.h"
 #include "platform/Places.h"
 #include "studio/AnimationFilmTarget.h"

@@ -19,11 +19,11 @@
 
 #include "AnimationFixtures.h"
 #include "TestOutput.h"
-#include "core/app/ProgressWindow.h"
+#include "core/services/ProgressWindow.h"
 #include "studio/DurationChange.h"
 #include "studio/MakeFilm.h"
 #include "studio/MakeFilmProgress.h"
-#include "platform/WorkWindows.h"
+#include "platform/widgets/WorkWindows.h"
 #include <QWindow>
 #include "studio/SettingsFile.h"
 #include "studio/VideoTimeEdit.h"

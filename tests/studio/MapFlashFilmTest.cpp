@@ -13,7 +13,7 @@
 #include <map>
 #include <vector>
 
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 #include "flash/SWFStream.h"
 #include "studio/AnimationMapFlash.h"
 #include "studio/AnimationOutputFlash.h"

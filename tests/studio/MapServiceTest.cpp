@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "core/geodata/GeoData.h"
-#include "core/geodata/WinkelTables.h"
+#include "core/geodata/WinkelTableFiles.h"
 #include "core/graphics/MapView.h"
 #include "core/mapdraw/Layer.h"
 #include "core/mapdraw/MapCreation.h"

@@ -18,7 +18,7 @@
 #include "core/settings/MapProjection.h"
 #include "core/objects/PathObject.h"
 #include "core/objects/SymbolObject.h"
-#include "platform/MapViewWidget.h"
+#include "platform/widgets/MapViewWidget.h"
 #include "studio/Animation.h"
 #include "studio/ObjectSelection.h"
 #include "studio/PaneMapView.h"

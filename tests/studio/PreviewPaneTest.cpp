@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/graphics/MapView.h"
-#include "platform/MapViewWidget.h"
+#include "platform/widgets/MapViewWidget.h"
 #include "studio/Animation.h"
 #include "studio/PaneMapView.h"
 #include "studio/PaneToolBars.h"

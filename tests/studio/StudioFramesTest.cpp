@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "platform/SpinButton.h"
+#include "platform/widgets/SpinButton.h"
 #include "studio/Captions.h"
 #include "studio/MainFrame.h"
 #include "studio/PaneToolBars.h"

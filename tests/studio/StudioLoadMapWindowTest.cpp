@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "core/app/LoadMapWindow.h"
+#include "ui/LoadMapWindow.h"
 #include "core/settings/Localization.h"
 #include "studio/StudioForm.h"
 #include "studio/StudioProgram.h"

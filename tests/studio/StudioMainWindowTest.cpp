@@ -29,19 +29,19 @@
 #include <filesystem>
 #include <functional>
 
-#include "core/app/AppServices.h"
+#include "core/services/AppServices.h"
 #include "core/app/RecentFiles.h"
 #include "core/document/MapDocument.h"
 #include "core/graphics/MapView.h"
 #include "core/objects/ObjectList.h"
 #include "core/objects/SymbolObject.h"
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 #include "core/settings/Folders.h"
 #include "core/settings/MapSettings.h"
 #include "platform/IniFile.h"
-#include "platform/MapViewWidget.h"
+#include "platform/widgets/MapViewWidget.h"
 #include "platform/MessageBoxes.h"
-#include "platform/ProgramChannel.h"
+#include "platform/widgets/ProgramChannel.h"
 #include "studio/Animation.h"
 #include "studio/AnimationSettingsEdit.h"
 #include "studio/Captions.h"

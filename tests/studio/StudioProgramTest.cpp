@@ -19,10 +19,10 @@ TEST(StudioProgram, TheProgramRunsUntilItIsEndedOrReportsMissingGeodata)
 #include <QElapsedTimer>
 #include <QSignalSpy>
 
-#include "core/app/AppServices.h"
-#include "core/app/Help.h"
+#include "core/services/AppServices.h"
+#include "core/services/Help.h"
 #include "platform/HelpViewer.h"
-#include "platform/ProgramChannel.h"
+#include "platform/widgets/ProgramChannel.h"
 #include "tests/support/TempProgramFolder.h"
 
 TEST(StudioProgram, TheEditorsSaveNotificationAndRaiseReachTheRunningStudio)

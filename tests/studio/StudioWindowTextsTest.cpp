@@ -18,15 +18,15 @@
 #include <cstdio>
 #include <functional>
 
-#include "core/app/AppServices.h"
-#include "core/app/LoadMapWindow.h"
+#include "core/services/AppServices.h"
+#include "ui/LoadMapWindow.h"
 #include "core/document/MapDocument.h"
 #include "core/objects/ObjectList.h"
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 #include "core/settings/Localization.h"
 #include "core/settings/MapSettings.h"
 #include "platform/MessageBoxes.h"
-#include "platform/ProgramChannel.h"
+#include "platform/widgets/ProgramChannel.h"
 #include "studio/AVICodec.h"
 #include "studio/Animation.h"
 #include "studio/AnimationSettingsEdit.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/settings/BinaryStream.h"
-#include "core/settings/RangeError.h"
+#include "platform/BinaryStream.h"
+#include "base/RangeError.h"
 #include "studio/VideoFormats.h"
 #include "studio/VideoTime.h"
 

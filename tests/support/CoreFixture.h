@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "core/app/AppServices.h"
-#include "core/app/HostedInStudio.h"
-#include "core/app/ProgressWindow.h"
+#include "core/services/AppServices.h"
+#include "core/settings/HostedInStudio.h"
+#include "core/services/ProgressWindow.h"
 #include "core/geodata/GeoData.h"
 #include "core/objects/ObjectModule.h"
 #include "core/objects/ProcessManager.h"

@@ -11,10 +11,10 @@
 #include <memory>
 #include <string>
 
-#include "core/app/AppServices.h"
-#include "core/app/HostedInStudio.h"
+#include "core/services/AppServices.h"
+#include "core/settings/HostedInStudio.h"
 #include "core/geodata/GeoData.h"
-#include "core/geodata/WinkelTables.h"
+#include "core/geodata/WinkelTableFiles.h"
 #include "core/mapdraw/MapDrawModule.h"
 #include "core/mapdraw/TerrainLayerPainter.h"
 #include "core/mapdraw/VectorLayers.h"

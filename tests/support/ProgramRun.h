@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "core/app/AppServices.h"
-#include "core/app/HostedInStudio.h"
+#include "core/services/AppServices.h"
+#include "core/settings/HostedInStudio.h"
 #include "core/mapdraw/MapDrawModule.h"
 #include "core/objects/ObjectModule.h"
 #include "core/objects/ProcessManager.h"

@@ -3,7 +3,7 @@
 // layer the path rendering places, in order.
 #include <vector>
 
-#include "core/graphics/FlashPathLayer.h"
+#include "flash/FlashPathLayer.h"
 
 class TRecordedFlashPathLayers : public TFlashPathLayerTarget {
 public:

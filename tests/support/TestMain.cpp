@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/ProgramChannel.h"
+#include "platform/widgets/ProgramChannel.h"
 #include "platform/RuntimeFolder.h"
 
 int main(int argc, char** argv)

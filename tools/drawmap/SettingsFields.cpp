@@ -11,7 +11,7 @@
 
 #include "core/settings/MapExtract.h"
 #include "core/settings/MapSize.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 namespace {
 

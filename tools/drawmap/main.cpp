@@ -18,8 +18,8 @@
 #include <QGuiApplication>
 
 #include "SettingsFields.h"
-#include "core/app/AppServices.h"
-#include "core/app/HostedInStudio.h"
+#include "core/services/AppServices.h"
+#include "core/settings/HostedInStudio.h"
 #include "core/app/ProgramStart.h"
 #include "core/geodata/GeoData.h"
 #include "core/graphics/MapView.h"

@@ -27,8 +27,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/app/AppServices.h"
-#include "core/app/HostedInStudio.h"
+#include "core/services/AppServices.h"
+#include "core/settings/HostedInStudio.h"
 #include "core/app/ProgramStart.h"
 #include "core/document/MapDocument.h"
 #include "core/geodata/GeoData.h"

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 namespace {
 constexpr double kCell = 2.0 / 15.0;

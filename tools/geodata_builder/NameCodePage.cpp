@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "core/settings/Win1252.h"
+#include "base/Win1252.h"
 
 namespace {
 // Letters whose mark is part of the letter (a stroke, a missing dot), so that

@@ -21,7 +21,7 @@
 #include <functional>
 #include <map>
 
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 namespace {
 

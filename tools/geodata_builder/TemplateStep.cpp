@@ -17,7 +17,7 @@
 #include "SourceFile.h"
 #include "core/document/MapDocument.h"
 #include "core/objects/ObjectList.h"
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 #include "core/settings/MapExtract.h"
 #include "core/settings/MapProjection.h"
 #include "core/settings/MapSettings.h"

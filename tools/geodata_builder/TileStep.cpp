@@ -12,7 +12,7 @@
 #include <unordered_map>
 
 #include "core/geodata/Tiles.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 namespace {
 

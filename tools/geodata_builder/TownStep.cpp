@@ -12,8 +12,8 @@
 #include <map>
 #include <stdexcept>
 
-#include "core/settings/RangeError.h"
-#include "core/settings/Win1252.h"
+#include "base/RangeError.h"
+#include "base/Win1252.h"
 
 namespace {
 

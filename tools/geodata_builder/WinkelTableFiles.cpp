@@ -6,7 +6,7 @@
 #include "core/geodata/GeoDataFileNames.h"
 #include "core/geodata/GeoFileIO.h"
 #include "core/geodata/WinkelTableMaker.h"
-#include "core/geodata/WinkelTables.h"
+#include "core/geodata/WinkelTableFiles.h"
 
 void WriteWinkelTables(const std::string& dataFolder)
 {

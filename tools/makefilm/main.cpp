@@ -25,8 +25,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
-#include "core/app/AppServices.h"
-#include "core/app/HostedInStudio.h"
+#include "core/services/AppServices.h"
+#include "core/settings/HostedInStudio.h"
 #include "core/app/ProgramStart.h"
 #include "core/geodata/GeoData.h"
 #include "core/mapdraw/MapDrawModule.h"

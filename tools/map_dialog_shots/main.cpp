@@ -19,7 +19,7 @@
 
 #include "core/graphics/MapView.h"
 #include "core/mapdraw/MapCreation.h"
-#include "core/settings/LocalizeForm.h"
+#include "ui/LocalizeForm.h"
 #include "core/settings/MapSettings.h"
 #include "editor/EditorProgram.h"
 #include "editor/MapBorderForm.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/geodata/WinkelTableMaker.h"
-#include "core/geodata/WinkelTables.h"
+#include "core/geodata/WinkelTableFiles.h"
 #include "core/settings/MapProjection.h"
 
 namespace {

@@ -18,9 +18,9 @@
 #include <cstdio>
 #include <exception>
 
-#include "core/app/AppServices.h"
-#include "core/app/Help.h"
-#include "core/app/ProgressWindow.h"
+#include "core/services/AppServices.h"
+#include "core/services/Help.h"
+#include "core/services/ProgressWindow.h"
 #include "core/graphics/MapView.h"
 #include "core/mapdraw/MapCreation.h"
 #include "core/settings/MapSettings.h"

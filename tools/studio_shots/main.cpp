@@ -22,13 +22,13 @@
 #include <exception>
 #include <functional>
 
-#include "core/app/AppServices.h"
+#include "core/services/AppServices.h"
 #include "core/document/MapDocument.h"
 #include "core/graphics/MapView.h"
 #include "core/graphics/PathStyle.h"
 #include "core/mapdraw/MapCreation.h"
 #include "core/settings/CoordinateConversion.h"
-#include "platform/MapViewWidget.h"
+#include "platform/widgets/MapViewWidget.h"
 #include "studio/ObjectSelection.h"
 #include "studio/PaneMapView.h"
 #include "studio/Preview.h"
@@ -37,7 +37,7 @@
 #include "core/mapdraw/MapCreation.h"
 #include "core/objects/ObjectList.h"
 #include "core/objects/PathObject.h"
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 #include "core/settings/MapSettings.h"
 #include "studio/Animation.h"
 #include "studio/AnimationSettingsEdit.h"

@@ -19,16 +19,16 @@
 #include <exception>
 #include <functional>
 
-#include "core/app/AppServices.h"
+#include "core/services/AppServices.h"
 #include "core/graphics/MapView.h"
 #include "core/mapdraw/MapCreation.h"
 #include "core/settings/MapSettings.h"
 #include "editor/EditorProgram.h"
-#include "core/app/PathSampleCombo.h"
-#include "core/app/PathStyleDialog.h"
-#include "core/app/PictureStyleDialog.h"
-#include "core/app/SymbolStyleDialog.h"
-#include "core/app/TextStyleDialog.h"
+#include "ui/PathSampleCombo.h"
+#include "ui/PathStyleDialog.h"
+#include "ui/PictureStyleDialog.h"
+#include "ui/SymbolStyleDialog.h"
+#include "ui/TextStyleDialog.h"
 #include "core/graphics/Metafile.h"
 #include "core/graphics/PictureLoader.h"
 #include "core/graphics/RasterImage.h"

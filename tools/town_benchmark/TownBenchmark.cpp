@@ -10,8 +10,8 @@
 
 #include <QGuiApplication>
 
-#include "core/app/AppServices.h"
-#include "core/app/HostedInStudio.h"
+#include "core/services/AppServices.h"
+#include "core/settings/HostedInStudio.h"
 #include "core/geodata/GeoData.h"
 #include "core/graphics/RasterImage.h"
 #include "core/mapdraw/LabelRaster.h"

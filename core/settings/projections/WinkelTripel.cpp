@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "core/geodata/WinkelTables.h"
+#include "core/settings/projections/WinkelTables.h"
 #include "core/settings/NumericHelpers.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 namespace winkel_tripel {
 

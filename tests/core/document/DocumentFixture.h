@@ -11,7 +11,7 @@
 #include "core/mapdraw/Layer.h"
 #include "core/mapdraw/MapDrawModule.h"
 #include "core/mapdraw/TerrainLayerPainter.h"
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 #include "core/settings/Folders.h"
 #include "core/settings/MapSettings.h"
 #include "tests/core/objects/SampleObjects.h"

@@ -5,7 +5,7 @@
 #include <QFile>
 
 #include "core/geodata/GeoData.h"
-#include "core/geodata/WinkelTables.h"
+#include "core/geodata/WinkelTableFiles.h"
 #include "core/mapdraw/MapCreation.h"
 #include "core/mapdraw/VectorLayers.h"
 #include "core/objects/ProcessManager.h"

@@ -15,7 +15,7 @@
 #include "core/objects/WorkList.h"
 #include "core/objects/PathObject.h"
 #include "core/objects/PathPointObject.h"
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 #include "core/settings/CoordinateConversion.h"
 #include "core/settings/MapSettings.h"
 #include "platform/Clipboard.h"

@@ -14,11 +14,11 @@
 #include <csignal>
 #include <thread>
 
-#include "core/app/ImportObjectsForm.h"
+#include "ui/ImportObjectsForm.h"
 #include "core/document/ObjectImport.h"
 #include "core/document/WorkbookReader.h"
 #include "core/geodata/GeoData.h"
-#include "core/geodata/WinkelTables.h"
+#include "core/geodata/WinkelTableFiles.h"
 #include "core/graphics/PictureFiles.h"
 #include "core/mapdraw/MapCreation.h"
 #include "core/mapdraw/VectorLayers.h"

@@ -8,7 +8,7 @@
 #include "core/geodata/TownTableFiles.h"
 #include "core/settings/Folders.h"
 #include "core/settings/Localization.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 #include "tests/support/GeoDataFolders.h"
 
 #include <QTemporaryDir>

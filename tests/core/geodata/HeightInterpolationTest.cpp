@@ -1,5 +1,5 @@
 #include "core/geodata/HeightInterpolation.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/geodata/WinkelTables.h"
+#include "core/geodata/WinkelTableFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "core/graphics/ColorHelpers.h"
 #include "core/graphics/RasterImage.h"
 #include "core/graphics/SystemColors.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "core/graphics/MapPictureLookup.h"
-#include "platform/ImageDialogs.h"
+#include "platform/widgets/ImageDialogs.h"
 
 #include <QCheckBox>
 #include <QFile>

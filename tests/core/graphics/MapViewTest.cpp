@@ -1,14 +1,14 @@
 #include "core/graphics/MapView.h"
 #include "core/graphics/MapViewObjects.h"
 #include "core/graphics/RasterImage.h"
-#include "platform/MapViewWidget.h"
+#include "platform/widgets/MapViewWidget.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QScrollBar>
 
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 #include <gtest/gtest.h>
 

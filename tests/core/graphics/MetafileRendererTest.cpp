@@ -2,7 +2,7 @@
 
 #include "core/graphics/PictureGraphic.h"
 #include "core/graphics/SmoothPicture.h"
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 #include "MetafileFixtures.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "core/graphics/RasterImage.h"
 #include "RasterFixtures.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 #include "tests/support/RecordedFlashPathLayers.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "core/graphics/PathStyle.h"
 
 #include "core/graphics/RasterImage.h"
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "core/graphics/RasterFiles.h"
 #include "core/graphics/RasterImage.h"
 #include "core/graphics/SimpleCodecs.h"
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 #include "tests/support/ExternalTools.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "core/graphics/Metafile.h"
 #include "core/graphics/RasterImage.h"
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 #include "MetafileFixtures.h"
 #include "RasterFixtures.h"
 

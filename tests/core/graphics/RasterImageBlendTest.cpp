@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "core/graphics/RasterBlend.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 #include "tests/core/graphics/RasterFixtures.h"
 
 namespace {

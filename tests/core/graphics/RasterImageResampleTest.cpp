@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/graphics/RasterResample.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 #include "tests/core/graphics/RasterFixtures.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <QPainter>
 
 #include "core/graphics/RasterImage.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 #include "tests/core/graphics/RasterFixtures.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "core/graphics/RasterBlend.h"
 #include "core/graphics/RasterImage.h"
 #include "RasterFixtures.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 #include <gtest/gtest.h>
 

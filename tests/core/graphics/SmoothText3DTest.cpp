@@ -3,7 +3,7 @@
 #include "core/graphics/Canvas.h"
 #include "core/graphics/RasterImage.h"
 #include "core/graphics/TextArt.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 #include "tests/support/LiberationFonts.h"
 
 #include <QFontMetrics>

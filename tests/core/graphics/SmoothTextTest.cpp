@@ -4,7 +4,7 @@
 #include "core/graphics/FontDiskCache.h"
 #include "core/graphics/RasterImage.h"
 #include "core/graphics/TextArt.h"
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 #include "tests/support/LiberationFonts.h"
 
 #include <QDir>

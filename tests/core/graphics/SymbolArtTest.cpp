@@ -2,7 +2,7 @@
 
 #include "core/graphics/RasterImage.h"
 #include "RasterFixtures.h"
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 
 #include <QFile>
 #include <QTemporaryDir>

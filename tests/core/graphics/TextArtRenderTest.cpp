@@ -8,7 +8,7 @@
 #include "core/graphics/RenderCaches.h"
 #include "core/graphics/SmoothText.h"
 #include "core/graphics/TextLines.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 #include "tests/support/LiberationFonts.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "core/graphics/FontInstalled.h"
 #include "core/graphics/FontSubstitution.h"
 
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 
 #include <QFont>
 #include <QFontDatabase>

@@ -15,7 +15,7 @@
 #include "core/mapdraw/TerrainPainter.h"
 #include "core/mapdraw/VectorLayerDriver.h"
 #include "core/settings/MapSettings.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 #include "tests/support/CoreFixture.h"
 #include "tests/support/TestObject.h"
 

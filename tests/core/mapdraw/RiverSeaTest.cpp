@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "core/mapdraw/ColorGradients.h"
+#include "core/settings/ColorGradients.h"
 #include "core/mapdraw/Rivers.h"
 #include "core/settings/MapSettingsRec.h"
 

@@ -14,7 +14,7 @@
 #include <numbers>
 
 #include "core/graphics/RasterImage.h"
-#include "core/mapdraw/EdgeCoverage.h"
+#include "core/settings/EdgeCoverage.h"
 #include "core/mapdraw/MapDrawModule.h"
 #include "core/mapdraw/RowBands.h"
 #include "core/mapdraw/ShapeRasterizer.h"
@@ -22,7 +22,7 @@
 #include "core/settings/MapSettingsRec.h"
 #include "core/settings/CoordinateConversion.h"
 #include "core/settings/MapProjection.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 #include "tests/support/CoreFixture.h"
 
 namespace {

@@ -4,16 +4,16 @@
 // error in a band to the caller.
 #include "core/geodata/GeoData.h"
 #include "core/geodata/TileCache.h"
-#include "core/geodata/WinkelTables.h"
+#include "core/geodata/WinkelTableFiles.h"
 #include "core/graphics/RasterBlend.h"
 #include "core/graphics/RasterImage.h"
-#include "core/mapdraw/EdgeCoverage.h"
+#include "core/settings/EdgeCoverage.h"
 #include "core/mapdraw/RowBands.h"
 #include "core/mapdraw/TerrainBackground.h"
 #include "core/mapdraw/VegetationBuffer.h"
 #include "core/settings/MapProjection.h"
 #include "core/settings/MapSettings.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 #include "tests/support/GeoDataFolders.h"
 
 #include <gtest/gtest.h>

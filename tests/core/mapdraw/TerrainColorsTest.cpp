@@ -1,4 +1,4 @@
-#include "core/mapdraw/ColorGradients.h"
+#include "core/settings/ColorGradients.h"
 #include "core/mapdraw/HillShading.h"
 #include "core/mapdraw/TerrainColors.h"
 #include "core/settings/MapSettings.h"

@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "core/app/AppServices.h"
-#include "core/app/HostedInStudio.h"
+#include "core/services/AppServices.h"
+#include "core/settings/HostedInStudio.h"
 #include "core/geodata/GeoData.h"
-#include "core/geodata/WinkelTables.h"
+#include "core/geodata/WinkelTableFiles.h"
 #include "core/graphics/RasterImage.h"
-#include "core/mapdraw/ColorGradients.h"
-#include "core/mapdraw/EdgeCoverage.h"
+#include "core/settings/ColorGradients.h"
+#include "core/settings/EdgeCoverage.h"
 #include "core/mapdraw/Layer.h"
 #include "core/mapdraw/MapCreation.h"
 #include "core/mapdraw/MapDrawModule.h"

@@ -1,14 +1,14 @@
 // The terrain from tiles: a tile file on disk is what a regional map shows, a
 // missing one is synthesised from the world grid, a damaged one is set aside;
 // and the smoothing passes follow the enlargement.
-#include "core/app/Web.h"
+#include "core/services/Web.h"
 #include "core/geodata/GeoData.h"
 #include "core/geodata/GeoServer.h"
 #include "core/geodata/TileCache.h"
 #include "core/geodata/Tiles.h"
 #include "core/graphics/PngCodec.h"
 #include "core/graphics/RasterImage.h"
-#include "core/mapdraw/ColorGradients.h"
+#include "core/settings/ColorGradients.h"
 #include "core/mapdraw/ElevationBuffer.h"
 #include "core/mapdraw/TerrainBackground.h"
 #include "core/mapdraw/TerrainTiles.h"

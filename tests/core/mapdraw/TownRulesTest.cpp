@@ -5,7 +5,7 @@
 #include "core/geodata/GeoTables.h"
 #include "core/mapdraw/TownRules.h"
 #include "core/settings/MapSettings.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 namespace {
 

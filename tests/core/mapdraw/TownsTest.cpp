@@ -13,10 +13,10 @@
 #include <tuple>
 #include <vector>
 
-#include "core/app/AppServices.h"
-#include "core/app/HostedInStudio.h"
+#include "core/services/AppServices.h"
+#include "core/settings/HostedInStudio.h"
 #include "core/geodata/GeoData.h"
-#include "core/geodata/WinkelTables.h"
+#include "core/geodata/WinkelTableFiles.h"
 #include "core/graphics/MapView.h"
 #include "core/graphics/RasterImage.h"
 #include "core/graphics/TextArtRender.h"

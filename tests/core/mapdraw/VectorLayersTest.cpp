@@ -11,10 +11,10 @@
 #include <memory>
 #include <string>
 
-#include "core/app/AppServices.h"
-#include "core/app/HostedInStudio.h"
+#include "core/services/AppServices.h"
+#include "core/settings/HostedInStudio.h"
 #include "core/geodata/GeoData.h"
-#include "core/geodata/WinkelTables.h"
+#include "core/geodata/WinkelTableFiles.h"
 #include "core/graphics/MapView.h"
 #include "core/graphics/RasterImage.h"
 #include "core/mapdraw/Lakes.h"
@@ -37,7 +37,7 @@
 #include "platform/MessageBoxes.h"
 #include "core/mapdraw/LabelRaster.h"
 #include "core/mapdraw/LayerSlotStream.h"
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 #include "core/objects/ObjectList.h"
 #include "core/objects/VectorObject.h"
 #include "tests/support/GeoDataFolders.h"

@@ -1,10 +1,10 @@
-#include "core/objects/ObjectListGenEdit.h"
+#include "core/settings/ObjectListGenEdit.h"
 
 #include "core/objects/ObjectList.h"
 #include "tests/support/TestObject.h"
 
-#include "core/settings/BinaryStream.h"
-#include "core/settings/RangeError.h"
+#include "platform/BinaryStream.h"
+#include "base/RangeError.h"
 
 #include <gtest/gtest.h>
 

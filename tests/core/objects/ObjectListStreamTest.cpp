@@ -4,7 +4,7 @@
 
 #include "core/objects/ObjectList.h"
 #include "core/objects/PathObject.h"
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 #include "tests/core/objects/SampleObjects.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "core/objects/ObjectList.h"
 #include "core/objects/ObjectModule.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 #include "tests/support/TestObject.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "core/objects/PictureObject.h"
 #include "core/objects/SymbolObject.h"
 #include "core/objects/TextObject.h"
-#include "core/settings/BinaryStream.h"
-#include "core/settings/RangeError.h"
+#include "platform/BinaryStream.h"
+#include "base/RangeError.h"
 #include "tests/core/objects/SampleObjects.h"
 
 namespace {

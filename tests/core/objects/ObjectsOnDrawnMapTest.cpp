@@ -11,14 +11,14 @@
 #include <string>
 
 #include "core/geodata/GeoData.h"
-#include "core/geodata/WinkelTables.h"
+#include "core/geodata/WinkelTableFiles.h"
 #include "core/graphics/MapView.h"
 #include "core/graphics/RasterImage.h"
 #include "core/graphics/RasterQImage.h"
 #include "core/mapdraw/GeneratedObjects.h"
 #include "core/mapdraw/MapCreation.h"
 #include "core/objects/ObjectList.h"
-#include "core/objects/ObjectListGenEdit.h"
+#include "core/settings/ObjectListGenEdit.h"
 #include "core/objects/PathObject.h"
 #include "core/objects/TextObject.h"
 #include "core/settings/CoordinateConversion.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/app/HostedInStudio.h"
+#include "core/settings/HostedInStudio.h"
 #include "core/objects/ProcessManager.h"
 
 TEST(ProcessManager, StartsWithOnlyProgressAndInternetAccessSet)

@@ -5,12 +5,12 @@
 
 #include <vector>
 
-#include "core/app/HostedInStudio.h"
+#include "core/settings/HostedInStudio.h"
 #include "core/graphics/MapView.h"
 #include "core/objects/ObjectList.h"
 #include "core/objects/ProcessManager.h"
 #include "core/objects/WorkList.h"
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 #include "core/settings/MapSettings.h"
 #include "tests/core/objects/SampleObjects.h"
 #include "tests/support/CoreFixture.h"

@@ -1,9 +1,9 @@
-#include "core/settings/BinaryStream.h"
-#include "core/settings/GDIPlusPathList.h"
+#include "platform/BinaryStream.h"
+#include "core/graphics/GDIPlusPathList.h"
 #include "core/settings/IntStringList.h"
 #include "core/settings/IntegerList.h"
 #include "core/settings/KooList.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "core/graphics/RasterImage.h"
 #include "core/mapdraw/Layer.h"
 #include "core/mapdraw/MapDrawModule.h"
-#include "core/objects/ObjectPosition.h"
+#include "core/settings/ObjectPosition.h"
 #include "core/settings/MapProjection.h"
 #include "core/settings/MapScale.h"
 #include "core/settings/MapSettings.h"

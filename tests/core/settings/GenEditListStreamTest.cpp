@@ -1,4 +1,4 @@
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 #include "core/settings/GenEditListStream.h"
 
 #include <gtest/gtest.h>

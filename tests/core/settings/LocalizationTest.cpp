@@ -1,6 +1,6 @@
 #include "LocaleFixture.h"
 
-#include "core/settings/Win1252.h"
+#include "base/Win1252.h"
 
 #include <QDir>
 #include <QFile>

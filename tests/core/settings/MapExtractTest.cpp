@@ -8,7 +8,7 @@
 #include "core/settings/MapProjection.h"
 #include "core/settings/MapScale.h"
 #include "core/settings/MapSettings.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <sstream>
 #include <string>
 
-#include "core/geodata/WinkelTables.h"
+#include "core/geodata/WinkelTableFiles.h"
 #include "core/settings/NumericHelpers.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 #include "core/settings/projections/WinkelTripel.h"
 #include "tests/core/settings/WinkelTablesFixture.h"
 

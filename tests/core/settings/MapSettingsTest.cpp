@@ -2,9 +2,9 @@
 
 #include "core/graphics/RasterImage.h"
 #include "tests/core/graphics/RasterFixtures.h"
-#include "core/settings/BinaryStream.h"
+#include "platform/BinaryStream.h"
 #include "core/settings/Localization.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 #include <QFontDatabase>
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/app/HostedInStudio.h"
+#include "core/settings/HostedInStudio.h"
 #include "core/settings/MapSettings.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 
 namespace {
 

@@ -37,7 +37,7 @@ TEST(TabPosition, IsOneBasedAndZeroWithoutTab)
 }
 
 #include "core/settings/MapSettings.h"
-#include "core/settings/RangeError.h"
+#include "base/RangeError.h"
 #include "tests/core/settings/LocaleFixture.h"
 
 namespace {

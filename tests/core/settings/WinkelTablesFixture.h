@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "core/geodata/WinkelTableMaker.h"
-#include "core/geodata/WinkelTables.h"
+#include "core/geodata/WinkelTableFiles.h"
 
 inline void InstallComputedWinkelTables()
 {

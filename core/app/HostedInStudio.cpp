@@ -1,3 +1,0 @@
-#include "core/app/HostedInStudio.h"
-
-bool HostedInStudio = true;

@@ -1,0 +1,3 @@
+#include "core/settings/HostedInStudio.h"
+
+bool HostedInStudio = true;

@@ -12,10 +12,12 @@
 #include "core/services/AppServices.h"
 #include "core/settings/HostedInStudio.h"
 #include "core/mapdraw/MapDrawModule.h"
+#include "core/objects/ObjectEditing.h"
 #include "core/objects/ObjectModule.h"
 #include "core/objects/ProcessManager.h"
 #include "core/settings/Localization.h"
 #include "tests/support/TempProgramFolder.h"
+#include "ui/ObjectStyleDialogs.h"
 
 template <typename TProgram>
 void RunProgramOnce(const char* programName, const char* caption, bool hosted)
@@ -29,6 +31,8 @@ void RunProgramOnce(const char* programName, const char* caption, bool hosted)
         EXPECT_EQ(program.MainForm().windowTitle().toStdString(), caption);
         EXPECT_TRUE(program.MainForm().isVisible());
         EXPECT_FALSE(LocaleTable.empty());
+        // Objects open the program's real style dialogs.
+        EXPECT_NE(dynamic_cast<TObjectStyleDialogs*>(ObjectStyleEditor()), nullptr);
 
         bool loopRan = false;
         QTimer::singleShot(0, [&] {

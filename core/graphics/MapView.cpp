@@ -4,12 +4,14 @@
 #include "core/graphics/RasterImage.h"
 #include "core/graphics/RasterQImage.h"
 #include "base/RangeError.h"
+#include "core/graphics/RowBands.h"
 
 #include <QPainter>
 #include <QPainterPathStroker>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 uint8_t OpacityToTransparency(int32_t opacityPercent)
@@ -564,7 +566,14 @@ void TRGImage::DrawObjectsInto(TRG& target, bool antialias) const
     if (target.Width() <= 0 || target.Height() <= 0 || order_.empty())
         return;
     QImage layer(target.Width(), target.Height(), QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
+    // Transparent (all bits 0) and, like the merging below, in row bands on every
+    // core for a large picture: each band works on rows of its own.
+    const int32_t threads = int64_t(target.Width()) * target.Height() >= (int64_t(1) << 20) ? 0 : 1;
+    uchar* const layerBits = layer.bits();
+    const qsizetype layerStride = layer.bytesPerLine();
+    ForEachRowBand(target.Height(), threads, [&](int32_t y0, int32_t y1) {
+        std::memset(layerBits + qsizetype(y0) * layerStride, 0, size_t(y1 - y0) * size_t(layerStride));
+    });
     {
         QPainter p(&layer);
         DrawObjects(p, QTransform(), antialias);
@@ -572,27 +581,29 @@ void TRGImage::DrawObjectsInto(TRG& target, bool antialias) const
     // The items go over the bitmap exactly where they cover it; pixels they do
     // not touch keep their colour and alpha unchanged.
     const bool hasAlpha = target.HasAlpha();
-    for (int32_t y = 0; y < target.Height(); ++y) {
-        const auto* src = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
-        for (int32_t x = 0; x < target.Width(); ++x) {
-            const int sa = qAlpha(src[x]);
-            if (sa == 0)
-                continue;
-            const TColor dc = target.GetPixelColor(x, y);
-            const double da = hasAlpha ? target.GetAlpha(x, y) / 255.0 : 1.0;
-            const double a = sa / 255.0;
-            const double oa = a + da * (1.0 - a);
-            auto channel = [&](int premul, int dst) {
-                return std::clamp(checked::Round((premul + dst * da * (1.0 - a)) / oa), 0, 255);
-            };
-            const int r = channel(qRed(src[x]), dc & 0xFF);
-            const int g = channel(qGreen(src[x]), (dc >> 8) & 0xFF);
-            const int b = channel(qBlue(src[x]), (dc >> 16) & 0xFF);
-            target.SetPixelColor(x, y, r | (g << 8) | (b << 16));
-            if (hasAlpha)
-                target.SetAlpha(x, y, checked::Round(oa * 255.0));
+    ForEachRowBand(target.Height(), threads, [&](int32_t y0, int32_t y1) {
+        for (int32_t y = y0; y < y1; ++y) {
+            const auto* src = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
+            for (int32_t x = 0; x < target.Width(); ++x) {
+                const int sa = qAlpha(src[x]);
+                if (sa == 0)
+                    continue;
+                const TColor dc = target.GetPixelColor(x, y);
+                const double da = hasAlpha ? target.GetAlpha(x, y) / 255.0 : 1.0;
+                const double a = sa / 255.0;
+                const double oa = a + da * (1.0 - a);
+                auto channel = [&](int premul, int dst) {
+                    return std::clamp(checked::Round((premul + dst * da * (1.0 - a)) / oa), 0, 255);
+                };
+                const int r = channel(qRed(src[x]), dc & 0xFF);
+                const int g = channel(qGreen(src[x]), (dc >> 8) & 0xFF);
+                const int b = channel(qBlue(src[x]), (dc >> 16) & 0xFF);
+                target.SetPixelColor(x, y, r | (g << 8) | (b << 16));
+                if (hasAlpha)
+                    target.SetAlpha(x, y, checked::Round(oa * 255.0));
+            }
         }
-    }
+    });
 }
 
 // --- the surface of the widget ---

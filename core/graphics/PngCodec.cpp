@@ -145,7 +145,7 @@ QByteArray EncodePngPieces(const TRG& raster, int32_t bpp, int level)
     const size_t rowBytes = size_t(w) * size_t(bpp);
     const int32_t pieces = (h + kRowsPerPiece - 1) / kRowsPerPiece;
     std::vector<std::string> packed(static_cast<size_t>(pieces));
-    std::vector<uLong> adlers(static_cast<size_t>(pieces));
+    std::vector<uLong> adlers(static_cast<size_t>(pieces)), crcs(static_cast<size_t>(pieces));
     std::vector<size_t> lengths(static_cast<size_t>(pieces));
     std::atomic<int32_t> next{0};
     std::atomic<bool> failed{false};
@@ -184,6 +184,8 @@ QByteArray EncodePngPieces(const TRG& raster, int32_t bpp, int level)
             out.resize(out.size() - z.avail_out);
             deflateEnd(&z);
             adlers[static_cast<size_t>(p)] = adler32(1, filtered.data(), static_cast<uInt>(filtered.size()));
+            crcs[static_cast<size_t>(p)] =
+                crc32(0, reinterpret_cast<const Bytef*>(out.data()), static_cast<uInt>(out.size()));
             lengths[static_cast<size_t>(p)] = filtered.size();
         }
     };
@@ -197,32 +199,39 @@ QByteArray EncodePngPieces(const TRG& raster, int32_t bpp, int level)
     if (failed)
         throw PictureError("PNG writer: compression failed");
 
-    // Sized once: the data of a large picture is not grown and copied piece by piece.
+    // The pieces go straight into the file's bytes, sized once, and the chunk's
+    // check sum is joined from theirs: the data of a large picture is neither
+    // grown nor copied a second time.
     size_t packedBytes = 0;
     for (const std::string& piece : packed)
         packedBytes += piece.size();
-    QByteArray idat;
-    idat.reserve(static_cast<qsizetype>(packedBytes + 6));
-    idat.append(char(0x78));
-    idat.append(char(level >= 6 ? 0x9C : level >= 2 ? 0x5E : 0x01));
-    uLong adler = 1;
-    for (int32_t p = 0; p < pieces; ++p) {
-        idat.append(packed[static_cast<size_t>(p)].data(), static_cast<qsizetype>(packed[static_cast<size_t>(p)].size()));
-        adler = adler32_combine(adler, adlers[static_cast<size_t>(p)], static_cast<z_off_t>(lengths[static_cast<size_t>(p)]));
-        std::string().swap(packed[static_cast<size_t>(p)]);  // each piece is let go once it is in place
-    }
-    PutU32(idat, static_cast<uint32_t>(adler));
-
-    QByteArray out("\x89PNG\r\n\x1a\n", 8);
-    out.reserve(idat.size() + 64);
     QByteArray ihdr;
     PutU32(ihdr, static_cast<uint32_t>(w));
     PutU32(ihdr, static_cast<uint32_t>(h));
     ihdr.append(char(8));
     ihdr.append(char(bpp == 1 ? 0 : bpp == 4 ? 6 : 2));
     ihdr.append(3, char(0));
+    QByteArray out("\x89PNG\r\n\x1a\n", 8);
+    out.reserve(static_cast<qsizetype>(packedBytes) + 96);
     PutChunk(out, "IHDR", ihdr);
-    PutChunk(out, "IDAT", idat);
+    const char head[2] = {char(0x78), char(level >= 6 ? 0x9C : level >= 2 ? 0x5E : 0x01)};
+    PutU32(out, static_cast<uint32_t>(packedBytes + 6));
+    out.append("IDAT", 4);
+    out.append(head, 2);
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>("IDAT"), 4);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(head), 2);
+    uLong adler = 1;
+    for (int32_t p = 0; p < pieces; ++p) {
+        std::string& piece = packed[static_cast<size_t>(p)];
+        out.append(piece.data(), static_cast<qsizetype>(piece.size()));
+        crc = crc32_combine(crc, crcs[static_cast<size_t>(p)], static_cast<z_off_t>(piece.size()));
+        adler = adler32_combine(adler, adlers[static_cast<size_t>(p)], static_cast<z_off_t>(lengths[static_cast<size_t>(p)]));
+        std::string().swap(piece);  // each piece is let go once it is in place
+    }
+    const qsizetype adlerAt = out.size();
+    PutU32(out, static_cast<uint32_t>(adler));
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(out.constData() + adlerAt), 4);
+    PutU32(out, static_cast<uint32_t>(crc));
     PutChunk(out, "IEND", QByteArray());
     return out;
 }

@@ -98,6 +98,16 @@ TRG::~TRG() = default;
 
 void TRG::Allocate(int32_t width, int32_t height, int32_t kind)
 {
+    AllocatePlane(width, height, kind, true);
+}
+
+void TRG::AllocateForOverwrite(int32_t width, int32_t height, int32_t kind)
+{
+    AllocatePlane(width, height, kind, false);
+}
+
+void TRG::AllocatePlane(int32_t width, int32_t height, int32_t kind, bool clear)
+{
     if (width < 0 || height < 0)
         throw RangeError("range check error: raster size " + std::to_string(width) + " x " +
                          std::to_string(height));
@@ -123,7 +133,7 @@ void TRG::Allocate(int32_t width, int32_t height, int32_t kind)
     bytesPerLine_ = static_cast<int32_t>(rowBytes);
     alpha_.reset();
     hasAlpha_ = false;
-    if (kind == rgkRGB || large) {
+    if (clear && (kind == rgkRGB || large)) {
         ForEachRowBand(height_, large ? 0 : 1, [&](int32_t y0, int32_t y1) {
             for (int32_t y = y0; y < y1; ++y) {
                 // The unused top byte reads as opaque for Qt.
@@ -200,19 +210,39 @@ uint8_t* TRG::EnsureAlpha()
     if (!hasAlpha_) {
         const size_t n = static_cast<size_t>(width_) * static_cast<size_t>(height_);
         alpha_.reset(new uint8_t[n > 0 ? n : 1]);
-        uint8_t* const alpha = alpha_.get();
-        const size_t w = static_cast<size_t>(width_);
-        ForEachRowBand(height_, n >= kLargePlaneBytes ? 0 : 1, [&](int32_t y0, int32_t y1) {
-            std::memset(alpha + size_t(y0) * w, 255, size_t(y1 - y0) * w);
-        });
         hasAlpha_ = true;
+        FillAlpha(255);
     }
     return alpha_.get();
+}
+
+void TRG::FillAlpha(uint8_t value)
+{
+    if (!hasAlpha_) {
+        // A new plane is written once, with the value asked for.
+        const size_t n = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+        alpha_.reset(new uint8_t[n > 0 ? n : 1]);
+        hasAlpha_ = true;
+    }
+    uint8_t* const alpha = alpha_.get();
+    const size_t w = static_cast<size_t>(width_);
+    const bool large = int64_t(w) * height_ >= kLargePlaneBytes;
+    ForEachRowBand(height_, large ? 0 : 1, [&](int32_t y0, int32_t y1) {
+        std::memset(alpha + size_t(y0) * w, value, size_t(y1 - y0) * w);
+    });
 }
 
 uint8_t* TRG::AlphaRow(int32_t y)
 {
     return EnsureAlpha() + static_cast<size_t>(y) * static_cast<size_t>(width_);
+}
+
+uint8_t* TRG::NewAlphaForOverwrite()
+{
+    const size_t n = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+    alpha_.reset(new uint8_t[n > 0 ? n : 1]);
+    hasAlpha_ = true;
+    return alpha_.get();
 }
 
 const uint8_t* TRG::ExistingAlphaRow(int32_t y) const
@@ -231,39 +261,42 @@ void TRG::Fill(TColor colour)
     if (IsEmpty())
         return;
     const TPixel24 p = ColorToPixel(colour);
-    switch (kind_) {
-    case rgkRGB: {
-        const uint32_t word = kOpaque | PackedFromColor(colour);
-        for (int32_t y = 0; y < height_; ++y)
-            std::fill_n(RGBRow(y), width_, word);
-        break;
-    }
-    case rgkGrey8:
-        for (int32_t y = 0; y < height_; ++y)
-            std::memset(Row8(y), GreyOf(p), static_cast<size_t>(width_));
-        break;
-    case rgkGrey16:
-        for (int32_t y = 0; y < height_; ++y)
-            std::fill_n(Row16(y), width_, static_cast<uint16_t>(GreyOf(p) * 257));
-        break;
-    default:
-        // Whole bytes: the padding bits at the row ends are never read.
-        for (int32_t y = 0; y < height_; ++y)
-            std::memset(Row8(y), GreyOf(p) >= 128 ? 0xFF : 0x00, static_cast<size_t>(bytesPerLine_));
-        break;
-    }
+    const bool large = int64_t(bytesPerLine_) * height_ >= kLargePlaneBytes;
+    ForEachRowBand(height_, large ? 0 : 1, [&](int32_t y0, int32_t y1) {
+        switch (kind_) {
+        case rgkRGB: {
+            const uint32_t word = kOpaque | PackedFromColor(colour);
+            for (int32_t y = y0; y < y1; ++y)
+                std::fill_n(RGBRow(y), width_, word);
+            break;
+        }
+        case rgkGrey8:
+            for (int32_t y = y0; y < y1; ++y)
+                std::memset(Row8(y), GreyOf(p), static_cast<size_t>(width_));
+            break;
+        case rgkGrey16:
+            for (int32_t y = y0; y < y1; ++y)
+                std::fill_n(Row16(y), width_, static_cast<uint16_t>(GreyOf(p) * 257));
+            break;
+        default:
+            // Whole bytes: the padding bits at the row ends are never read.
+            for (int32_t y = y0; y < y1; ++y)
+                std::memset(Row8(y), GreyOf(p) >= 128 ? 0xFF : 0x00, static_cast<size_t>(bytesPerLine_));
+            break;
+        }
+    });
 }
 
 void TRG::ClearAlpha()
 {
     if (!IsEmpty())
-        std::memset(AlphaRow(0), 0, static_cast<size_t>(width_) * static_cast<size_t>(height_));
+        FillAlpha(0);
 }
 
 void TRG::SetOpaque()
 {
     if (!IsEmpty())
-        std::memset(AlphaRow(0), 255, static_cast<size_t>(width_) * static_cast<size_t>(height_));
+        FillAlpha(255);
 }
 
 void TRG::Clear(TColor colour, bool transparent)
@@ -444,14 +477,21 @@ void AssignRG(TRG& target, const TRG& source)
         target.Allocate(0, 0, rgkRGB);
         return;
     }
-    target.Allocate(source.Width(), source.Height(), source.Kind());
+    // Every byte of the new plane is copied (row padding too), in row bands on
+    // every core for a large raster.
+    target.AllocateForOverwrite(source.Width(), source.Height(), source.Kind());
     const size_t rowBytes = static_cast<size_t>(source.BytesPerLine());
-    for (int32_t y = 0; y < source.Height(); ++y)
-        std::memcpy(target.Row8(y), source.Row8(y), rowBytes);
-    if (source.HasAlpha() && !source.IsEmpty())
-        std::memcpy(target.AlphaRow(0), source.ExistingAlphaRow(0),
-                    static_cast<size_t>(source.Width()) * static_cast<size_t>(source.Height()));
-    else if (source.HasAlpha())
+    const size_t width = static_cast<size_t>(source.Width());
+    const bool large = int64_t(rowBytes) * source.Height() >= kLargePlaneBytes;
+    const bool alpha = source.HasAlpha() && !source.IsEmpty();
+    uint8_t* const targetAlpha = alpha ? target.NewAlphaForOverwrite() : nullptr;
+    ForEachRowBand(source.Height(), large ? 0 : 1, [&](int32_t y0, int32_t y1) {
+        for (int32_t y = y0; y < y1; ++y)
+            std::memcpy(target.Row8(y), source.Row8(y), rowBytes);
+        if (alpha)
+            std::memcpy(targetAlpha + size_t(y0) * width, source.ExistingAlphaRow(y0), size_t(y1 - y0) * width);
+    });
+    if (source.HasAlpha() && !alpha)
         target.AlphaRow(0);
     if (!target.IsEmpty() && !source.IsEmpty()) {
         target.Canvas().AssignFont(source.Canvas());

@@ -66,6 +66,9 @@ public:
     // Sizes the raster: kind 0..3 as the table above, every pixel black (0), no
     // alpha plane. RangeError for a negative size or another kind.
     void Allocate(int32_t width, int32_t height, int32_t kind);
+    // The same, but the pixels (and the row padding) are left unset: for a caller
+    // that writes every byte of the plane before anything reads it.
+    void AllocateForOverwrite(int32_t width, int32_t height, int32_t kind);
 
     // Exchanges size, kind, colour and alpha with another raster without copying
     // pixels; each keeps its own canvas state (pen, brush, font).
@@ -127,6 +130,9 @@ public:
     uint8_t* AlphaRow(int32_t y);                                    // creates the plane
     const uint8_t* ExistingAlphaRow(int32_t y) const;                // nullptr without a plane
     void DropAlpha();
+    // A new alpha plane whose values are left unset, for a caller that writes all
+    // of them; the old plane, if any, is dropped.
+    uint8_t* NewAlphaForOverwrite();
     uint32_t* RGBRow(int32_t y) { return reinterpret_cast<uint32_t*>(bits_ + std::ptrdiff_t(y) * bytesPerLine_); }
     const uint32_t* RGBRow(int32_t y) const { return reinterpret_cast<const uint32_t*>(bits_ + std::ptrdiff_t(y) * bytesPerLine_); }
     uint8_t* Row8(int32_t y) { return bits_ + std::ptrdiff_t(y) * bytesPerLine_; }
@@ -153,6 +159,10 @@ private:
     QImage Wrap(bool readOnly) const;
     void RebuildSurface();
     uint8_t* EnsureAlpha();
+    void AllocatePlane(int32_t width, int32_t height, int32_t kind, bool clear);
+    // Every alpha value set to value, the plane created when missing; large planes
+    // on every core.
+    void FillAlpha(uint8_t value);
 
     int32_t width_ = 0;
     int32_t height_ = 0;

@@ -1,7 +1,10 @@
 #include "core/mapdraw/LabelRaster.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
+
+#include "core/graphics/RowBands.h"
 
 namespace {
 std::unique_ptr<TLabelRaster> current;
@@ -11,7 +14,12 @@ void TLabelRaster::Allocate(int32_t width, int32_t height)
 {
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
-    cells_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0);
+    // A map's worth of bytes: cleared in row bands on every core, which also
+    // touch the pages first.
+    const size_t w = static_cast<size_t>(width_);
+    cells_ = std::make_unique_for_overwrite<uint8_t[]>(w * static_cast<size_t>(height_));
+    ForEachRowBand(height_, w * static_cast<size_t>(height_) >= (size_t(4) << 20) ? 0 : 1,
+                   [&](int32_t y0, int32_t y1) { std::memset(cells_.get() + size_t(y0) * w, 0, size_t(y1 - y0) * w); });
 }
 
 bool TLabelRaster::Occupied(int32_t x, int32_t y) const
@@ -37,7 +45,7 @@ void TLabelRaster::Occupy(int32_t left, int32_t top, int32_t right, int32_t bott
     right = std::min(right, width_ - 1);
     bottom = std::min(bottom, height_ - 1);
     for (int32_t y = top; y <= bottom; ++y)
-        std::fill_n(cells_.begin() + static_cast<ptrdiff_t>(y) * width_ + left, std::max(0, right - left + 1), 1);
+        std::fill_n(cells_.get() + static_cast<ptrdiff_t>(y) * width_ + left, std::max(0, right - left + 1), 1);
 }
 
 TLabelRaster* LabelRaster() { return current.get(); }

@@ -3,7 +3,7 @@
 // drawn: graticule labels reserve their boxes before the town labels are placed.
 // It exists only during a drawing of the vector layers that needs it.
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 class TLabelRaster {
 public:
@@ -21,7 +21,7 @@ public:
 private:
     int32_t width_ = 0;
     int32_t height_ = 0;
-    std::vector<uint8_t> cells_;
+    std::unique_ptr<uint8_t[]> cells_;
 };
 
 // The label raster of the running drawing; null outside one.

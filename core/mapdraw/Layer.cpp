@@ -65,10 +65,49 @@ void TLayer::BeginDraw(const TRG& mapRaster)
     // drawing commits must find the settings and the valid flag that go with the
     // backed-up raster, not those of some earlier drawing.
     BackupSlotState();
-    AssignRG(RasterOf(BackupSlot), GetRaster());
+    BackupRaster();
     AssignRG(GetRaster(), mapRaster);
     Changed = 1;
     pendingSlot_ = CurrentLayerSlot();
+}
+
+void TLayer::BeginBlankDraw(const TRG& mapRaster)
+{
+    if (mapRaster.Kind() != rgkRGB || mapRaster.IsEmpty()) {
+        BeginDraw(mapRaster);
+        ClearRaster();
+        return;
+    }
+    BackupSlotState();
+    BackupRaster();
+    // What BeginDraw and ClearRaster leave, without copying the map's pixels that
+    // the clearing overwrites: the map's size and canvas font and brush, white,
+    // alpha 0.
+    TRG& raster = GetRaster();
+    raster.AllocateForOverwrite(mapRaster.Width(), mapRaster.Height(), rgkRGB);
+    raster.Canvas().AssignFont(mapRaster.Canvas());
+    raster.Canvas().AssignBrush(mapRaster.Canvas());
+    ClearRaster();
+    Changed = 1;
+    pendingSlot_ = CurrentLayerSlot();
+}
+
+void TLayer::BackupRaster()
+{
+    TRG& backup = RasterOf(BackupSlot);
+    TRG& current = GetRaster();
+    if (&backup == &current)
+        return;
+    // The backup takes over the current planes instead of a copy of them: the
+    // current raster is allocated anew straight after. Its canvas takes the font
+    // and brush as a copy would.
+    backup.Swap(current);
+    if (backup.Kind() < 0) {
+        backup.Allocate(0, 0, rgkRGB);
+    } else if (!backup.IsEmpty()) {
+        backup.Canvas().AssignFont(current.Canvas());
+        backup.Canvas().AssignBrush(current.Canvas());
+    }
 }
 
 void TLayer::ClearRaster()

@@ -33,6 +33,8 @@ public:
     // Drawing protocol.
     void BeginDraw(const TRG& mapRaster);   // backup raster, raster := the map raster
     void ClearRaster();                      // white and fully transparent
+    // BeginDraw, then ClearRaster, without copying the map raster's pixels.
+    void BeginBlankDraw(const TRG& mapRaster);
     TRG& GetRaster();
     void CopyRasterTo(TRG& target);
     void DrawOnto(TRG& mapRaster);
@@ -75,6 +77,8 @@ public:
 protected:
     static int32_t Slot(int32_t slot);
     void BackupSlotState();
+    // The current raster into the backup slot; the current raster is then reallocated.
+    void BackupRaster();
 
     std::array<TRG, LayerSlotCount> Rasters;
     std::array<TObjectList, LayerSlotCount> Objects;

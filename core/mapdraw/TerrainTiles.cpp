@@ -305,8 +305,19 @@ void DrawTerrainFromTiles(const TTerrainDrawing& d, TRG& raster, TRG& mask, int3
     const int32_t xFirst = shading ? -1 : 0, xLast = shading ? w : w - 1;
     const int32_t yFirst = shading ? -1 : 0, yLast = shading ? h : h - 1;
     const size_t rowLength = size_t(xLast - xFirst + 1);
-    std::vector<double> lons(rowLength * size_t(yLast - yFirst + 1)), lats(lons.size()), coverages(lons.size());
+    // The plate carree's positions are a product and a sum per pixel, worked out
+    // again by the sampling pass; every other projection keeps the positions its
+    // inversion found (three values a pixel: 1.2 GB for 10000 x 5000 pixels). They
+    // are left unset here and written by the first pass, each band its own rows,
+    // so the pages are first touched on every core.
+    const bool keepPositions = projection != PlateCarreeProjection;
+    const size_t positionCount = keepPositions ? rowLength * size_t(yLast - yFirst + 1) : 0;
+    std::unique_ptr<double[]> lons = std::make_unique_for_overwrite<double[]>(positionCount);
+    std::unique_ptr<double[]> lats = std::make_unique_for_overwrite<double[]>(positionCount);
+    std::unique_ptr<double[]> coverages = std::make_unique_for_overwrite<double[]>(positionCount);
     auto at = [&](int32_t x, int32_t y) { return size_t(y - yFirst) * rowLength + size_t(x - xFirst); };
+    const auto columnLon = [&](int32_t x) { return s.Extract.LonMin + (x + 0.5) / w * lonSpan; };
+    const auto rowLatOf = [&](int32_t y) { return s.Extract.LatMin + (y + 0.5) / h * latSpan; };
     // The Winkel tripel is iterated where a map shows more than 4 pixels a degree.
     const double weightIn =
         projection == WinkelTripelProjection && (w + h) / NonZero(lonSpan + latSpan) > 4 ? 0.0001 : 1.0;
@@ -333,22 +344,22 @@ void DrawTerrainFromTiles(const TTerrainDrawing& d, TRG& raster, TRG& mask, int3
             TPixelInverse inverse(lonC, latC, lonSpan, latSpan, detail, true, s.RotationLat, projection);
             for (int32_t y = y0; y <= y1 && !stop.load(std::memory_order_relaxed); ++y) {
                 const bool rowInside = y >= 0 && y < h;
-                const double rowLat = s.Extract.LatMin + (y + 0.5) / h * latSpan;
+                const double rowLat = rowLatOf(y);
                 uint8_t* alphaRow = rowInside && coverageToAlpha ? raster.AlphaRow(y) : nullptr;
                 const bool recordRow = coverageTable && TEdgeCoverageTable::HasRow(y);
                 TEdgeCoverageRowRecorder recorder(recordRow ? coverageTable->Row(y) : nullptr);
                 bb.Drawn = true;
                 for (int32_t x = xFirst; x <= xLast; ++x) {
-                    double lon = s.Extract.LonMin + (x + 0.5) / w * lonSpan, lat = rowLat, coverage = 1;
-                    if (projection != PlateCarreeProjection) {
+                    double lon = columnLon(x), lat = rowLat, coverage = 1;
+                    if (keepPositions) {
                         coverage = weightIn;
                         InvertPixel(inverse, lon, lat, coverage);
+                        const size_t k = at(x, y);
+                        lons[k] = lon;
+                        lats[k] = lat;
+                        coverages[k] = coverage;
                     }
                     ExtendVisibleBounds(bb.Bounds, lon, lat);
-                    const size_t k = at(x, y);
-                    lons[k] = lon;
-                    lats[k] = lat;
-                    coverages[k] = coverage;
                     sampler.TilesAt(lon, lat, [&](int32_t res, int32_t a, int32_t b) {
                         need[size_t(res) * size_t(kMosaicRows) * kTileColumns + MosaicIndex(a, b)] = 1;
                     });
@@ -461,10 +472,12 @@ void DrawTerrainFromTiles(const TTerrainDrawing& d, TRG& raster, TRG& mask, int3
                 const bool rowInside = y >= 0 && y < h;
                 uint32_t* row = rowInside ? raster.RGBRow(y) : nullptr;
                 uint8_t* maskRow = rowInside ? mask.Row8(y) : nullptr;
+                const double rowLat = keepPositions ? 0 : rowLatOf(y);
                 for (int32_t x = xFirst; x <= xLast; ++x) {
                     const size_t k = at(x, y);
-                    const double coverage = coverages[k];
-                    const int16_t v = sampler.Sample(lons[k], lats[k], cell);
+                    const double coverage = keepPositions ? coverages[k] : 1;
+                    const int16_t v = keepPositions ? sampler.Sample(lons[k], lats[k], cell)
+                                                    : sampler.Sample(columnLon(x), rowLat, cell);
                     const bool inside = rowInside && x >= 0 && x < w;
                     if (park) {
                         elevation.WriteElevation(x, y, v);
@@ -480,6 +493,9 @@ void DrawTerrainFromTiles(const TTerrainDrawing& d, TRG& raster, TRG& mask, int3
             }
         },
         [&](int32_t y0, int32_t y1, int32_t) { return go = sampleJoin.Rows(y0, y1); });
+    lons.reset();
+    lats.reset();
+    coverages.reset();
     if (!go || !park)
         return;
 

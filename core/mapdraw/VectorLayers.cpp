@@ -52,8 +52,7 @@ void DrawOverlay(TLayer& layer, TOverlayDrawer& drawer, const char* key, TRG& ra
 {
     ReportSection(key, 0);
     if (!valid) {
-        layer.BeginDraw(raster);
-        layer.ClearRaster();
+        layer.BeginBlankDraw(raster);
         layer.BackupObjects();
         layer.ClearObjects();
         drawer.Draw(layer.GetRaster(), layer.GetObjects(), preview);
@@ -114,8 +113,7 @@ void TVectorLayers::DrawVectorLayers(TRG& raster, TRG& mask, TObjectList& genera
         ResetWaterDrawnFlags();
         TWaterLayer& water = WaterLayer();
         if (!water.IsValid()) {
-            water.BeginDraw(raster);
-            water.ClearRaster();
+            water.BeginBlankDraw(raster);
             const TVectorDrawContext c = context(water);
             TLakeChildren index;
             index.Build();
@@ -138,8 +136,7 @@ void TVectorLayers::DrawVectorLayers(TRG& raster, TRG& mask, TObjectList& genera
         ReportSection("steBorders", 0);
         TBorderLayer& borders = BorderLayer();
         if (!borders.IsValid()) {
-            borders.BeginDraw(raster);
-            borders.ClearRaster();
+            borders.BeginBlankDraw(raster);
             DrawBorders(context(borders));
             borders.Commit();
         }

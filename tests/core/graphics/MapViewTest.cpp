@@ -548,3 +548,50 @@ TEST(MapView, MarginsThatCannotFrameTheMapLeaveTheViewAsItWas)
     view.CopyBitmapTo(shown);
     EXPECT_EQ(shown.GetPixelColor(5, 3), clRed);
 }
+
+// A picture large enough to be merged in row bands on every core: items at the
+// top, across the middle and in the last rows come out as on a small picture,
+// over a bitmap with and without alpha, and the pixels they miss keep theirs.
+TEST(MapView, ItemsAreMergedIntoALargePictureInEveryRow)
+{
+    for (const bool withAlpha : {false, true}) {
+        SCOPED_TRACE(withAlpha ? "bitmap with alpha" : "opaque bitmap");
+        const int32_t w = 1100, h = 1000;
+        TRGImage view;
+        auto map = Filled(w, h, TColor(0x336699));
+        if (withAlpha)
+            for (int32_t y = 0; y < h; ++y)
+                std::fill_n(map->AlphaRow(y), w, uint8_t(100));
+        view.ShowRG(*map);
+        AddBitmapObject(view, *Filled(3, h, TColor(0x0080FF)), 10, 0, 1, 50, false, false);  // every row, half opaque
+        AddBitmapObject(view, *Filled(5, 4, clRed), 0, 0, 1, 100, false, false);
+        AddBitmapObject(view, *Filled(5, 4, TColor(0x00FF00)), w - 5, h - 4, 1, 100, false, false);
+        TRG target;
+        view.CopyBitmapTo(target);
+        view.DrawObjectsInto(target, false);
+        // Half of (255, 128, 0) over (0x99, 0x66, 0x33): over an opaque bitmap and
+        // over one of alpha 100.
+        const TColor half = withAlpha ? TColor(226 | 121 << 8 | 14 << 16) : TColor(204 | 115 << 8 | 26 << 16);
+        const uint8_t halfAlpha = withAlpha ? 177 : 255;
+        int32_t wrong = 0;
+        for (int32_t y = 0; y < h; ++y) {
+            for (int32_t x = 9; x <= 13; ++x) {
+                const bool covered = x >= 10 && x <= 12 && !(y < 4 && x < 5);
+                const TColor expected = covered ? half : TColor(0x336699);
+                wrong += target.GetPixelColor(x, y) != expected;
+                if (withAlpha)
+                    wrong += target.GetAlpha(x, y) != (covered ? halfAlpha : 100);
+            }
+            wrong += target.GetPixelColor(w / 2, y) != TColor(0x336699);
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(target.GetPixelColor(1, 1), clRed);
+        EXPECT_EQ(target.GetPixelColor(w - 1, h - 1), TColor(0x00FF00));
+        EXPECT_EQ(target.GetPixelColor(w - 6, h - 1), TColor(0x336699));
+        EXPECT_EQ(target.HasAlpha(), withAlpha);
+        if (withAlpha) {
+            EXPECT_EQ(target.GetAlpha(1, 1), 255);
+            EXPECT_EQ(target.GetAlpha(w - 6, h - 1), 100);
+        }
+    }
+}

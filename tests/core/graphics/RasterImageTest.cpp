@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 #include "core/graphics/RasterImage.h"
 #include "base/RangeError.h"
 #include "tests/core/graphics/RasterFixtures.h"
@@ -368,3 +370,110 @@ TEST(RasterImage, MeasuringRasterLivesBetweenStartAndEnd)
 }
 
 } // namespace
+
+namespace {
+// Every byte of a pattern raster of the kind, row padding included (a grey row of
+// 4097 pixels has 3 bytes of it); RGB words keep their opaque top byte.
+uint8_t PatternByte(int32_t x, int32_t y) { return uint8_t(x * 7 + y * 13 + 1); }
+uint8_t PatternAlpha(int32_t x, int32_t y) { return uint8_t(x + 3 * y + 5); }
+} // namespace
+
+// Large planes are copied in row bands on every core: every byte of every row and
+// the alpha plane arrive, whatever the target held before.
+TEST(RasterImage, LargeRastersAreCopiedWholeWithPaddingAndAlpha)
+{
+    struct TCase {
+        const char* Name;
+        int32_t Kind, Width, Height;
+        bool Alpha;
+    } cases[] = {
+        {"grey with padding", rgkGrey8, 4097, 1100, true},
+        {"rgb", rgkRGB, 1031, 1030, true},
+        {"rgb without alpha", rgkRGB, 1031, 1030, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRG source;
+        source.Allocate(c.Width, c.Height, c.Kind);
+        ASSERT_GE(int64_t(source.BytesPerLine()) * c.Height, int64_t(4) << 20);
+        for (int32_t y = 0; y < c.Height; ++y) {
+            if (c.Kind == rgkRGB)
+                for (int32_t x = 0; x < c.Width; ++x)
+                    source.RGBRow(y)[x] = 0xFF000000u | uint32_t(PatternByte(x, y)) << 16 |
+                                          uint32_t(PatternByte(x + 1, y)) << 8 | PatternByte(x, y + 1);
+            else
+                for (int32_t x = 0; x < source.BytesPerLine(); ++x)
+                    source.Row8(y)[x] = PatternByte(x, y);
+            if (c.Alpha)
+                for (int32_t x = 0; x < c.Width; ++x)
+                    source.AlphaRow(y)[x] = PatternAlpha(x, y);
+        }
+        TRG target;
+        target.Allocate(c.Width, c.Height, c.Kind);
+        target.Fill(clWhite);
+        target.SetOpaque();
+        AssignRG(target, source);
+        ASSERT_EQ(target.Kind(), c.Kind);
+        ASSERT_EQ(target.Width(), c.Width);
+        ASSERT_EQ(target.Height(), c.Height);
+        ASSERT_EQ(target.HasAlpha(), c.Alpha);
+        int64_t wrong = 0;
+        for (int32_t y = 0; y < c.Height; ++y) {
+            if (c.Kind == rgkRGB)
+                for (int32_t x = 0; x < c.Width; ++x)
+                    wrong += target.RGBRow(y)[x] != (0xFF000000u | uint32_t(PatternByte(x, y)) << 16 |
+                                                     uint32_t(PatternByte(x + 1, y)) << 8 | PatternByte(x, y + 1));
+            else
+                for (int32_t x = 0; x < target.BytesPerLine(); ++x)
+                    wrong += target.Row8(y)[x] != PatternByte(x, y);
+            if (c.Alpha)
+                for (int32_t x = 0; x < c.Width; ++x)
+                    wrong += target.ExistingAlphaRow(y)[x] != PatternAlpha(x, y);
+        }
+        EXPECT_EQ(wrong, 0);
+        // The copy is the target's own.
+        source.Row8(c.Height - 1)[0] ^= 0x55;
+        EXPECT_NE(target.Row8(c.Height - 1)[0], source.Row8(c.Height - 1)[0]);
+    }
+}
+
+// Fills and alpha clears of large planes reach every row, on a new alpha plane and
+// on one that exists.
+TEST(RasterImage, LargeFillsAndAlphaClearsCoverEveryRow)
+{
+    TRG rgb;
+    rgb.Allocate(1500, 1400, rgkRGB);
+    rgb.Fill(Rgb(1, 2, 3));
+    TRG grey;
+    grey.Allocate(4500, 1000, rgkGrey8);
+    grey.Fill(Rgb(30, 60, 90));
+    int64_t wrong = 0;
+    for (int32_t y = 0; y < rgb.Height(); ++y)
+        for (int32_t x = 0; x < rgb.Width(); ++x)
+            wrong += rgb.RGBRow(y)[x] != 0xFF010203u;
+    for (int32_t y = 0; y < grey.Height(); ++y)
+        for (int32_t x = 0; x < grey.Width(); ++x)
+            wrong += grey.Row8(y)[x] != 60;
+    EXPECT_EQ(wrong, 0);
+
+    const auto alphaCount = [&](TRG& r, uint8_t value) {
+        int64_t n = 0;
+        for (int32_t y = 0; y < r.Height(); ++y)
+            n += std::count(r.ExistingAlphaRow(y), r.ExistingAlphaRow(y) + r.Width(), value);
+        return n;
+    };
+    const int64_t pixels = int64_t(rgb.Width()) * rgb.Height();
+    ASSERT_FALSE(rgb.HasAlpha());
+    rgb.ClearAlpha();  // a new plane
+    EXPECT_EQ(alphaCount(rgb, 0), pixels);
+    rgb.SetAlpha(7, rgb.Height() - 1, 9);
+    rgb.SetOpaque();  // the plane there is
+    EXPECT_EQ(alphaCount(rgb, 255), pixels);
+    rgb.ClearAlpha();
+    EXPECT_EQ(alphaCount(rgb, 0), pixels);
+    TRG fresh;
+    fresh.Allocate(1500, 1400, rgkRGB);
+    fresh.SetOpaque();  // a new plane, opaque
+    EXPECT_EQ(alphaCount(fresh, 255), pixels);
+    EXPECT_EQ(fresh.RGBRow(fresh.Height() - 1)[fresh.Width() - 1], 0xFF000000u);
+}

@@ -131,3 +131,80 @@ TEST_F(LayerStyleTest, CommitBacksUpTheSlotAndRestoreOnlyTouchesChangedLayers)
     EXPECT_FALSE(water.IsValid());  // back to the settings before the drawing
     EXPECT_TRUE(BorderLayer().IsValid());
 }
+
+// A blank drawing leaves what BeginDraw and ClearRaster leave, without the map's
+// pixels: the raster at the map's size, white, alpha 0, with the map's canvas font
+// and brush; the slot's former raster is in the backup slot, and a Cancel puts it
+// back.
+TEST_F(LayerStyleTest, ABlankDrawingIsTheMapsSizeWhiteAndTransparentAndCanBeUndone)
+{
+    const auto pattern = [](TRG& r, int32_t w, int32_t h, int32_t seed, int32_t pointSize, TColor brush) {
+        r.Allocate(w, h, rgkRGB);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                r.SetPixelColor(x, y, (x * 37 + y * 11 + seed) | ((x + seed) % 256) << 8 | ((y * 5 + seed) % 256) << 16);
+                r.SetAlpha(x, y, (x * 3 + y + seed) % 256);
+            }
+        r.Canvas().Font().setPointSize(pointSize);
+        r.Canvas().SetBrushColor(brush);
+    };
+    TRG map;
+    pattern(map, 30, 20, 1, 23, clRed);
+    TWaterLayer& water = WaterLayer();
+    TBorderLayer& borders = BorderLayer();  // the same drawing begun the long way
+    pattern(water.GetRaster(), 7, 5, 50, 17, TColor(0xFF0000));
+    pattern(borders.GetRaster(), 7, 5, 50, 17, TColor(0xFF0000));
+    TRG before;
+    pattern(before, 7, 5, 50, 17, TColor(0xFF0000));
+    ClearLayerChangeFlags();
+    water.BeginBlankDraw(map);
+    borders.BeginDraw(map);
+    borders.ClearRaster();
+
+    EXPECT_TRUE(water.Changed);
+    EXPECT_TRUE(water.DrawingPending());
+    TRG& drawn = water.GetRaster();
+    ASSERT_EQ(drawn.Width(), 30);
+    ASSERT_EQ(drawn.Height(), 20);
+    ASSERT_EQ(drawn.Kind(), rgkRGB);
+    int32_t wrong = 0;
+    for (int32_t y = 0; y < 20; ++y)
+        for (int32_t x = 0; x < 30; ++x)
+            wrong += drawn.RGBRow(y)[x] != 0xFFFFFFFFu || drawn.GetAlpha(x, y) != 0;
+    EXPECT_EQ(wrong, 0);
+    EXPECT_TRUE(SameRG(drawn, borders.GetRaster()));
+    EXPECT_EQ(drawn.Canvas().Font().pointSize(), 23);
+    EXPECT_EQ(drawn.Canvas().BrushColor(), clRed);
+    // The backup holds the former raster as BeginDraw's copy does.
+    for (TLayer* layer : {static_cast<TLayer*>(&water), static_cast<TLayer*>(&borders)}) {
+        TRG& backup = layer->RasterOf(BackupSlot);
+        EXPECT_TRUE(SameRG(backup, before));
+        EXPECT_EQ(backup.Canvas().Font().pointSize(), 17);
+        EXPECT_EQ(backup.Canvas().BrushColor(), TColor(0xFF0000));
+    }
+    // The map itself is not touched.
+    TRG mapAgain;
+    pattern(mapAgain, 30, 20, 1, 23, clRed);
+    EXPECT_TRUE(SameRG(map, mapAgain));
+
+    RestoreAllLayers();
+    EXPECT_TRUE(SameRG(water.GetRaster(), before));
+    EXPECT_TRUE(SameRG(borders.GetRaster(), before));
+    EXPECT_TRUE(water.IsValid());
+}
+
+// A slot that never held a drawing is backed up as an empty raster.
+TEST_F(LayerStyleTest, ABlankDrawingOfANewSlotBacksUpAnEmptyRaster)
+{
+    TRG map;
+    map.Allocate(4, 3, rgkRGB);
+    TGridLayer& grid = GridLayer();
+    grid.RasterOf(BackupSlot).Allocate(9, 9, rgkGrey8);
+    ASSERT_EQ(grid.GetRaster().Kind(), -1);
+    grid.BeginBlankDraw(map);
+    EXPECT_EQ(grid.RasterOf(BackupSlot).Kind(), rgkRGB);
+    EXPECT_TRUE(grid.RasterOf(BackupSlot).IsEmpty());
+    EXPECT_EQ(grid.GetRaster().Width(), 4);
+    EXPECT_EQ(grid.GetRaster().GetPixelColor(3, 2), clWhite);
+    EXPECT_EQ(grid.GetRaster().GetAlpha(3, 2), 0);
+}

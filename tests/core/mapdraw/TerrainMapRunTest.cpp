@@ -2,6 +2,8 @@
 // built, the real geodata, checked at known places; Cancel during the terrain pass.
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
+
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -137,6 +139,49 @@ TEST_F(TerrainRunTest, FixtureWorldByVegetationAndSatellite)
     Rec().LandBrightness = 35;
     ASSERT_TRUE(Draw());
     EXPECT_EQ(ColourAt(110, -20), RGBRecToColor(MakeRGBRec(105, 120, 80)));
+}
+
+// The fixture world's pictures, by height with shading and by vegetation with
+// smoothed seas, are fixed to the bit: the plate carree works its pixel positions
+// out again for the sampling pass, the Winkel tripel and the globe keep those its
+// inversion found. The digests are of the colour words and the alpha plane.
+TEST_F(TerrainRunTest, FixtureWorldPicturesStayTheSame)
+{
+    RequireFixture();
+    struct TCase {
+        const char* Name;
+        uint8_t Projection, LandSource;
+        int32_t Width, Height;
+        const char* Digest;
+    } cases[] = {
+        {"plate carree by height", 0, 1, 720, 360, 
+         "b61b1336243c0a71862014f1e33397cad0d26f6fb8b017342aede79be7bed112"},
+        {"plate carree by vegetation, enlarged", 0, 2, 2000, 1000, 
+         "ff42931a46e3efe08d6af87d994b5ffd2be72fbf8670d60ea1c7a57fd580492f"},
+        {"winkel tripel", 1, 1, 720, 360, 
+         "32ee9ee0f5f77a7aaa5fe0e4e0096d7ee2070fab947980fe224e641544a06cad"},
+        {"globe", 5, 1, 300, 300, 
+         "f7239dd3b090ae2867515fccbbf8c2718bed1e90ea5b0d7c47c2b52c75062e40"},
+    };
+    for (const TCase& c : cases) {
+        Rec().Projection = c.Projection;
+        Rec().Extract = c.Projection == 5 ? TGeoBoundsRec{-90, 90, -90, 90} : TGeoBoundsRec{-180, 180, -90, 90};
+        Rec().MapWidth = c.Width;
+        Rec().MapHeight = c.Height;
+        Rec().LandSource = c.LandSource;
+        Rec().SeaSource = c.LandSource;
+        Rec().LandShading = 3;
+        Rec().SeaShading = 3;
+        Rec().BackgroundTransparent = c.Projection != 0;
+        ASSERT_TRUE(Draw()) << c.Name;
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        for (int32_t y = 0; y < view.Shown.Height(); ++y) {
+            hash.addData(QByteArrayView(reinterpret_cast<const char*>(view.Shown.RGBRow(y)), qsizetype(c.Width) * 4));
+            if (view.Shown.HasAlpha())
+                hash.addData(QByteArrayView(reinterpret_cast<const char*>(view.Shown.ExistingAlphaRow(y)), c.Width));
+        }
+        EXPECT_EQ(hash.result().toHex().toStdString(), c.Digest) << c.Name;
+    }
 }
 
 TEST_F(TerrainRunTest, GlobeOutsideTheWorldIsTransparent)

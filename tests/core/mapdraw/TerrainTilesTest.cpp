@@ -20,6 +20,7 @@
 #include "core/settings/MapSettings.h"
 #include "tools/dev_mirror/LoopbackHttpServer.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -275,13 +276,18 @@ TEST_F(TerrainTiles, TilesLoadedOnEveryCoreGiveWhatOneCoreGives)
         double rotLat;
         int32_t w, h;
         uint8_t land;
+        // Of the colour words and the mask of the drawing: fixed to the bit.
+        const char* digest;
     };
     const Case cases[] = {
-        {"heights", {0, 40, -55, -40}, 0, 450, 169, 1},
-        {"colours", {0, 40, -55, -40}, 0, 450, 169, 2},
+        {"heights", {0, 40, -55, -40}, 0, 450, 169, 1,
+         "a012c742d46974c36fb34a684f0e5efb89544029696714da2018f9afac1a9f7c"},
+        {"colours", {0, 40, -55, -40}, 0, 450, 169, 2,
+         "10e76c361bff645b0f9bac84bcad69e5cbe125da08e40dfe382d73118f580e3b"},
         // Near the pole, the rotation 40 degrees beyond it: every tile row comes
         // back from across the pole, turned.
-        {"across the pole", {-20, 20, -88, -73}, -40, 450, 169, 1},
+        {"across the pole", {-20, 20, -88, -73}, -40, 450, 169, 1,
+         "2d6c0dfb86f69dc1197e3db1f9765a4975e854b93e669f9cfab6627e1485a0f5"},
     };
     for (const Case& c : cases) {
         TMapSettingsRec& s = settings.Rec;
@@ -324,6 +330,12 @@ TEST_F(TerrainTiles, TilesLoadedOnEveryCoreGiveWhatOneCoreGives)
         draw(serialCache, 1, serial);
         draw(oneCache, 1, one);
         draw(manyCache, 7, many);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        for (int32_t y = 0; y < s.MapHeight; ++y) {
+            hash.addData(QByteArrayView(reinterpret_cast<const char*>(one.Raster.RGBRow(y)), qsizetype(s.MapWidth) * 4));
+            hash.addData(QByteArrayView(reinterpret_cast<const char*>(one.Mask.Row8(y)), s.MapWidth));
+        }
+        EXPECT_EQ(hash.result().toHex().toStdString(), c.digest) << c.what;
         expectSame(serial, one, "tiles loaded one after the other");
         expectSame(one, many, "first drawing");
         ExpectSameSlots(serialCache, oneCache, c.what);

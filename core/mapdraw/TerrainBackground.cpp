@@ -312,7 +312,10 @@ void DrawTerrainFromGrid(const TTerrainDrawing& d, TRG& raster, TRG& mask,
         return;
     const int32_t rowStep = std::max(1, 10000 / w);
     const int64_t pixels = int64_t(w) * h;
-    const TTerrainPalette palette(s, pixels);
+    std::unique_ptr<TTerrainPalette> ownPalette;
+    if (!d.Palette)
+        ownPalette = std::make_unique<TTerrainPalette>(s, pixels, d.Threads);
+    const TTerrainPalette& palette = d.Palette ? *d.Palette : *ownPalette;
     const bool shading = palette.ShadingOn();
 
     // The pass's own buffers: its bands write disjoint rows of them.
@@ -532,6 +535,12 @@ void DrawTerrainLevels(const TTerrainDrawing& d, TRG& raster, TRG& mask, bool al
     TTerrainDrawing both = d;
     if (fade && level.Level <= 1 && int64_t(raster.Width()) * raster.Height() <= kSharedPositionPixels)
         both.Positions = &positions;
+    // Both world-grid levels colour by the same settings: one palette serves them.
+    std::unique_ptr<TTerrainPalette> palette;
+    if (fade && level.Level <= 1) {
+        palette = std::make_unique<TTerrainPalette>(d.Settings, int64_t(raster.Width()) * raster.Height(), d.Threads);
+        both.Palette = palette.get();
+    }
     DrawLevel(both, level.Level, scale, raster, mask);
     if (fade) {
         if (d.SetProgressSubRange)

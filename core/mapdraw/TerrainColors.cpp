@@ -1,10 +1,12 @@
 #include "core/mapdraw/TerrainColors.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "core/geodata/HeightInterpolation.h"
 #include "core/mapdraw/ColorGradients.h"
 #include "core/mapdraw/HillShading.h"
+#include "core/mapdraw/RowBands.h"
 #include "core/settings/RangeError.h"
 
 uint8_t LandFractionByte(int16_t v)
@@ -14,7 +16,7 @@ uint8_t LandFractionByte(int16_t v)
     return IsLandHeight(v) ? 255 : 0;
 }
 
-TTerrainPalette::TTerrainPalette(const TMapSettingsRec& settings, int64_t pixelCount)
+TTerrainPalette::TTerrainPalette(const TMapSettingsRec& settings, int64_t pixelCount, int32_t threads)
     : Settings(settings),
       LandLevel(settings.LandShading),
       SeaLevel(settings.SeaShading),
@@ -36,22 +38,26 @@ TTerrainPalette::TTerrainPalette(const TMapSettingsRec& settings, int64_t pixelC
     if (pixelCount <= 65536)
         return;
     const TVegCell none{};
-    if (!landImage && !seaImage) {
-        Table.resize(65536);
-        for (int32_t v = -32768; v <= 32767; ++v)
-            Table[std::size_t(v + 32768)] = ComputeTerrainColor(static_cast<int16_t>(v), none);
-    } else if (!landImage) {
-        // Filled aside: LandColorOf reads the table once it is there.
+    // Every cell value's colour on its own, in bands of values; the colour rules
+    // only read the settings. Filled aside: the colour functions read a table of
+    // the palette once it is there.
+    const auto fill = [threads](auto colourOf) {
         std::vector<TColor> table(65536);
-        for (int32_t v = -32768; v <= 32767; ++v)
-            table[std::size_t(v + 32768)] = LandColorOf(v, none);
-        LandTable = std::move(table);
-    } else if (!seaImage) {
-        std::vector<TColor> table(65536);
-        for (int32_t v = -32768; v <= 32767; ++v)
-            table[std::size_t(v + 32768)] = SeaColorOf(v, none);
-        SeaTable = std::move(table);
-    }
+        RunRowBands(
+            -32768, 32767, RowBandThreads(threads),
+            [&](int32_t v0, int32_t v1, int32_t, const std::atomic<bool>&) {
+                for (int32_t v = v0; v <= v1; ++v)
+                    table[std::size_t(v + 32768)] = colourOf(v);
+            },
+            [](int32_t, int32_t, int32_t) { return true; });
+        return table;
+    };
+    if (!landImage && !seaImage)
+        Table = fill([&](int32_t v) { return ComputeTerrainColor(static_cast<int16_t>(v), none); });
+    else if (!landImage)
+        LandTable = fill([&](int32_t v) { return LandColorOf(v, none); });
+    else if (!seaImage)
+        SeaTable = fill([&](int32_t v) { return SeaColorOf(v, none); });
 }
 
 TColor TTerrainPalette::LandColorOf(int32_t height, const TVegCell& cell) const

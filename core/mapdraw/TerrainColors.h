@@ -19,10 +19,11 @@ inline double CoastLandFraction(int32_t v) { return (double(v - 15000) / 5000 + 
 
 // Reads the settings once per drawing. With image colours off, every cell value
 // has one colour, so a pass over more pixels than there are cell values looks the
-// colour up in a table built from the same rules.
+// colour up in a table built from the same rules; its entries are filled on
+// `threads` threads (as RowBandThreads counts them), each on its own.
 class TTerrainPalette {
 public:
-    TTerrainPalette(const TMapSettingsRec& settings, int64_t pixelCount);
+    TTerrainPalette(const TMapSettingsRec& settings, int64_t pixelCount, int32_t threads = 1);
     // The shade tables point into the palette itself.
     TTerrainPalette(const TTerrainPalette&) = delete;
     TTerrainPalette& operator=(const TTerrainPalette&) = delete;

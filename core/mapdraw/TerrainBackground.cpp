@@ -321,8 +321,10 @@ void DrawTerrainFromGrid(const TTerrainDrawing& d, TRG& raster, TRG& mask,
     const int32_t rowStep = std::max(1, 10000 / w);
     const int64_t pixels = int64_t(w) * h;
     std::unique_ptr<TTerrainPalette> ownPalette;
-    if (!d.Palette)
+    if (!d.Palette) {
         ownPalette = std::make_unique<TTerrainPalette>(s, pixels, d.Threads);
+        ownPalette->PrepareGlobeLighting(w, h);
+    }
     const TTerrainPalette& palette = d.Palette ? *d.Palette : *ownPalette;
     const bool shading = palette.ShadingOn();
 
@@ -546,6 +548,7 @@ void DrawTerrainLevels(const TTerrainDrawing& d, TRG& raster, TRG& mask, bool al
     std::unique_ptr<TTerrainPalette> palette;
     if (fade && level.Level <= 1) {
         palette = std::make_unique<TTerrainPalette>(d.Settings, int64_t(raster.Width()) * raster.Height(), d.Threads);
+        palette->PrepareGlobeLighting(raster.Width(), raster.Height());
         both.Palette = palette.get();
     }
     DrawLevel(both, level.Level, scale, raster, mask);

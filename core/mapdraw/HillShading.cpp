@@ -63,11 +63,8 @@ double GlobeLightingExponent(double lonSpan, double latSpan)
     return SinDeg((p + q) / 2);
 }
 
-TColor GlobeLighting(int32_t width, int32_t height, int32_t x, int32_t y, TColor colour, double coverage,
-                     double exponent)
+double GlobeLightingFactor(int32_t width, int32_t height, int32_t x, int32_t y, double exponent)
 {
-    if (coverage <= 0)
-        return colour;
     const double dx = x - width / 4.0;
     const double dy = y - height / 4.0;
     const double d = std::sqrt(dx * dx + dy * dy);
@@ -81,5 +78,13 @@ TColor GlobeLighting(int32_t width, int32_t height, int32_t x, int32_t y, TColor
         factor = 1.0;
     else
         factor = std::pow(base, exponent);
-    return ScaleColor(colour, factor);
+    return factor;
+}
+
+TColor GlobeLighting(int32_t width, int32_t height, int32_t x, int32_t y, TColor colour, double coverage,
+                     double exponent)
+{
+    if (coverage <= 0)
+        return colour;
+    return ScaleColor(colour, GlobeLightingFactor(width, height, x, y, exponent));
 }

@@ -110,5 +110,7 @@ int32_t ScaleSeaShade(int32_t shade, int32_t level);
 // width and height, fading out for small extracts. The exponent depends only on
 // the extract's spans, so a pass computes it once.
 double GlobeLightingExponent(double lonSpan, double latSpan);
+// The factor GlobeLighting scales the colour of pixel (x, y) with.
+double GlobeLightingFactor(int32_t width, int32_t height, int32_t x, int32_t y, double exponent);
 TColor GlobeLighting(int32_t width, int32_t height, int32_t x, int32_t y, TColor colour, double coverage,
                      double exponent);

@@ -11,18 +11,8 @@
 int32_t CountOccupiedPixels(int32_t left, int32_t right, int32_t top, int32_t bottom)
 {
     const TLabelRaster* r = LabelRaster();
-    if (!r)
-        return 0;
     // Pixels beyond the raster count as free.
-    left = std::max(left, 0);
-    top = std::max(top, 0);
-    right = std::min(right, r->Width() - 1);
-    bottom = std::min(bottom, r->Height() - 1);
-    int32_t n = 0;
-    for (int32_t y = top; y <= bottom; ++y)
-        for (int32_t x = left; x <= right; ++x)
-            n += r->Occupied(x, y);
-    return n;
+    return r ? r->CountOccupied(left, top, right, bottom) : 0;
 }
 
 TLabelBox LabelBoxAt(int32_t x, int32_t y, int32_t alignment, int32_t tw, int32_t th)

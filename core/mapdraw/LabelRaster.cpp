@@ -38,6 +38,21 @@ bool TLabelRaster::AnyOccupied(int32_t left, int32_t top, int32_t right, int32_t
     return false;
 }
 
+int32_t TLabelRaster::CountOccupied(int32_t left, int32_t top, int32_t right, int32_t bottom) const
+{
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, width_ - 1);
+    bottom = std::min(bottom, height_ - 1);
+    int32_t n = 0;
+    for (int32_t y = top; y <= bottom; ++y) {
+        const uint8_t* row = cells_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
+        for (int32_t x = left; x <= right; ++x)
+            n += row[x] != 0;
+    }
+    return n;
+}
+
 void TLabelRaster::Occupy(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
     left = std::max(left, 0);

@@ -15,6 +15,9 @@ public:
     bool Occupied(int32_t x, int32_t y) const;
     // Whether any pixel of the rectangle (edges included) is occupied.
     bool AnyOccupied(int32_t left, int32_t top, int32_t right, int32_t bottom) const;
+    // The number of occupied pixels of the rectangle (edges included) clipped to the
+    // raster: pixels beyond it are not counted.
+    int32_t CountOccupied(int32_t left, int32_t top, int32_t right, int32_t bottom) const;
     // Marks the rectangle (edges included, clipped to the raster) occupied.
     void Occupy(int32_t left, int32_t top, int32_t right, int32_t bottom);
 

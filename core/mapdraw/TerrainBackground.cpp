@@ -278,7 +278,13 @@ struct TPixelPositions {
     int32_t Width = 0, Height = 0, XFirst = 0, YFirst = 0;
     size_t RowLength = 0;
     bool Ready = false;
-    std::vector<double> Lons, Lats, Coverages;
+    struct TPosition {
+        double Lon, Lat, Coverage;
+    };
+    // Left unset: the pass that makes them Ready writes every one, and positions
+    // that are not Ready are never read.
+    std::unique_ptr<TPosition[]> Positions;
+    size_t Count = 0;
 
     bool Fits(int32_t w, int32_t h, int32_t xFirst, int32_t yFirst) const
     {
@@ -293,9 +299,11 @@ struct TPixelPositions {
         Ready = false;
         RowLength = size_t(w - 2 * xFirst);
         const size_t n = RowLength * size_t(h - 2 * yFirst);
-        Lons.assign(n, 0);
-        Lats.assign(n, 0);
-        Coverages.assign(n, 0);
+        if (n != Count) {
+            Positions.reset();
+            Positions.reset(new TPosition[n]);
+            Count = n;
+        }
     }
     size_t At(int32_t x, int32_t y) const { return size_t(y - YFirst) * RowLength + size_t(x - XFirst); }
 };
@@ -312,7 +320,12 @@ void DrawTerrainFromGrid(const TTerrainDrawing& d, TRG& raster, TRG& mask,
         return;
     const int32_t rowStep = std::max(1, 10000 / w);
     const int64_t pixels = int64_t(w) * h;
-    const TTerrainPalette palette(s, pixels);
+    std::unique_ptr<TTerrainPalette> ownPalette;
+    if (!d.Palette) {
+        ownPalette = std::make_unique<TTerrainPalette>(s, pixels, d.Threads);
+        ownPalette->PrepareGlobeLighting(w, h);
+    }
+    const TTerrainPalette& palette = d.Palette ? *d.Palette : *ownPalette;
     const bool shading = palette.ShadingOn();
 
     // The pass's own buffers: its bands write disjoint rows of them.
@@ -398,18 +411,17 @@ void DrawTerrainFromGrid(const TTerrainDrawing& d, TRG& raster, TRG& mask,
                     double lon, lat;
                     if (readPositions) {
                         const std::size_t k = positions->At(x, y);
-                        lon = positions->Lons[k];
-                        lat = positions->Lats[k];
-                        coverage = positions->Coverages[k];
+                        const TPixelPositions::TPosition& p = positions->Positions[k];
+                        lon = p.Lon;
+                        lat = p.Lat;
+                        coverage = p.Coverage;
                     } else {
                         lon = columnLon[std::size_t(x + 1)];
                         lat = rowLat;
                         InvertPixel(inverse, lon, lat, coverage);
                         if (positions) {
                             const std::size_t k = positions->At(x, y);
-                            positions->Lons[k] = lon;
-                            positions->Lats[k] = lat;
-                            positions->Coverages[k] = coverage;
+                            positions->Positions[k] = {lon, lat, coverage};
                         }
                     }
                     ExtendVisibleBounds(bounds, lon, lat);
@@ -532,6 +544,13 @@ void DrawTerrainLevels(const TTerrainDrawing& d, TRG& raster, TRG& mask, bool al
     TTerrainDrawing both = d;
     if (fade && level.Level <= 1 && int64_t(raster.Width()) * raster.Height() <= kSharedPositionPixels)
         both.Positions = &positions;
+    // Both world-grid levels colour by the same settings: one palette serves them.
+    std::unique_ptr<TTerrainPalette> palette;
+    if (fade && level.Level <= 1) {
+        palette = std::make_unique<TTerrainPalette>(d.Settings, int64_t(raster.Width()) * raster.Height(), d.Threads);
+        palette->PrepareGlobeLighting(raster.Width(), raster.Height());
+        both.Palette = palette.get();
+    }
     DrawLevel(both, level.Level, scale, raster, mask);
     if (fade) {
         if (d.SetProgressSubRange)

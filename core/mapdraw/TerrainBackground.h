@@ -17,6 +17,7 @@ class TTileCache;
 class TElevationBuffer;
 class TVegetationBuffer;
 struct TPixelPositions;
+class TTerrainPalette;
 
 // Resolution levels: -1, 0 and 1 the world grids of 300, 900 and 2700 columns,
 // 2 the small tiles, 3 and 4 the large tiles.
@@ -93,6 +94,10 @@ struct TTerrainDrawing {
     // every pixel: the first pass works it out, the second reads it (null: each
     // pass works out its own).
     TPixelPositions* Positions = nullptr;
+    // The palette of the settings for passes over rasters of more pixels than there
+    // are cell values, made once for the passes of a cross-fade (null: each pass
+    // makes its own).
+    const TTerrainPalette* Palette = nullptr;
 
     bool IsCancelled() const { return Cancelled && Cancelled(); }
     void Report(const std::string& text, double percent) const

@@ -1,11 +1,14 @@
 #include "core/mapdraw/TerrainColors.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 
 #include "core/geodata/HeightInterpolation.h"
 #include "core/settings/ColorGradients.h"
 #include "core/mapdraw/HillShading.h"
 #include "base/RangeError.h"
+#include "core/mapdraw/RowBands.h"
 
 uint8_t LandFractionByte(int16_t v)
 {
@@ -14,14 +17,15 @@ uint8_t LandFractionByte(int16_t v)
     return IsLandHeight(v) ? 255 : 0;
 }
 
-TTerrainPalette::TTerrainPalette(const TMapSettingsRec& settings, int64_t pixelCount)
+TTerrainPalette::TTerrainPalette(const TMapSettingsRec& settings, int64_t pixelCount, int32_t threads)
     : Settings(settings),
       LandLevel(settings.LandShading),
       SeaLevel(settings.SeaShading),
       Projection(settings.Projection),
       Background(settings.BackgroundColor),
       GlobeExponent(GlobeLightingExponent(settings.Extract.LonMax - settings.Extract.LonMin,
-                                          settings.Extract.LatMax - settings.Extract.LatMin))
+                                          settings.Extract.LatMax - settings.Extract.LatMin)),
+      Threads(threads)
 {
     for (int32_t shade = -MaxShade; shade <= MaxShade; ++shade) {
         LandShadeTable[shade + MaxShade] = ScaleLandShade(shade, LandLevel);
@@ -36,22 +40,26 @@ TTerrainPalette::TTerrainPalette(const TMapSettingsRec& settings, int64_t pixelC
     if (pixelCount <= 65536)
         return;
     const TVegCell none{};
-    if (!landImage && !seaImage) {
-        Table.resize(65536);
-        for (int32_t v = -32768; v <= 32767; ++v)
-            Table[std::size_t(v + 32768)] = ComputeTerrainColor(static_cast<int16_t>(v), none);
-    } else if (!landImage) {
-        // Filled aside: LandColorOf reads the table once it is there.
+    // Every cell value's colour on its own, in bands of values; the colour rules
+    // only read the settings. Filled aside: the colour functions read a table of
+    // the palette once it is there.
+    const auto fill = [threads](auto colourOf) {
         std::vector<TColor> table(65536);
-        for (int32_t v = -32768; v <= 32767; ++v)
-            table[std::size_t(v + 32768)] = LandColorOf(v, none);
-        LandTable = std::move(table);
-    } else if (!seaImage) {
-        std::vector<TColor> table(65536);
-        for (int32_t v = -32768; v <= 32767; ++v)
-            table[std::size_t(v + 32768)] = SeaColorOf(v, none);
-        SeaTable = std::move(table);
-    }
+        RunRowBands(
+            -32768, 32767, RowBandThreads(threads),
+            [&](int32_t v0, int32_t v1, int32_t, const std::atomic<bool>&) {
+                for (int32_t v = v0; v <= v1; ++v)
+                    table[std::size_t(v + 32768)] = colourOf(v);
+            },
+            [](int32_t, int32_t, int32_t) { return true; });
+        return table;
+    };
+    if (!landImage && !seaImage)
+        Table = fill([&](int32_t v) { return ComputeTerrainColor(static_cast<int16_t>(v), none); });
+    else if (!landImage)
+        LandTable = fill([&](int32_t v) { return LandColorOf(v, none); });
+    else if (!seaImage)
+        SeaTable = fill([&](int32_t v) { return SeaColorOf(v, none); });
 }
 
 TColor TTerrainPalette::LandColorOf(int32_t height, const TVegCell& cell) const
@@ -94,10 +102,56 @@ TColor TTerrainPalette::ComputeTerrainColor(int16_t v, const TVegCell& cell) con
     return IsLandHeight(v) ? LandColorOf(v, cell) : SeaColorOf(v, cell);
 }
 
+namespace {
+// 8 bytes a pixel: 32 MB at most.
+constexpr int64_t kLightTablePixels = int64_t(1) << 22;
+} // namespace
+
+void TTerrainPalette::PrepareGlobeLighting(int32_t width, int32_t height)
+{
+    Light.reset();
+    if (Projection != 5 || width <= 0 || height <= 0 || int64_t(width) * height > kLightTablePixels)
+        return;
+    static std::mutex kept;
+    static std::shared_ptr<const TLightTable> last;
+    {
+        const std::lock_guard<std::mutex> lock(kept);
+        if (last && last->Width == width && last->Height == height && last->Exponent == GlobeExponent) {
+            Light = last;
+            return;
+        }
+    }
+    auto table = std::make_shared<TLightTable>();
+    table->Width = width;
+    table->Height = height;
+    table->Exponent = GlobeExponent;
+    table->Factors.resize(size_t(width) * size_t(height));
+    const double exponent = GlobeExponent;
+    RunRowBands(
+        0, height - 1, RowBandThreads(Threads),
+        [&](int32_t y0, int32_t y1, int32_t, const std::atomic<bool>&) {
+            for (int32_t y = y0; y <= y1; ++y) {
+                double* row = table->Factors.data() + size_t(y) * size_t(width);
+                for (int32_t x = 0; x < width; ++x)
+                    row[x] = GlobeLightingFactor(width, height, x, y, exponent);
+            }
+        },
+        [](int32_t, int32_t, int32_t) { return true; });
+    Light = table;
+    const std::lock_guard<std::mutex> lock(kept);
+    last = Light;
+}
+
 TColor TTerrainPalette::OutlineColor(TColor colour, double coverage, int32_t width, int32_t height, int32_t x,
                                      int32_t y) const
 {
-    if (Projection == 5)
-        colour = GlobeLighting(width, height, x, y, colour, coverage, GlobeExponent);
+    if (Projection == 5) {
+        const TLightTable* light = Light.get();
+        if (light && coverage > 0 && light->Width == width && light->Height == height && x >= 0 && y >= 0 &&
+            x < width && y < height)
+            colour = ScaleColor(colour, light->Factors[size_t(y) * size_t(width) + size_t(x)]);
+        else
+            colour = GlobeLighting(width, height, x, y, colour, coverage, GlobeExponent);
+    }
     return MixColorWithRGB(colour, Background, coverage);
 }

@@ -4,6 +4,7 @@
 // mixed by their land fraction, then hill shading, globe lighting and the blend
 // with the background along a curved outline.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/geodata/GeoDataRecords.h"
@@ -19,10 +20,11 @@ inline double CoastLandFraction(int32_t v) { return (double(v - 15000) / 5000 + 
 
 // Reads the settings once per drawing. With image colours off, every cell value
 // has one colour, so a pass over more pixels than there are cell values looks the
-// colour up in a table built from the same rules.
+// colour up in a table built from the same rules; its entries are filled on
+// `threads` threads (as RowBandThreads counts them), each on its own.
 class TTerrainPalette {
 public:
-    TTerrainPalette(const TMapSettingsRec& settings, int64_t pixelCount);
+    TTerrainPalette(const TMapSettingsRec& settings, int64_t pixelCount, int32_t threads = 1);
     // The shade tables point into the palette itself.
     TTerrainPalette(const TTerrainPalette&) = delete;
     TTerrainPalette& operator=(const TTerrainPalette&) = delete;
@@ -50,6 +52,13 @@ public:
             return colour;
         return OutlineColor(colour, coverage, width, height, x, y);
     }
+
+    // The globe lighting factor of every pixel of a width x height raster, so that
+    // the passes look it up: it depends on the size and the extract's spans alone,
+    // and the table of the last size is kept for the next drawing (the frames of a
+    // turning globe). Nothing for other projections, nor for rasters too large to
+    // keep a table of.
+    void PrepareGlobeLighting(int32_t width, int32_t height);
 
     bool LandShadingOn() const { return LandLevel != 0; }
     bool SeaShadingOn() const { return SeaLevel != 0; }
@@ -80,6 +89,13 @@ private:
     int32_t SeaShadeTable[2 * MaxShade + 1];
     const int32_t* LandShades = nullptr;
     const int32_t* SeaShades = nullptr;
+    int32_t Threads;
+    struct TLightTable {
+        int32_t Width = 0, Height = 0;
+        double Exponent = 0;
+        std::vector<double> Factors;
+    };
+    std::shared_ptr<const TLightTable> Light;
 };
 
 // The three by the map's settings.

@@ -289,7 +289,8 @@ void DrawTerrainFromTiles(const TTerrainDrawing& d, TRG& raster, TRG& mask, int3
     if (w <= 0 || h <= 0)
         return;
     const int32_t rowStep = std::max(1, 10000 / w);
-    const TTerrainPalette palette(s, int64_t(w) * h);
+    TTerrainPalette palette(s, int64_t(w) * h, d.Threads);
+    palette.PrepareGlobeLighting(w, h);
     const bool shading = palette.ShadingOn();
     const bool park = shading || factor >= 1.5;
     const bool colours = VegetationBuffer.ColorTilesNeeded;

@@ -164,45 +164,67 @@ int32_t SelectTowns()
     const int32_t limit = TownPopulationLimit();
     marked.clear();
     placements.clear();
-    for (int32_t t = 1; t <= kCityRecords; ++t) {
-        TCityRec& c = CityTable[t];
-        c.Shown = c.SymbolVisible = c.LabelVisible = 0;
-        c.LabelText.clear();
-    }
+
+    // What each town is for this drawing, one byte a town: the table's records are
+    // large, so the passes over all of them run on every core and the pass in
+    // table order reads these bytes alone for the towns no line of the user's names.
+    enum : uint8_t { Used = 1, SymbolLine = 2, LabelLine = 4, RuleShown = 8, InView = 16 };
+    std::vector<uint8_t> state(kCityRecords + 1, 0);
     const TObjectListGenEdit& edits = drawing.GenEditList;
     for (int32_t i = 0; i < edits.Count(); ++i)
         if (const int32_t t = TownOfLine(edits, i)) {
             if (edits.ObjectIsCitySymbol(i))
-                CityTable[t].SymbolVisible = 1;
+                state[t] |= SymbolLine;
             else if (edits.ObjectIsCityText(i))
-                CityTable[t].LabelVisible = 1;
+                state[t] |= LabelLine;
         }
 
-    // Where each town that may be drawn would stand, on every core: the rules
-    // alone (or a line of the user's) make it a candidate.
+    // The working fields of every town as the user's lines leave them, and where
+    // each town that may be drawn would stand: the rules alone (or a line of the
+    // user's) make it a candidate. A town without lines is shown by the rules alone
+    // and keeps both its objects visible, unless the pass in table order stops
+    // before it (too many towns), which leaves its fields cleared.
     const double ppd = PixelsPerDegreeX();
-    std::vector<uint8_t> inView(kCityRecords + 1, 0);
     ForEachIndex(1, kCityRecords, [&](int32_t t) {
         TCityRec& c = CityTable[t];
+        uint8_t& st = state[t];
+        const bool lines = (st & (SymbolLine | LabelLine)) != 0;
+        c.Shown = 0;
+        c.SymbolVisible = (st & SymbolLine) != 0;
+        c.LabelVisible = (st & LabelLine) != 0;
+        c.LabelText.clear();
         if (c.Number == 0)
             return;
-        const bool candidate = c.SymbolVisible || c.LabelVisible ||
-                               (s.TownsVisible && (TownPopulation(s, c) >= limit || (s.CapitalsAlwaysVisible && c.IsCapital)));
-        if (!candidate)
+        st |= Used;
+        if (!lines)
+            c.SymbolVisible = c.LabelVisible = 1;
+        const bool ruleShown =
+            s.TownsVisible && (TownPopulation(s, c) >= limit || (s.CapitalsAlwaysVisible && c.IsCapital));
+        if (!lines && ruleShown)
+            st |= RuleShown;
+        if (!lines && !ruleShown)
             return;
         const double r = TownSymbolWidth(t) / ppd;
         c.SymbolBox = TGeoBoundsRec{c.Longitude - r, c.Longitude + r, c.Latitude - r, c.Latitude + r};
-        inView[t] = GeoBoundsOverlapWrapped(s.VisibleBounds, c.SymbolBox, s.Projection, s.RotationLon, s.RotationLat);
+        if (GeoBoundsOverlapWrapped(s.VisibleBounds, c.SymbolBox, s.Projection, s.RotationLon, s.RotationLat))
+            st |= InView;
     });
 
     int32_t count = 0;
     for (int32_t t = 1; t <= kCityRecords; ++t) {
-        TCityRec& c = CityTable[t];
-        if (c.Number == 0 || count > MaxMarkedTowns || !IsTownShown(t, limit))
+        const uint8_t st = state[t];
+        if (!(st & Used))
             continue;
-        if (inView[t]) {
+        const bool lines = (st & (SymbolLine | LabelLine)) != 0;
+        if (count > MaxMarkedTowns) {
+            if (!lines)
+                CityTable[t].SymbolVisible = CityTable[t].LabelVisible = 0;
+            continue;
+        }
+        const bool shown = lines ? IsTownShown(t, limit) : (st & RuleShown) != 0;
+        if (shown && (st & InView)) {
             ++count;
-            c.Shown = 1;
+            CityTable[t].Shown = 1;
             marked.push_back(t);
             placements.emplace_back();
         }

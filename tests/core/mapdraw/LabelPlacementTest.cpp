@@ -3,6 +3,8 @@
 // generated text object with its offset from the symbol.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "core/mapdraw/LabelPlacement.h"
 #include "core/mapdraw/LabelRaster.h"
 #include "core/mapdraw/MapDrawModule.h"
@@ -133,4 +135,32 @@ TEST_F(LabelPlacementTest, APlacedLabelKeepsItsOffsetFromTheSymbol)
     EXPECT_EQ(CountOccupiedPixels(-10, 5, -10, 5), 0);
     LabelRaster()->Occupy(box.Left, box.Top, box.Right, box.Bottom);
     EXPECT_EQ(CountOccupiedPixels(box.Left, box.Right, box.Top, box.Bottom), 41 * 11);
+}
+
+TEST_F(LabelPlacementTest, OccupiedPixelsAreCountedInsideTheRasterOnly)
+{
+    // Occupied: the four corners, one pixel inside, and a 3 x 2 block.
+    TLabelRaster& r = *LabelRaster();
+    for (auto [x, y] : {std::pair{0, 0}, {W - 1, 0}, {0, H - 1}, {W - 1, H - 1}, {50, 50}})
+        r.Occupy(x, y, x, y);
+    r.Occupy(10, 20, 12, 21);
+    struct TCase {
+        int32_t Left, Right, Top, Bottom, Count;
+    };
+    for (const TCase& c : {
+             TCase{0, W - 1, 0, H - 1, 4 + 1 + 6},    // the whole raster
+             TCase{-5, W + 5, -5, H + 5, 4 + 1 + 6},  // beyond every edge: clipped
+             TCase{-3, 0, -3, 0, 1},                  // the corner alone
+             TCase{W - 1, W + 9, H - 1, H + 9, 1},    // the far corner alone
+             TCase{11, 11, 20, 21, 2},                // one column of the block
+             TCase{12, 13, 21, 22, 1},                // the block's last pixel
+             TCase{13, 49, 22, 49, 0},                // between them
+             TCase{50, 50, 50, 50, 1},                // one pixel, edges included
+             TCase{51, 40, 50, 50, 0},                // an empty rectangle
+             TCase{W, W + 3, 0, H - 1, 0},            // wholly beyond the right edge
+         }) {
+        EXPECT_EQ(r.CountOccupied(c.Left, c.Top, c.Right, c.Bottom), c.Count)
+            << c.Left << ".." << c.Right << " x " << c.Top << ".." << c.Bottom;
+        EXPECT_EQ(CountOccupiedPixels(c.Left, c.Right, c.Top, c.Bottom), c.Count);
+    }
 }

@@ -118,3 +118,45 @@ TEST(TerrainColors, ShadingLightingAndOutlineBlend)
         EXPECT_EQ(p.ShadedTerrainColor(100, 0, kCell, 0.0, 40, 20, 10, 5), Rgb(10, 20, 30));
     }
 }
+
+TEST(TerrainColors, TheGlobeLightingTableGivesTheComputedLight)
+{
+    Settings s;
+    TMapSettingsRec& r = s.rec();
+    r.LandColor = MakeRGBRec(201, 117, 43);
+    r.SeaColor = MakeRGBRec(37, 89, 163);
+    r.BackgroundColor = MakeRGBRec(11, 22, 33);
+    r.Projection = 5;
+    const auto expected = [&](const TTerrainPalette& p, int16_t v, double coverage, int32_t w, int32_t h, int32_t x,
+                              int32_t y) {
+        const TColor lit = GlobeLighting(w, h, x, y, p.TerrainColor(v, kCell), coverage,
+                                         GlobeLightingExponent(r.Extract.LonMax - r.Extract.LonMin,
+                                                               r.Extract.LatMax - r.Extract.LatMin));
+        return MixColorWithRGB(lit, r.BackgroundColor, coverage);
+    };
+    // A whole globe (exponent 1), then a small extract (a fractional power), each
+    // on its own size; the first palette keeps its table while the second is made.
+    r.Extract = TGeoBoundsRec{-90, 90, -90, 90};
+    TTerrainPalette whole(r, 1, 3);
+    whole.PrepareGlobeLighting(41, 23);
+    r.Extract = TGeoBoundsRec{10, 40, -5, 15};
+    TTerrainPalette small(r, 1, 2);
+    small.PrepareGlobeLighting(30, 30);
+    for (int32_t y = -1; y <= 30; ++y)
+        for (int32_t x = -1; x <= 41; ++x)
+            for (const double coverage : {0.0, 0.25, 1.0})
+                for (const int16_t v : {int16_t(500), int16_t(-500)}) {
+                    ASSERT_EQ(small.ShadedTerrainColor(v, 0, kCell, coverage, 30, 30, x, y),
+                              expected(small, v, coverage, 30, 30, x, y))
+                        << x << ", " << y << " coverage " << coverage;
+                    // Another size than the table's is worked out pixel by pixel.
+                    ASSERT_EQ(small.ShadedTerrainColor(v, 0, kCell, coverage, 31, 30, x, y),
+                              expected(small, v, coverage, 31, 30, x, y));
+                }
+    r.Extract = TGeoBoundsRec{-90, 90, -90, 90};
+    for (int32_t y = -1; y <= 23; ++y)
+        for (int32_t x = -1; x <= 41; ++x)
+            ASSERT_EQ(whole.ShadedTerrainColor(500, 0, kCell, 1.0, 41, 23, x, y),
+                      expected(whole, 500, 1.0, 41, 23, x, y))
+                << x << ", " << y;
+}

@@ -321,6 +321,12 @@ TEST_F(TownsTest, AtMost1001TownsAndTheInfoBoxOnlyInTheEditor)
     EXPECT_EQ(MarkedTowns().size(), 1001u);
     EXPECT_EQ(MarkedTowns().back(), 1001);
     EXPECT_TRUE(messages->Shown.empty()) << "never inside the studio";
+    // The towns up to the last one marked were looked at and keep both objects
+    // visible; those after it were never looked at and keep the fields cleared.
+    for (int32_t t : {1, 1001})
+        EXPECT_TRUE(CityTable[t].SymbolVisible && CityTable[t].LabelVisible) << t;
+    for (int32_t t : {1002, 2000})
+        EXPECT_FALSE(CityTable[t].SymbolVisible || CityTable[t].LabelVisible || CityTable[t].Shown) << t;
 
     HostedInStudio = false;
     ASSERT_TRUE(DrawPreview());

@@ -46,7 +46,7 @@ int32_t TLabelRaster::CountOccupied(int32_t left, int32_t top, int32_t right, in
     bottom = std::min(bottom, height_ - 1);
     int32_t n = 0;
     for (int32_t y = top; y <= bottom; ++y) {
-        const uint8_t* row = cells_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
+        const uint8_t* row = cells_.get() + static_cast<size_t>(y) * static_cast<size_t>(width_);
         for (int32_t x = left; x <= right; ++x)
             n += row[x] != 0;
     }

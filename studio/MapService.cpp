@@ -278,14 +278,22 @@ bool TMap::RenderWholeMap(TRG& frame, const TObjectList& objects, bool crossFade
                                  .AllowCrossFade = crossFade,
                                  .ProgressToHost = true}))
         return false;
-    TRGImage flat;
-    FlattenMapImage(view, flat, *MapObjects, Setting.Rec);
+    TRG flat;
+    FlattenMapImageInto(view, flat, *MapObjects, Setting.Rec);
     view.RemoveAllObjects();
+    // The flattened picture fills the frame as a rule: it becomes the frame as it
+    // is, with the alpha the copy below would give it (its own, else opaque).
+    if (flat.Kind() == rgkRGB && flat.Width() == TotalWidth() && flat.Height() == TotalHeight() && !flat.IsEmpty()) {
+        frame.Swap(flat);
+        if (!frame.HasAlpha())
+            frame.SetOpaque();
+        return true;
+    }
     frame.Allocate(TotalWidth(), TotalHeight(), rgkRGB);
     const TMapSettingsRec& s = Setting.Rec;
     const TRGBRec& c = s.BackgroundColor;
     frame.Clear(TColor(uint32_t(c.R) | uint32_t(c.G) << 8 | uint32_t(c.B) << 16), s.BackgroundTransparent != 0);
-    CopyRectTo(flat.Bitmap(), 0, 0, frame.Width(), frame.Height(), frame);
+    CopyRectTo(flat, 0, 0, frame.Width(), frame.Height(), frame);
     return true;
 }
 

@@ -132,14 +132,20 @@ void TRGImage::ShowRGWithMargin(const TRG& raster, int32_t marginX, int32_t marg
     // are a range error that leaves the view as it was.
     if (marginX < 0 || marginY < 0)
         throw RangeError("range check error: view margins " + std::to_string(marginX) + ", " + std::to_string(marginY));
+    // Clear writes every pixel and the alpha of each.
     TRG framed;
-    framed.Allocate(checked::Store<int32_t>(int64_t(raster.Width()) + marginX),
-                    checked::Store<int32_t>(int64_t(raster.Height()) + marginY), rgkRGB);
+    framed.AllocateForOverwrite(checked::Store<int32_t>(int64_t(raster.Width()) + marginX),
+                                checked::Store<int32_t>(int64_t(raster.Height()) + marginY), rgkRGB);
     framed.Clear(colour, transparent);
     PasteInto(raster, marginX / 2, marginY / 2, framed);
     marginX_ = marginX;
     marginY_ = marginY;
-    ShowRG(framed);
+    // The framed raster is shown as it is: its planes are handed over, not copied.
+    auto shown = std::make_unique<TRG>();
+    shown->Swap(framed);
+    bitmap_ = std::move(shown);
+    shownValid_ = false;
+    Changed();
 }
 
 void TRGImage::Clear()
@@ -156,6 +162,15 @@ void TRGImage::AssignFlattened(const TRGImage& other)
     std::unique_ptr<TRG> copy = CloneRG(*other.bitmap_);
     other.DrawObjectsInto(*copy, false);
     bitmap_ = std::move(copy);
+    shownValid_ = false;
+    Changed();
+}
+
+void TRGImage::TakeBitmap(TRG& raster)
+{
+    raster.Swap(*bitmap_);
+    bitmap_ = std::make_unique<TRG>();
+    bitmap_->Allocate(0, 0, rgkRGB);
     shownValid_ = false;
     Changed();
 }

@@ -104,6 +104,9 @@ public:
     // be allocated.
     void RenderToRG(TRG& raster) const;
     void CopyBitmapTo(TRG& raster) const;
+    // Hands the bitmap's planes over to the raster without copying them (the
+    // raster keeps its own canvas state); the view is left with an empty bitmap.
+    void TakeBitmap(TRG& raster);
     // Saves the bitmap; the format follows the extension, with SaveParams.
     // Throws PictureError for an unknown extension or a failed write.
     void SaveToFile(const QString& fileName) const;

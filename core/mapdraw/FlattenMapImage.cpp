@@ -9,14 +9,19 @@
 namespace {
 constexpr uint8_t ProjectionWinkelTripel = 1;
 constexpr uint8_t ProjectionOrthographic = 5;
+
+bool ByViewFlattening(const TMapSettingsRec& settings)
+{
+    const bool curvedOutline = settings.Projection == ProjectionWinkelTripel ||
+                               settings.Projection == ProjectionOrthographic;
+    return !settings.BackgroundTransparent || !curvedOutline;
 }
+} // namespace
 
 void FlattenMapImage(const TRGImage& source, TRGImage& target, const TObjectList& objects,
                      const TMapSettingsRec& settings)
 {
-    const bool curvedOutline = settings.Projection == ProjectionWinkelTripel ||
-                               settings.Projection == ProjectionOrthographic;
-    if (!settings.BackgroundTransparent || !curvedOutline) {
+    if (ByViewFlattening(settings)) {
         target.AssignFlattened(source);
         return;
     }
@@ -39,4 +44,17 @@ void FlattenMapImage(const TRGImage& source, TRGImage& target, const TObjectList
     } catch (...) {
         target.AssignFlattened(source);
     }
+}
+
+void FlattenMapImageInto(TRGImage& source, TRG& target, const TObjectList& objects,
+                         const TMapSettingsRec& settings)
+{
+    if (ByViewFlattening(settings)) {
+        source.TakeBitmap(target);
+        source.DrawObjectsInto(target, false);
+        return;
+    }
+    TRGImage flat;
+    FlattenMapImage(source, flat, objects, settings);
+    flat.TakeBitmap(target);
 }

@@ -315,6 +315,43 @@ TEST_F(MapServiceTest, WholeMapFrameKeepsTheCoreState)
     EXPECT_NE(frame.GetPixelColor(32, 24), frame.GetPixelColor(0, 24));
 }
 
+// The frame takes the size, pixels and alpha of the flattened picture, whatever
+// it held before: opaque on an opaque background, transparent beside the globe
+// on a transparent one; the frame keeps its own canvas.
+TEST_F(MapServiceTest, WholeMapFrameReplacesWhatTheFrameHeld)
+{
+    WriteWorld();
+    TMap map;
+    ASSERT_TRUE(map.LoadMap(Folder + "World.OLR"));
+    for (const uint8_t transparent : {0, 1}) {
+        SCOPED_TRACE(int(transparent));
+        TMap turned;
+        turned.Assign(map);
+        turned.Setting.Rec.BackgroundTransparent = transparent;
+        turned.RotateGlobe(64, 48, 45);
+        TRG frame;
+        frame.Allocate(7, 5, rgkRGB);
+        frame.Fill(0x010203);
+        frame.ClearAlpha();
+        frame.SetPenBrushColor(0x0A0B0C);
+        ASSERT_TRUE(turned.RenderWholeMap(frame, map.Objects, false));
+        ASSERT_EQ(frame.Width(), 64);
+        ASSERT_EQ(frame.Height(), 48);
+        ASSERT_TRUE(frame.HasAlpha());
+        EXPECT_EQ(frame.GetAlpha(0, 24), transparent ? 0 : 255);
+        EXPECT_EQ(frame.GetAlpha(63, 0), transparent ? 0 : 255);
+        EXPECT_EQ(frame.GetAlpha(32, 24), 255);
+        EXPECT_EQ(frame.HasTransparency(), transparent != 0);
+        EXPECT_NE(frame.GetPixelColor(32, 24), 0x010203u);
+        EXPECT_EQ(frame.Canvas().PenColor(), 0x0A0B0C);
+
+        // Drawn again into the same frame: the same picture.
+        TRG again;
+        ASSERT_TRUE(turned.RenderWholeMap(again, map.Objects, false));
+        EXPECT_TRUE(SameRG(again, frame));
+    }
+}
+
 // Frames of the turning globe (two grid levels cross-faded, every layer, the
 // objects, the rivers keeping the sea below them as the studio draws them) and a
 // map at the level of the small tiles with every layer, towns included: drawn on

@@ -101,6 +101,40 @@ TEST(MapView, ShowsTheRasterInsideItsMarginsAndOffsetsItems)
     EXPECT_FALSE(view.InsideBitmap(142, 70));
 }
 
+TEST(MapView, TakingTheBitmapHandsItsPlanesOverAndLeavesTheViewEmpty)
+{
+    TRGImage view;
+    auto map = Filled(30, 20, 0x123456);
+    view.ShowRGWithMargin(*map, 6, 4, 0x00FF00, true);
+    const int32_t h = AddViewObject(view, 0, 0, 5, 5, 1, 100, false, false);
+    TRG expected;
+    view.CopyBitmapTo(expected);
+
+    TRG taken;
+    taken.Allocate(3, 3, rgkRGB);
+    taken.SetPenBrushColor(0x0A0B0C);
+    view.TakeBitmap(taken);
+    ASSERT_EQ(taken.Width(), 36);
+    ASSERT_EQ(taken.Height(), 24);
+    EXPECT_TRUE(SameRG(taken, expected));
+    EXPECT_EQ(taken.GetAlpha(2, 1), 0);
+    EXPECT_EQ(taken.GetAlpha(3, 2), 255);
+    EXPECT_EQ(taken.GetPixelColor(3, 2), 0x123456);
+    EXPECT_EQ(taken.GetPixelColor(2, 2), 0x00FF00);
+    EXPECT_EQ(taken.Canvas().PenColor(), 0x0A0B0C);  // the raster keeps its own canvas
+    EXPECT_EQ(view.BitmapWidth(), 0);
+    EXPECT_EQ(view.BitmapHeight(), 0);
+    EXPECT_EQ(view.ObjectCount(), 1);
+    EXPECT_EQ(view.Object(h).Left, 3);
+
+    // The framed raster shown is the view's own: the source changes nothing.
+    TRGImage framed;
+    framed.ShowRGWithMargin(*map, 2, 2, clBlack, false);
+    map->Fill(clWhite);
+    EXPECT_EQ(framed.Bitmap().GetPixelColor(1, 1), 0x123456);
+    EXPECT_EQ(framed.Bitmap().GetPixelColor(0, 0), clBlack);
+}
+
 TEST(MapView, ClipToMapAreaClearsWhatLiesOutsideTheMap)
 {
     TRGImage view;

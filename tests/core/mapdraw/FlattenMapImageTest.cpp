@@ -119,3 +119,50 @@ TEST_F(FlattenTest, AHiddenItemStaysOutOfTheFlattenedPicture)
     EXPECT_EQ(result.GetPixelColor(12, 5), 0x00FF00);
     EXPECT_EQ(result.GetPixelColor(3, 4), clRed);  // the visible one is still drawn in
 }
+
+// Into a raster, for a view that is let go: the same pixels and alpha as the
+// flattening into a view, whichever road it takes; the view's own flattening
+// hands the bitmap over, the hand-made one leaves the view's bitmap alone.
+TEST_F(FlattenTest, IntoARasterItIsTheSamePicture)
+{
+    struct TCase {
+        uint8_t Projection, Transparent;
+        bool Handed;
+    };
+    for (const TCase& c : {TCase{5, 1, false}, TCase{1, 1, false}, TCase{5, 0, true}, TCase{2, 1, true},
+                           TCase{0, 0, true}}) {
+        SCOPED_TRACE(testing::Message() << int(c.Projection) << "/" << int(c.Transparent));
+        settings.Projection = c.Projection;
+        settings.BackgroundTransparent = c.Transparent;
+        FlattenMapImage(source, target, objects, settings);
+        TRG expected;
+        target.CopyBitmapTo(expected);
+
+        // A view of its own each time, with the same bitmap and item.
+        TRGImage view;
+        TRG map;
+        source.CopyBitmapTo(map);
+        view.ShowRG(map);
+        const int32_t handle = source.ObjectAt(0);
+        TViewObject item = source.Object(handle);
+        item.Bitmap = CloneRG(*source.Object(handle).Bitmap);
+        ASSERT_EQ(view.AddObject(item), handle);
+
+        TRG result;
+        result.Allocate(4, 4, rgkRGB);
+        FlattenMapImageInto(view, result, objects, settings);
+        ASSERT_EQ(result.Width(), 20);
+        ASSERT_EQ(result.Height(), 10);
+        ASSERT_EQ(result.Kind(), rgkRGB);
+        ASSERT_EQ(result.HasAlpha(), expected.HasAlpha());
+        for (int32_t y = 0; y < 10; ++y)
+            for (int32_t x = 0; x < 20; ++x) {
+                ASSERT_EQ(result.GetPixelColor(x, y), expected.GetPixelColor(x, y)) << x << "," << y;
+                ASSERT_EQ(result.GetAlpha(x, y), expected.GetAlpha(x, y)) << x << "," << y;
+            }
+        EXPECT_EQ(result.GetPixelColor(3, 4), clRed);
+        EXPECT_EQ(result.GetPixelColor(15, 8), 0x00FF00);
+        EXPECT_EQ(view.BitmapWidth(), c.Handed ? 0 : 20);
+        EXPECT_EQ(view.ObjectCount(), 1);
+    }
+}

@@ -316,40 +316,42 @@ TEST_F(MapServiceTest, WholeMapFrameKeepsTheCoreState)
 }
 
 // The frame takes the size, pixels and alpha of the flattened picture, whatever
-// it held before: opaque on an opaque background, transparent beside the globe
-// on a transparent one; the frame keeps its own canvas.
+// it held before: opaque on an opaque background (also where the map has no
+// margins and the picture no alpha of its own), transparent beside the globe on
+// a transparent one; the frame keeps its own canvas.
 TEST_F(MapServiceTest, WholeMapFrameReplacesWhatTheFrameHeld)
 {
     WriteWorld();
     TMap map;
     ASSERT_TRUE(map.LoadMap(Folder + "World.OLR"));
-    for (const uint8_t transparent : {0, 1}) {
-        SCOPED_TRACE(int(transparent));
-        TMap turned;
-        turned.Assign(map);
-        turned.Setting.Rec.BackgroundTransparent = transparent;
-        turned.RotateGlobe(64, 48, 45);
-        TRG frame;
-        frame.Allocate(7, 5, rgkRGB);
-        frame.Fill(0x010203);
-        frame.ClearAlpha();
-        frame.SetPenBrushColor(0x0A0B0C);
-        ASSERT_TRUE(turned.RenderWholeMap(frame, map.Objects, false));
-        ASSERT_EQ(frame.Width(), 64);
-        ASSERT_EQ(frame.Height(), 48);
-        ASSERT_TRUE(frame.HasAlpha());
-        EXPECT_EQ(frame.GetAlpha(0, 24), transparent ? 0 : 255);
-        EXPECT_EQ(frame.GetAlpha(63, 0), transparent ? 0 : 255);
-        EXPECT_EQ(frame.GetAlpha(32, 24), 255);
-        EXPECT_EQ(frame.HasTransparency(), transparent != 0);
-        EXPECT_NE(frame.GetPixelColor(32, 24), 0x010203u);
-        EXPECT_EQ(frame.Canvas().PenColor(), 0x0A0B0C);
+    for (const int32_t w : {64, 48})
+        for (const uint8_t transparent : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << w << " x 48, transparent " << int(transparent));
+            TMap turned;
+            turned.Assign(map);
+            turned.Setting.Rec.BackgroundTransparent = transparent;
+            turned.RotateGlobe(w, 48, 45);
+            TRG frame;
+            frame.Allocate(7, 5, rgkRGB);
+            frame.Fill(0x010203);
+            frame.ClearAlpha();
+            frame.SetPenBrushColor(0x0A0B0C);
+            ASSERT_TRUE(turned.RenderWholeMap(frame, map.Objects, false));
+            ASSERT_EQ(frame.Width(), w);
+            ASSERT_EQ(frame.Height(), 48);
+            ASSERT_TRUE(frame.HasAlpha());
+            EXPECT_EQ(frame.GetAlpha(0, 0), transparent ? 0 : 255);
+            EXPECT_EQ(frame.GetAlpha(w - 1, 47), transparent ? 0 : 255);
+            EXPECT_EQ(frame.GetAlpha(w / 2, 24), 255);
+            EXPECT_EQ(frame.HasTransparency(), transparent != 0);
+            EXPECT_NE(frame.GetPixelColor(w / 2, 24), 0x010203u);
+            EXPECT_EQ(frame.Canvas().PenColor(), 0x0A0B0C);
 
-        // Drawn again into the same frame: the same picture.
-        TRG again;
-        ASSERT_TRUE(turned.RenderWholeMap(again, map.Objects, false));
-        EXPECT_TRUE(SameRG(again, frame));
-    }
+            // Drawn again into a new frame: the same picture.
+            TRG again;
+            ASSERT_TRUE(turned.RenderWholeMap(again, map.Objects, false));
+            EXPECT_TRUE(SameRG(again, frame));
+        }
 }
 
 // Frames of the turning globe (two grid levels cross-faded, every layer, the

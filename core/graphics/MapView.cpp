@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <stdexcept>
 
 uint8_t OpacityToTransparency(int32_t opacityPercent)
@@ -112,12 +111,16 @@ void TRGImage::Changed()
 
 // --- the bitmap ---
 
-void TRGImage::ShowRG(const TRG& raster)
+void TRGImage::ShowBitmap(std::unique_ptr<TRG> bitmap)
 {
-    std::unique_ptr<TRG> copy = CloneRG(raster);
-    bitmap_ = std::move(copy);
+    bitmap_ = std::move(bitmap);
     shownValid_ = false;
     Changed();
+}
+
+void TRGImage::ShowRG(const TRG& raster)
+{
+    ShowBitmap(CloneRG(raster));
 }
 
 void TRGImage::ShowRGWithMargin(const TRG& raster, int32_t marginX, int32_t marginY, TColor colour, bool transparent)
@@ -143,9 +146,7 @@ void TRGImage::ShowRGWithMargin(const TRG& raster, int32_t marginX, int32_t marg
     // The framed raster is shown as it is: its planes are handed over, not copied.
     auto shown = std::make_unique<TRG>();
     shown->Swap(framed);
-    bitmap_ = std::move(shown);
-    shownValid_ = false;
-    Changed();
+    ShowBitmap(std::move(shown));
 }
 
 void TRGImage::Clear()
@@ -161,18 +162,15 @@ void TRGImage::AssignFlattened(const TRGImage& other)
 {
     std::unique_ptr<TRG> copy = CloneRG(*other.bitmap_);
     other.DrawObjectsInto(*copy, false);
-    bitmap_ = std::move(copy);
-    shownValid_ = false;
-    Changed();
+    ShowBitmap(std::move(copy));
 }
 
 void TRGImage::TakeBitmap(TRG& raster)
 {
     raster.Swap(*bitmap_);
-    bitmap_ = std::make_unique<TRG>();
-    bitmap_->Allocate(0, 0, rgkRGB);
-    shownValid_ = false;
-    Changed();
+    auto empty = std::make_unique<TRG>();
+    empty->Allocate(0, 0, rgkRGB);
+    ShowBitmap(std::move(empty));
 }
 
 void TRGImage::RenderToRG(TRG& raster) const
@@ -584,11 +582,7 @@ void TRGImage::DrawObjectsInto(TRG& target, bool antialias) const
     // Transparent (all bits 0) and, like the merging below, in row bands on every
     // core for a large picture: each band works on rows of its own.
     const int32_t threads = int64_t(target.Width()) * target.Height() >= (int64_t(1) << 20) ? 0 : 1;
-    uchar* const layerBits = layer.bits();
-    const qsizetype layerStride = layer.bytesPerLine();
-    ForEachRowBand(target.Height(), threads, [&](int32_t y0, int32_t y1) {
-        std::memset(layerBits + qsizetype(y0) * layerStride, 0, size_t(y1 - y0) * size_t(layerStride));
-    });
+    FillRowBands(layer.bits(), size_t(layer.bytesPerLine()), target.Height(), 0);
     {
         QPainter p(&layer);
         DrawObjects(p, QTransform(), antialias);

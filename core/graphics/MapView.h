@@ -222,6 +222,8 @@ public:
     void ScrolledVertically() override;
 
 private:
+    // Shows the bitmap in place of the one shown.
+    void ShowBitmap(std::unique_ptr<TRG> bitmap);
     struct Snapshot {
         std::map<int32_t, TViewObject> objects;
         std::vector<int32_t> order;

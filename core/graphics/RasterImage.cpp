@@ -207,29 +207,16 @@ void TRG::RequireKind(int32_t kind, const char* operation) const
 
 uint8_t* TRG::EnsureAlpha()
 {
-    if (!hasAlpha_) {
-        const size_t n = static_cast<size_t>(width_) * static_cast<size_t>(height_);
-        alpha_.reset(new uint8_t[n > 0 ? n : 1]);
-        hasAlpha_ = true;
+    if (!hasAlpha_)
         FillAlpha(255);
-    }
     return alpha_.get();
 }
 
 void TRG::FillAlpha(uint8_t value)
 {
-    if (!hasAlpha_) {
-        // A new plane is written once, with the value asked for.
-        const size_t n = static_cast<size_t>(width_) * static_cast<size_t>(height_);
-        alpha_.reset(new uint8_t[n > 0 ? n : 1]);
-        hasAlpha_ = true;
-    }
-    uint8_t* const alpha = alpha_.get();
-    const size_t w = static_cast<size_t>(width_);
-    const bool large = int64_t(w) * height_ >= kLargePlaneBytes;
-    ForEachRowBand(height_, large ? 0 : 1, [&](int32_t y0, int32_t y1) {
-        std::memset(alpha + size_t(y0) * w, value, size_t(y1 - y0) * w);
-    });
+    // A new plane is written once, with the value asked for.
+    uint8_t* const alpha = hasAlpha_ ? alpha_.get() : NewAlphaForOverwrite();
+    FillRowBands(alpha, static_cast<size_t>(width_), height_, value);
 }
 
 uint8_t* TRG::AlphaRow(int32_t y)

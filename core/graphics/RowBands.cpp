@@ -1,6 +1,7 @@
 #include "core/graphics/RowBands.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <thread>
 #include <vector>
@@ -40,4 +41,15 @@ void ForEachRowBand(int32_t rows, int32_t threads, const std::function<void(int3
     for (const std::exception_ptr& e : errors)
         if (e)
             std::rethrow_exception(e);
+}
+
+void FillRowBands(void* data, size_t rowBytes, int32_t rows, uint8_t value)
+{
+    if (rows <= 0 || rowBytes == 0)
+        return;
+    constexpr size_t kLargeBlockBytes = size_t(4) << 20;
+    auto* const bytes = static_cast<uint8_t*>(data);
+    ForEachRowBand(rows, rowBytes * size_t(rows) >= kLargeBlockBytes ? 0 : 1, [&](int32_t y0, int32_t y1) {
+        std::memset(bytes + size_t(y0) * rowBytes, value, size_t(y1 - y0) * rowBytes);
+    });
 }

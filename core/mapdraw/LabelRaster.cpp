@@ -1,7 +1,6 @@
 #include "core/mapdraw/LabelRaster.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 #include "core/graphics/RowBands.h"
@@ -14,12 +13,10 @@ void TLabelRaster::Allocate(int32_t width, int32_t height)
 {
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
-    // A map's worth of bytes: cleared in row bands on every core, which also
-    // touch the pages first.
+    // A map's worth of bytes, cleared in row bands.
     const size_t w = static_cast<size_t>(width_);
     cells_ = std::make_unique_for_overwrite<uint8_t[]>(w * static_cast<size_t>(height_));
-    ForEachRowBand(height_, w * static_cast<size_t>(height_) >= (size_t(4) << 20) ? 0 : 1,
-                   [&](int32_t y0, int32_t y1) { std::memset(cells_.get() + size_t(y0) * w, 0, size_t(y1 - y0) * w); });
+    FillRowBands(cells_.get(), w, height_, 0);
 }
 
 bool TLabelRaster::Occupied(int32_t x, int32_t y) const

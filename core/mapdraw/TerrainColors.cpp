@@ -1,13 +1,13 @@
 #include "core/mapdraw/TerrainColors.h"
 
 #include <algorithm>
-#include <atomic>
 #include <mutex>
 
 #include "core/geodata/HeightInterpolation.h"
 #include "core/settings/ColorGradients.h"
 #include "core/mapdraw/HillShading.h"
 #include "base/RangeError.h"
+#include "core/graphics/RowBands.h"
 #include "core/mapdraw/RowBands.h"
 
 uint8_t LandFractionByte(int16_t v)
@@ -45,13 +45,10 @@ TTerrainPalette::TTerrainPalette(const TMapSettingsRec& settings, int64_t pixelC
     // the palette once it is there.
     const auto fill = [threads](auto colourOf) {
         std::vector<TColor> table(65536);
-        RunRowBands(
-            -32768, 32767, RowBandThreads(threads),
-            [&](int32_t v0, int32_t v1, int32_t, const std::atomic<bool>&) {
-                for (int32_t v = v0; v <= v1; ++v)
-                    table[std::size_t(v + 32768)] = colourOf(v);
-            },
-            [](int32_t, int32_t, int32_t) { return true; });
+        ForEachRowBand(65536, RowBandThreads(threads), [&](int32_t i0, int32_t i1) {
+            for (int32_t i = i0; i < i1; ++i)
+                table[std::size_t(i)] = colourOf(i - 32768);
+        });
         return table;
     };
     if (!landImage && !seaImage)
@@ -127,16 +124,13 @@ void TTerrainPalette::PrepareGlobeLighting(int32_t width, int32_t height)
     table->Exponent = GlobeExponent;
     table->Factors.resize(size_t(width) * size_t(height));
     const double exponent = GlobeExponent;
-    RunRowBands(
-        0, height - 1, RowBandThreads(Threads),
-        [&](int32_t y0, int32_t y1, int32_t, const std::atomic<bool>&) {
-            for (int32_t y = y0; y <= y1; ++y) {
-                double* row = table->Factors.data() + size_t(y) * size_t(width);
-                for (int32_t x = 0; x < width; ++x)
-                    row[x] = GlobeLightingFactor(width, height, x, y, exponent);
-            }
-        },
-        [](int32_t, int32_t, int32_t) { return true; });
+    ForEachRowBand(height, RowBandThreads(Threads), [&](int32_t y0, int32_t y1) {
+        for (int32_t y = y0; y < y1; ++y) {
+            double* row = table->Factors.data() + size_t(y) * size_t(width);
+            for (int32_t x = 0; x < width; ++x)
+                row[x] = GlobeLightingFactor(width, height, x, y, exponent);
+        }
+    });
     Light = table;
     const std::lock_guard<std::mutex> lock(kept);
     last = Light;

@@ -218,8 +218,18 @@ bool TAnimation::MakeFilm()
         if (Output->Open(Settings, Action)) {
             opened = true;
             const int32_t n = Settings.FramesToWrite();
+            const auto frameAt = [n](int32_t i) { return double(i - 1) / double(std::max(n - 1, 1)); };
+            // However the film ends, nothing drawn ahead outlives it.
+            struct TAheadBack {
+                TAnimation& Film;
+                ~TAheadBack() { Film.DropFramesAhead(); }
+            } aheadBack{*this};
             for (int32_t i = 1;; ++i) {
-                const double x = double(i - 1) / double(std::max(n - 1, 1));
+                const double x = frameAt(i);
+                if (i == 1)
+                    FrameAhead(x);
+                if (i < n)
+                    FrameAhead(frameAt(i + 1));
                 ApplyAt(x);
                 if (Output->WriteFrame(Settings, Action))
                     Action.ReportProgress(checked::Round(double(i) / n * 100.0), task);

@@ -91,6 +91,10 @@ public:
     virtual void UpdateCamera(double x);
     virtual void RenderFrame(TRG& frame, bool forFilm, double x);
     virtual void ApplyAt(double x);
+    // The film will soon ask for the frame at x: what of it can be drawn while
+    // the frames before it are, is. DropFramesAhead drops what was not asked for.
+    virtual void FrameAhead(double x) { (void)x; }
+    virtual void DropFramesAhead() {}
     virtual bool CanConvert() const { return false; }
 
     // The position's total frames / the duration's total frames; 0 when the

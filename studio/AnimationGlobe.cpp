@@ -75,6 +75,13 @@ void TAnimationGlobeRotVideo::ApplyAt(double x)
     RenderFrame(Action.RenderView, true, x);
 }
 
+void TAnimationGlobeRotVideo::FrameAhead(double x)
+{
+    Map.DrawGlobeTerrainAhead(Settings.Width, Settings.Height, x * 360.0);
+}
+
+void TAnimationGlobeRotVideo::DropFramesAhead() { TMap::DropTerrainAhead(); }
+
 bool TAnimationGlobeRotVideo::IsUnchanged() const
 {
     return TAnimation::IsUnchanged() && Position.SameTime(SavedPosition);

@@ -37,6 +37,8 @@ public:
     // The globe turned by x x 360 degrees, drawn whole with the working objects.
     void RenderFrame(TRG& frame, bool forFilm, double x) override;
     void ApplyAt(double x) override;
+    void FrameAhead(double x) override;
+    void DropFramesAhead() override;
     bool IsUnchanged() const override;
 
     // The map core's present layer caches become the unrotated ones.

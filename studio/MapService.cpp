@@ -13,6 +13,7 @@
 #include "core/document/MapDocumentFlows.h"
 #include "core/mapdraw/FlattenMapImage.h"
 #include "core/mapdraw/MapDrawModule.h"
+#include "core/mapdraw/TerrainPainter.h"
 #include "core/settings/MapProjection.h"
 #include "core/graphics/MapView.h"
 #include "core/mapdraw/MapCreation.h"
@@ -189,9 +190,33 @@ bool TMap::LoadLayersFromFile(const std::string& fileName)
     }
 }
 
-void TMap::RotateGlobe(int32_t W, int32_t H, double angle)
+void TMap::RotateGlobe(int32_t W, int32_t H, double angle) { RotateGlobeSettings(Setting.Rec, W, H, angle); }
+
+void TMap::DrawGlobeTerrainAhead(int32_t width, int32_t height, double angle) const
 {
-    TMapSettingsRec& s = Setting.Rec;
+    TTerrainPainter* painter = TerrainPainter();
+    if (!painter)
+        return;
+    // The settings RenderWholeMap gives the core for the turned copy, the extract
+    // put in order as the run does.
+    TMapSettingsHolder turned;
+    InitMapSettings(turned);
+    AssignMapSettingsNoTownSymbols(turned, Setting);
+    RotateGlobeSettings(turned.Rec, width, height, angle);
+    if (const auto& normalise = ExtractNormaliser())
+        normalise(turned);
+    painter->DrawAhead(turned.Rec, true);
+    DoneMapSettings(turned);
+}
+
+void TMap::DropTerrainAhead()
+{
+    if (TTerrainPainter* painter = TerrainPainter())
+        painter->DropAhead();
+}
+
+void RotateGlobeSettings(TMapSettingsRec& s, int32_t W, int32_t H, double angle)
+{
     TGeoBoundsRec& e = s.Extract;
     // A whole turn is no turn at all, to the last bit.
     angle = std::fmod(angle, 360.0);

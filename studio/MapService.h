@@ -67,6 +67,11 @@ public:
     // globe is a square of the smaller side (never larger than the map was on
     // that side), centred with the rest as margins.
     void RotateGlobe(int32_t width, int32_t height, double angle);
+    // The terrain of the globe turned so, to be drawn while the frames before it
+    // are (a film's next frame, drawn with cross-fade); the frame's RenderWholeMap
+    // takes it. DropTerrainAhead drops what was not taken.
+    void DrawGlobeTerrainAhead(int32_t width, int32_t height, double angle) const;
+    static void DropTerrainAhead();
     // Draws the whole map of Setting anew with the map core (its layer caches
     // reused or redrawn as the extract demands) and the objects flattened into
     // it; the frame gets the total size. crossFade lets the terrain fade
@@ -94,6 +99,9 @@ public:
     std::string FileName;  // the map document (UTF-8)
     double FileTime = 0;   // its last-write time when loaded: days since 30 December 1899
 };
+
+// TMap::RotateGlobe on the settings record alone.
+void RotateGlobeSettings(TMapSettingsRec& settings, int32_t width, int32_t height, double angle);
 
 // The last-write time of the file as days since 30 December 1899 (the time of
 // day as the fraction); 0 when the file does not exist.

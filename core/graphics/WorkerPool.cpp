@@ -1,5 +1,8 @@
 #include "core/graphics/WorkerPool.h"
 
+#include <sys/resource.h>
+#include <sched.h>
+
 #include <deque>
 #include <thread>
 #include <utility>
@@ -7,8 +10,22 @@
 
 namespace {
 
+class TWorkerPool;
+// The pool of the calling thread's tasks: null for the common one.
+thread_local TWorkerPool* threadPool = nullptr;
+
+// The calling thread yields to every thread of normal priority.
+void LowerThisThread()
+{
+    sched_param none{};
+    if (sched_setscheduler(0, SCHED_IDLE, &none) != 0)
+        (void)setpriority(PRIO_PROCESS, 0, 19);
+}
+
 class TWorkerPool {
 public:
+    explicit TWorkerPool(bool low = false) : low_(low) {}
+
     void Post(std::function<void()> task)
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -24,6 +41,10 @@ public:
 private:
     void Serve()
     {
+        if (low_) {
+            LowerThisThread();
+            threadPool = this;
+        }
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
             posted_.wait(lock, [this] { return !queue_.empty(); });
@@ -46,16 +67,31 @@ private:
     std::deque<std::function<void()>> queue_;
     std::vector<std::thread> threads_;
     size_t idle_ = 0;
+    const bool low_;
 };
 
 TWorkerPool& Pool()
 {
+    if (threadPool)
+        return *threadPool;
     // Never destroyed: a pass may still run while static objects go at the end.
     static TWorkerPool* const pool = new TWorkerPool;
     return *pool;
 }
 
+TWorkerPool& LowPriorityPool()
+{
+    static TWorkerPool* const pool = new TWorkerPool(true);
+    return *pool;
+}
+
 } // namespace
+
+void PostAtLowPriority()
+{
+    LowerThisThread();
+    threadPool = &LowPriorityPool();
+}
 
 void TPooledTasks::Run(std::function<void()> task)
 {

@@ -182,10 +182,10 @@ bool TLayer::SameGeometry()
 
 bool TLayer::SameTerrainFade() { return CrossFadeOf(CurrentLayerSlot()) == DrawingCrossFade(); }
 
-bool TLayer::SameTerrainStyle()
+bool TLayer::SameTerrainStyle() { return ::SameTerrainStyle(SlotSettings().Rec, DrawingSettings().Rec); }
+
+bool SameTerrainStyle(const TMapSettingsRec& a, const TMapSettingsRec& b)
 {
-    const TMapSettingsRec& a = SlotSettings().Rec;
-    const TMapSettingsRec& b = DrawingSettings().Rec;
     return a.LandSource == b.LandSource && SameRGBRec(a.LandColor, b.LandColor) &&
            a.LandShading == b.LandShading && a.LandBrightness == b.LandBrightness &&
            a.SeaSource == b.SeaSource && SameRGBRec(a.SeaColor, b.SeaColor) &&

@@ -134,6 +134,10 @@ public:
     bool IsValid();
 };
 
+// Whether two settings colour the terrain alike (sources, colours, shading,
+// brightness, gradients, background), as the terrain layer compares them.
+bool SameTerrainStyle(const TMapSettingsRec& a, const TMapSettingsRec& b);
+
 // The slot every layer works on, and the slot that holds the main map (0 until
 // the first main drawing, then 2).
 int32_t CurrentLayerSlot();

@@ -5,29 +5,43 @@
 #include "core/mapdraw/MapDrawModule.h"
 #include "core/mapdraw/TerrainBackground.h"
 #include "core/mapdraw/VegetationBuffer.h"
+#include "core/mapdraw/RowBands.h"
 #include "core/objects/ProcessManager.h"
 #include "core/settings/Folders.h"
 #include "core/settings/MapSettings.h"
 #include "base/RangeError.h"
+#include "platform/MessagePump.h"
 
 namespace {
 
-void ClearTable(TEdgeCoverageTable& table)
-{
-    for (auto& row : table.Rows)
-        for (auto& entry : row)
-            entry = {TEdgeCoverageTable::EmptyColumn, 1.0f};
-}
-
 std::unique_ptr<TTerrainLayerPainter> installed;
+
+// The terrain of a run's settings into fresh rasters, as the run's redraw draws
+// it into the terrain layer: the map raster as the run allocates it, an all-sea
+// mask, an empty extent and coverage table.
+void DrawTerrainOf(const TMapSettingsRec& s, bool allowCrossFade, const std::function<bool()>& cancelled,
+                   TTerrainDrawn& drawn)
+{
+    TRG runRaster;
+    runRaster.Allocate(s.MapWidth, s.MapHeight, rgkRGB);
+    AssignRG(drawn.Raster, runRaster);
+    drawn.Mask.Allocate(s.MapWidth, s.MapHeight, rgkGrey8);
+    ResetVisibleBounds(drawn.Bounds);
+    drawn.Coverage = std::make_unique<TEdgeCoverageTable>();
+    ClearEdgeCoverageTable(*drawn.Coverage);
+    TTerrainDrawing d{s, drawn.Bounds, {}, cancelled, {}, {}};
+    d.Coverage = drawn.Coverage.get();
+    d.CoverageToAlpha = s.BackgroundTransparent != 0;
+    DrawTerrainLevels(d, drawn.Raster, drawn.Mask, allowCrossFade);
+}
 
 } // namespace
 
-TTerrainLayerPainter::TTerrainLayerPainter()
+TTerrainLayerPainter::TTerrainLayerPainter() : Ahead(DrawTerrainOf)
 {
     for (auto& table : Coverage) {
         table = std::make_unique<TEdgeCoverageTable>();
-        ClearTable(*table);
+        ClearEdgeCoverageTable(*table);
     }
 }
 
@@ -39,7 +53,12 @@ TEdgeCoverageTable& TTerrainLayerPainter::CoverageOf(int32_t slot)
 void TTerrainLayerPainter::BeginRun()
 {
     ClearEdgeCoverage();
-    EnsureVegetationData(DrawingSettings().Rec);
+    PrepareData(DrawingSettings().Rec);
+}
+
+void TTerrainLayerPainter::PrepareData(const TMapSettingsRec& settings)
+{
+    EnsureVegetationData(settings);
     // Tiles come from the data folder; a changed folder brings other tiles.
     TTileCache& tiles = TileCache();
     if (!tiles.FileSource() || tiles.FileSource() == TileFiles.get()) {
@@ -68,7 +87,22 @@ void TTerrainLayerPainter::RedrawTerrain(TRG& runRaster, bool allowCrossFade)
     };
     d.Coverage = &EdgeCoverage();
     d.CoverageToAlpha = transparent;
-    DrawTerrainLevels(d, topo.GetRaster(), topo.GetMaskRaster(), allowCrossFade);
+    TTerrainDrawn ahead;
+    if (Ahead.Take(s, allowCrossFade, ahead, ProcessPendingMessages, d.Cancelled)) {
+        // The planes of the drawing ahead; the layer's canvas stays as BeginDraw left it.
+        topo.GetRaster().Swap(ahead.Raster);
+        topo.GetMaskRaster().Swap(ahead.Mask);
+        // Widened by the extent drawn, as the passes widen the run's own.
+        if (ahead.Bounds.LonMin <= ahead.Bounds.LonMax) {
+            ExtendVisibleBounds(d.DrawnBounds, ahead.Bounds.LonMin, ahead.Bounds.LatMin);
+            ExtendVisibleBounds(d.DrawnBounds, ahead.Bounds.LonMax, ahead.Bounds.LatMax);
+        }
+        EdgeCoverage() = *ahead.Coverage;
+    } else {
+        // One terrain drawing at a time: what was drawn ahead for other settings goes.
+        Ahead.Drop();
+        DrawTerrainLevels(d, topo.GetRaster(), topo.GetMaskRaster(), allowCrossFade);
+    }
     topo.Commit();
     topo.StoreBounds();
     // The slot's table is backed up first, as the raster and the mask were.
@@ -76,6 +110,19 @@ void TTerrainLayerPainter::RedrawTerrain(TRG& runRaster, bool allowCrossFade)
     CoverageOf(BackupSlot) = current;
     current = EdgeCoverage();
 }
+
+void TTerrainLayerPainter::DrawAhead(const TMapSettingsRec& settings, bool allowCrossFade)
+{
+    // The tile levels stay with the runs themselves: a missing tile may be fetched
+    // or asked for, which only the window's thread may do.
+    if (RowBandThreads(0) <= 1 || ChooseTerrainLevel(settings).Level > 1)
+        return;
+    // Loaded here, on the window's thread, before the drawing reads them.
+    PrepareData(settings);
+    Ahead.Queue(settings, allowCrossFade);
+}
+
+void TTerrainLayerPainter::DropAhead() { Ahead.Drop(); }
 
 void TTerrainLayerPainter::RestoreCoverage() { EdgeCoverage() = CoverageOf(CurrentLayerSlot()); }
 

@@ -5,6 +5,7 @@
 
 class TRG;
 struct TEdgeCoverageTable;
+struct TMapSettingsRec;
 
 class TTerrainPainter {
 public:
@@ -23,4 +24,15 @@ public:
     // The edge coverage kept with a layer slot (0..2), which map documents store
     // with the terrain; nullptr where the painter keeps none.
     virtual TEdgeCoverageTable* SlotCoverage(int32_t slot) { (void)slot; return nullptr; }
+    // The terrain of a run to come, drawn meanwhile on another thread (a film
+    // knows its next frames): the redraw of those settings takes it instead of
+    // drawing. The picture is the same bit for bit. Drawing on one core, nothing
+    // is drawn ahead.
+    virtual void DrawAhead(const TMapSettingsRec& settings, bool allowCrossFade)
+    {
+        (void)settings;
+        (void)allowCrossFade;
+    }
+    // Drops what was drawn ahead and not taken, and stops what is being drawn.
+    virtual void DropAhead() {}
 };

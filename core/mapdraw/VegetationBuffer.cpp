@@ -52,7 +52,11 @@ TVegetationBuffer VegetationBuffer;
 
 void EnsureVegetationData(uint8_t landSource, uint8_t seaSource)
 {
-    VegetationBuffer.ColorTilesNeeded = ColorsNeededFor(landSource, seaSource);
+    // Set only when it changes: a terrain drawn ahead on another thread reads it
+    // while the runs before it begin.
+    const bool needed = ColorsNeededFor(landSource, seaSource);
+    if (VegetationBuffer.ColorTilesNeeded != needed)
+        VegetationBuffer.ColorTilesNeeded = needed;
     if (VegetationBuffer.ColorTilesNeeded && !VegGridLoaded) {
         LoadVegGrid();   // names the file and its fault when it is damaged
         // The grid is optional only for maps that do not ask for its colours.

@@ -17,9 +17,7 @@ struct TEdgeCoverageState {
     TEdgeCoverageState() { Clear(); }
     void Clear()
     {
-        for (auto& row : Table->Rows)
-            for (auto& e : row)
-                e = {TEdgeCoverageTable::EmptyColumn, 1.0f};
+        ClearEdgeCoverageTable(*Table);
         LastRow = TEdgeCoverageTable::EmptyColumn;
     }
 };
@@ -43,6 +41,13 @@ void AddEntry(TEdgeCoverageEntry* row, int32_t x, double coverage)
 } // namespace
 
 TEdgeCoverageTable& EdgeCoverage() { return *State().Table; }
+
+void ClearEdgeCoverageTable(TEdgeCoverageTable& table)
+{
+    for (auto& row : table.Rows)
+        for (auto& e : row)
+            e = {TEdgeCoverageTable::EmptyColumn, 1.0f};
+}
 
 void ClearEdgeCoverage() { State().Clear(); }
 

@@ -52,6 +52,8 @@ TEdgeCoverageTable& EdgeCoverage();
 
 // Every entry empty (coverage 1.0); forgets the last pixel. At the start of every drawing.
 void ClearEdgeCoverage();
+// Every entry of the table empty (coverage 1.0), as at the start of a drawing.
+void ClearEdgeCoverageTable(TEdgeCoverageTable& table);
 // One coloured pixel of a terrain pass, passed in row order and left to right within
 // a row. Only projections with a curved outline keep a record. With a transparent
 // background (of the drawing settings) the coverage also becomes the pixel's alpha.

@@ -19,6 +19,7 @@
 #include "core/mapdraw/MapCreation.h"
 #include "core/mapdraw/Rivers.h"
 #include "core/mapdraw/RowBands.h"
+#include "core/mapdraw/TerrainLayerPainter.h"
 #include "core/mapdraw/TerrainPainter.h"
 #include "core/mapdraw/VectorLayers.h"
 #include "core/settings/MapProjection.h"
@@ -79,6 +80,16 @@ protected:
         return path;
     }
 
+    // A film of so many frames at 25 a second, written unoptimised.
+    static void SetFilmSize(TAnimation& doc, int32_t width, int32_t height, int32_t frames)
+    {
+        doc.Settings.Width = width;
+        doc.Settings.Height = height;
+        doc.Settings.Duration.FrameRate = 25;
+        doc.Settings.Duration.Seconds = 0;
+        doc.Settings.Duration.Frames = frames;
+        doc.Settings.Optimize = false;
+    }
     static QByteArray RecordBytes(const TMapSettingsRec& r)
     {
         return QByteArray(reinterpret_cast<const char*>(&r), sizeof(r));
@@ -418,12 +429,7 @@ TEST_F(MapServiceTest, GlobeFilmEndsWhereItBeganAndSavesTheLoadedLayers)
     TAnimationGlobeRotVideo doc;
     ASSERT_TRUE(NewAnimationFromMapDocument(doc, world, Folder, true)) << doc.LastError;
     EXPECT_FALSE(doc.UnrotatedLayers.isEmpty());
-    doc.Settings.Width = 48;
-    doc.Settings.Height = 40;
-    doc.Settings.Duration.FrameRate = 25;
-    doc.Settings.Duration.Seconds = 0;
-    doc.Settings.Duration.Frames = 9;
-    doc.Settings.Optimize = false;
+    SetFilmSize(doc, 48, 40, 9);
     const std::string before = Folder + "Globe.OLA";
     ASSERT_TRUE(doc.SaveToFile(before)) << doc.LastError;
 
@@ -456,6 +462,42 @@ TEST_F(MapServiceTest, GlobeFilmEndsWhereItBeganAndSavesTheLoadedLayers)
     EXPECT_NE(sums[0], sums[2]);           // the globe turns meanwhile
     EXPECT_NE(sums[2], sums[4]);
     EXPECT_EQ(sums.removeDuplicates(), 1);
+}
+
+TEST_F(MapServiceTest, GlobeFilmDrawnAheadOnEveryCoreIsTheFilmOfOne)
+{
+    Rec().RiversVisible = 1;
+    Rec().TownsVisible = 1;
+    const std::string world = WriteWorld(300, 150);
+    struct TThreadsBack {
+        ~TThreadsBack() { SetDefaultRowBandThreads(0); }
+    } back;
+    QStringList films[2];
+    int32_t takenBy[2] = {0, 0};
+    for (int32_t i = 0; i < 2; ++i) {
+        // One core draws every terrain in its frame; every core draws the next
+        // frame's terrain while a frame's layers are drawn.
+        SetDefaultRowBandThreads(i == 0 ? 1 : 7);
+        FreshCore();
+        auto& painter = dynamic_cast<TTerrainLayerPainter&>(*TerrainPainter());
+        TAnimationGlobeRotVideo doc;
+        ASSERT_TRUE(NewAnimationFromMapDocument(doc, world, Folder, true)) << doc.LastError;
+        SetFilmSize(doc, 160, 120, 7);
+        doc.Settings.Path = Folder + "film" + std::to_string(i);
+        const int32_t taken = painter.AheadDrawings().Taken();
+        ASSERT_TRUE(doc.MakeFilm()) << (messages->Shown.empty() ? "" : messages->Shown[0].Text);
+        takenBy[i] = painter.AheadDrawings().Taken() - taken;
+        EXPECT_EQ(painter.AheadDrawings().Pending(), 0);
+        REQUIRE_TOOL("ffmpeg");
+        films[i] = FrameSums(QString::fromStdString(doc.FilmFileName()));
+    }
+    EXPECT_EQ(takenBy[0], 0);
+    EXPECT_EQ(takenBy[1], 7);
+    ASSERT_EQ(films[0].size(), 7);
+    EXPECT_EQ(films[0], films[1]);
+    QStringList distinct = films[0];
+    distinct.removeDuplicates();
+    EXPECT_EQ(distinct.size(), 6);  // the globe turns; the last frame is the first
 }
 
 TEST_F(MapServiceTest, ReloadedMapBringsItsSizeAndObjects)

@@ -20,6 +20,8 @@
 #include "core/mapdraw/MapCreation.h"
 #include "core/mapdraw/MapDrawModule.h"
 #include "core/graphics/MapView.h"
+#include "core/mapdraw/RowBands.h"
+#include "core/mapdraw/TerrainBackground.h"
 #include "core/mapdraw/TerrainLayerPainter.h"
 #include "core/objects/ObjectList.h"
 #include "core/objects/ObjectModule.h"
@@ -268,6 +270,119 @@ TEST_F(TerrainRunTest, CrossFadedRunsReportTwoProgressRanges)
     for (const std::string& p : display->PercentHistory)
         sawUpperRange = sawUpperRange || p.find(" 9") != std::string::npos;
     EXPECT_TRUE(sawUpperRange);
+}
+
+// What a run leaves of its terrain: the layer's raster with its alpha, the land
+// mask, the drawn extent and the edge coverage.
+struct TTerrainState {
+    TRG Raster, Mask;
+    TGeoBoundsRec Bounds{};
+    std::unique_ptr<TEdgeCoverageTable> Coverage;
+
+    void Take()
+    {
+        AssignRG(Raster, TopoLayer().GetRaster());
+        AssignRG(Mask, TopoLayer().GetMaskRaster());
+        Bounds = DrawnBounds();
+        Coverage = std::make_unique<TEdgeCoverageTable>(EdgeCoverage());
+    }
+    void ExpectSameAs(const TTerrainState& other, const std::string& what) const
+    {
+        EXPECT_TRUE(SameRG(Raster, other.Raster)) << what;
+        EXPECT_EQ(Raster.HasAlpha(), other.Raster.HasAlpha()) << what;
+        for (int32_t y = 0; Raster.HasAlpha() && other.Raster.HasAlpha() && y < Raster.Height(); ++y)
+            ASSERT_EQ(std::memcmp(Raster.ExistingAlphaRow(y), other.Raster.ExistingAlphaRow(y), Raster.Width()), 0)
+                << what << ", alpha of row " << y;
+        EXPECT_TRUE(SameRG(Mask, other.Mask)) << what;
+        EXPECT_EQ(std::memcmp(&Bounds, &other.Bounds, sizeof Bounds), 0) << what;
+        EXPECT_EQ(std::memcmp(Coverage.get(), other.Coverage.get(), sizeof(TEdgeCoverageTable)), 0) << what;
+    }
+};
+
+void ForgetTerrain()
+{
+    for (int32_t slot = 0; slot < LayerSlotCount; ++slot)
+        TopoLayer().ValidOf(slot) = false;
+}
+
+TEST_F(TerrainRunTest, TerrainDrawnAheadIsTheRunsOwn)
+{
+    RequireFixture();
+    auto& painter = dynamic_cast<TTerrainLayerPainter&>(*TerrainPainter());
+    struct TThreadsBack {
+        ~TThreadsBack() { SetDefaultRowBandThreads(0); }
+    } back;
+    SetDefaultRowBandThreads(7);
+    struct TCase {
+        const char* Name;
+        double LonMin;
+        int32_t Size;
+        uint8_t Transparent;
+    };
+    // Globes of the turning film: an opaque and a transparent background (the
+    // coverage becomes the alpha), and a size in the band where the two finest
+    // grids are faded.
+    for (const TCase& c : {TCase{"opaque globe", -90, 300, 0}, TCase{"transparent globe", -17.5, 300, 1},
+                           TCase{"cross-faded globe", 33, 900, 0}}) {
+        Rec().Projection = 5;
+        Rec().Extract = TGeoBoundsRec{c.LonMin, c.LonMin + 180, -90, 90};
+        Rec().MapWidth = c.Size;
+        Rec().MapHeight = c.Size;
+        Rec().LandSource = 1;
+        Rec().SeaSource = 1;
+        Rec().BackgroundTransparent = c.Transparent;
+        Rec().BackgroundColor = MakeRGBRec(201, 57, 143);
+        if (c.Size == 900)
+            ASSERT_TRUE(ChooseTerrainLevel(Rec()).CrossFade);
+        ForgetTerrain();
+        ASSERT_TRUE(Draw(false, true)) << c.Name;
+        TTerrainState own;
+        own.Take();
+
+        ForgetTerrain();
+        const int32_t taken = painter.AheadDrawings().Taken();
+        painter.DrawAhead(Rec(), true);
+        EXPECT_EQ(painter.AheadDrawings().Pending(), 1) << c.Name;
+        ASSERT_TRUE(Draw(false, true)) << c.Name;
+        EXPECT_EQ(painter.AheadDrawings().Taken(), taken + 1) << c.Name;
+        EXPECT_EQ(painter.AheadDrawings().Pending(), 0) << c.Name;
+        TTerrainState ahead;
+        ahead.Take();
+        ahead.ExpectSameAs(own, c.Name);
+    }
+
+    // Drawn ahead for another turn or without cross-fade: dropped, and the run
+    // draws its own.
+    const int32_t taken = painter.AheadDrawings().Taken();
+    TMapSettingsRec other = Rec();
+    other.Extract.LonMin += 1;
+    other.Extract.LonMax += 1;
+    painter.DrawAhead(other, true);
+    painter.DrawAhead(Rec(), false);
+    ForgetTerrain();
+    ASSERT_TRUE(Draw(false, true));
+    EXPECT_EQ(painter.AheadDrawings().Taken(), taken);
+    EXPECT_EQ(painter.AheadDrawings().Pending(), 0);
+    TTerrainState own;
+    own.Take();
+    TTerrainState again;
+    ForgetTerrain();
+    ASSERT_TRUE(Draw(false, true));
+    again.Take();
+    again.ExpectSameAs(own, "after a drawing ahead that was dropped");
+
+    // Nothing is drawn ahead on one core, nor at the tile levels.
+    SetDefaultRowBandThreads(1);
+    painter.DrawAhead(Rec(), true);
+    EXPECT_EQ(painter.AheadDrawings().Pending(), 0);
+    SetDefaultRowBandThreads(7);
+    TMapSettingsRec tiles = Rec();
+    tiles.Extract = TGeoBoundsRec{-10, 20, -60, -45};
+    tiles.MapWidth = 1200;
+    tiles.MapHeight = 600;
+    ASSERT_GT(ChooseTerrainLevel(tiles).Level, 1);
+    painter.DrawAhead(tiles, true);
+    EXPECT_EQ(painter.AheadDrawings().Pending(), 0);
 }
 
 // --- the real geodata ---

@@ -1,6 +1,8 @@
 #include "core/mapdraw/MapCreation.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <exception>
 
 #include "core/services/Messages.h"
@@ -24,6 +26,9 @@
 #include "platform/MessagePump.h"
 
 namespace {
+
+// How long reports that change little go unshown.
+constexpr int64_t kProgressQuiet = 20'000'000;
 
 // The message of a geodata file error, empty for any other failure.
 std::string GeoDataFaultOf(const std::exception_ptr& failure)
@@ -115,6 +120,7 @@ bool ApplyObjectChanges(TRGImage& view, const TObjectList& changes, const TWorkL
 
 void BeginMapDrawing(TRG& raster, TObjectList& generated, const TMapRun& run)
 {
+    DrawProgress().Shown = false;
     ProcessManager->ShowProgress = run.ShowProgress ? 1 : 0;
     ProcessManager->Cancelled = 0;
     ProcessManager->MapDrawing = 1;
@@ -199,6 +205,18 @@ void ReportDrawProgress(const std::string& text, double percent)
         percent = progress.From + percent * (progress.To - progress.From) / 100;
     progress.Text = text;
     progress.Percent = percent;
+    // A town or a river a report: the window is shown each new text, each whole
+    // point and every 20 ms, and served as often, which keeps Cancel prompt.
+    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+    if (progress.Shown && text == progress.ShownText && std::abs(percent - progress.ShownPercent) < 1 &&
+        (percent == -1) == (progress.ShownPercent == -1) && now - progress.ShownAt < kProgressQuiet)
+        return;
+    progress.Shown = true;
+    progress.ShownText = text;
+    progress.ShownPercent = percent;
+    progress.ShownAt = now;
     KartenZeichnenInfoFenster->FortschrittsAnzeige(text, percent);
     ProcessPendingMessages();
 }

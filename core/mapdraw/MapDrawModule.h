@@ -46,6 +46,13 @@ struct TDrawProgress {
     bool SubRange = false;
     double From = 0;
     double To = 100;
+    // What the window was last shown, and when (steady clock, ns): a report that
+    // changes neither the text nor the percent by a whole point within a short
+    // while is kept here but not shown. Shown = false: nothing yet this run.
+    bool Shown = false;
+    std::string ShownText;
+    double ShownPercent = 0;
+    int64_t ShownAt = 0;
 };
 TDrawProgress& DrawProgress();
 

@@ -81,6 +81,7 @@ void RunRowBands(int32_t first, int32_t last, int32_t threads,
     // finished, so the error raised is the one a single thread would have met.
     std::atomic<int32_t> firstError{bands};
     int32_t running = std::min(threads, bands);
+    int32_t awaited = -1;  // the band the calling thread waits for (under m)
     auto work = [&] {
         for (;;) {
             const int32_t b = next.fetch_add(1);
@@ -96,11 +97,16 @@ void RunRowBands(int32_t first, int32_t last, int32_t threads,
                 while (b < seen && !firstError.compare_exchange_weak(seen, b)) {
                 }
             }
+            bool awaitedNow;
             {
                 std::lock_guard<std::mutex> lock(m);
                 done[size_t(b)] = 1;
+                awaitedNow = b == awaited;
             }
-            cv.notify_all();
+            // Only the band the calling thread waits for wakes it: a pass of many
+            // small bands would otherwise wake it for every one.
+            if (awaitedNow)
+                cv.notify_all();
         }
         {
             std::lock_guard<std::mutex> lock(m);
@@ -125,6 +131,7 @@ void RunRowBands(int32_t first, int32_t last, int32_t threads,
     for (int32_t b = 0; b < bands; ++b) {
         {
             std::unique_lock<std::mutex> lock(m);
+            awaited = b;
             cv.wait(lock, [&] { return done[size_t(b)] || running == 0; });
             if (!done[size_t(b)])
                 break;  // not begun: an earlier band failed

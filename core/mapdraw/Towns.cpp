@@ -13,6 +13,7 @@
 #include "core/mapdraw/LabelPlacement.h"
 #include "core/mapdraw/LabelRaster.h"
 #include "core/mapdraw/MapDrawModule.h"
+#include "core/graphics/RowBands.h"
 #include "core/mapdraw/RowBands.h"
 #include "core/mapdraw/TownRules.h"
 #include "core/mapdraw/VectorShapeReader.h"
@@ -56,20 +57,18 @@ void MarkLabelRect(int32_t left, int32_t top, int32_t right, int32_t bottom)
 
 void ReportTowns(double percent) { ReportSection("steTowns", percent); }
 
-// Rows 1..n of a per-town pass on every core; each index is worked out on its
-// own, so the result is that of one thread.
+// Indexes first..last of a per-town pass on every core, one run of them a
+// thread; each index is worked out on its own, so the result is that of one
+// thread. Nothing is joined per index: the table has 150,000 places.
 template <typename Work>
 void ForEachIndex(int32_t first, int32_t last, Work work)
 {
     if (last < first)
         return;
-    RunRowBands(
-        first, last, RowBandThreads(0),
-        [&](int32_t y0, int32_t y1, int32_t, const std::atomic<bool>& stop) {
-            for (int32_t i = y0; i <= y1 && !stop; ++i)
-                work(i);
-        },
-        [](int32_t, int32_t, int32_t) { return true; });
+    ForEachRowBand(last - first + 1, RowBandThreads(0), [&](int32_t i0, int32_t i1) {
+        for (int32_t i = first + i0; i < first + i1; ++i)
+            work(i);
+    });
 }
 
 struct TAgglo {
@@ -189,15 +188,21 @@ int32_t SelectTowns()
         TCityRec& c = CityTable[t];
         uint8_t& st = state[t];
         const bool lines = (st & (SymbolLine | LabelLine)) != 0;
-        c.Shown = 0;
-        c.SymbolVisible = (st & SymbolLine) != 0;
-        c.LabelVisible = (st & LabelLine) != 0;
-        c.LabelText.clear();
+        // Written only where they change: from one drawing to the next most stay
+        // as they are, and the table is large.
+        const auto set = [](uint8_t& field, uint8_t value) {
+            if (field != value)
+                field = value;
+        };
+        set(c.Shown, 0);
+        if (!c.LabelText.empty())
+            c.LabelText.clear();
+        const bool ownFlags = lines || c.Number == 0;
+        set(c.SymbolVisible, ownFlags ? (st & SymbolLine) != 0 : 1);
+        set(c.LabelVisible, ownFlags ? (st & LabelLine) != 0 : 1);
         if (c.Number == 0)
             return;
         st |= Used;
-        if (!lines)
-            c.SymbolVisible = c.LabelVisible = 1;
         const bool ruleShown =
             s.TownsVisible && (TownPopulation(s, c) >= limit || (s.CapitalsAlwaysVisible && c.IsCapital));
         if (!lines && ruleShown)

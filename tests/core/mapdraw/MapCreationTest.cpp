@@ -1,5 +1,7 @@
 #include "MapRunFixture.h"
 
+#include <chrono>
+#include <thread>
 #include <utility>
 
 #include "core/settings/Folders.h"
@@ -71,6 +73,39 @@ TEST_F(MapRunTest, ProgressSubRangeMapsReportsUntilCleared)
     ClearProgressSubRange();
     ReportDrawProgress("(Terrain)", 40);
     EXPECT_EQ(host, (std::vector<double>{0, 85, -1, 40}));
+}
+
+TEST_F(MapRunTest, ReportsThatChangeLittleAreKeptButNotAllShown)
+{
+    std::vector<std::pair<std::string, double>> host;
+    KartenZeichnenInfoFenster->SetProgressListener(
+        [&](const std::string& t, double p) { host.emplace_back(t, p); });
+    // A report a town: 301 reports from 0 to 30 % in tenths, within one run.
+    painter.ActAt = TAt::WaterBegun;
+    painter.Action = [&] {
+        host.clear();
+        for (int32_t k = 0; k <= 300; ++k) {
+            ReportDrawProgress("(Towns)", k / 10.0);
+            EXPECT_EQ(DrawProgress().Percent, k / 10.0);  // the state has every one
+        }
+        // Shown: the new text at once, then a whole point at a time (and what a
+        // quiet while lets through), never two within a point in a row.
+        ASSERT_GE(host.size(), 2u);
+        EXPECT_LE(host.size(), 60u);
+        EXPECT_EQ(host.front(), (std::pair<std::string, double>{"(Towns)", 0}));
+        EXPECT_GE(host.back().second, 29);
+        // A new text is shown at once, and so is a small change after a while.
+        host.clear();
+        ReportDrawProgress("(Lakes)", 30.05);
+        ReportDrawProgress("(Lakes)", 30.1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        ReportDrawProgress("(Lakes)", 30.15);
+        ReportDrawProgress("(Lakes)", -1);
+        EXPECT_EQ(host, (std::vector<std::pair<std::string, double>>{
+                            {"(Lakes)", 30.05}, {"(Lakes)", 30.15}, {"(Lakes)", -1}}));
+    };
+    ASSERT_TRUE(CreateMap(view, kFlattenRun));
+    KartenZeichnenInfoFenster->SetProgressListener(nullptr);
 }
 
 TEST_F(MapRunTest, ASecondRunDuringARunIsRefused)

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
+#include <string>
 #include <limits>
 #include <stdexcept>
 
@@ -74,39 +76,29 @@ public:
         if (!platform::WriteAll(file_, reinterpret_cast<const char*>(head.data()), qint64(head.size())))
             throw std::runtime_error(platform::WriteFailureReason(file_));
         chunk_.assign(size_t(8 + frameBytes_), 0);
+        frame_.assign(size_t(spec.Width) * size_t(spec.Height), 0);
+        end_ = int64_t(head.size());
     }
     ~TRawAviWriter() override
     {
+        if (pending_.valid())
+            pending_.wait();
         if (file_.isOpen())
             file_.close();
     }
 
     bool WriteFrame(const uint8_t* pixels, int64_t strideBytes) override
     {
-        if (!file_.isOpen() || !error_.empty())
+        if (!file_.isOpen() || !error_.empty() || !EndWrite())
             return false;
-        const int64_t offset = file_.pos() - moviStart_;
-        // The whole chunk in one write: header, then the rows bottom-up (their
-        // padding bytes stay zero).
-        uint8_t* chunk = chunk_.data();
-        std::vector<uint8_t> head;
-        Put32(head, FourCC("00db"));
-        Put32(head, uint32_t(frameBytes_));
-        std::copy(head.begin(), head.end(), chunk);
-        for (int32_t y = spec_.Height - 1; y >= 0; --y) {
-            const uint32_t* src = reinterpret_cast<const uint32_t*>(pixels + int64_t(y) * strideBytes);
-            uint8_t* row = chunk + 8 + int64_t(spec_.Height - 1 - y) * rowBytes_;
-            for (int32_t x = 0; x < spec_.Width; ++x) {
-                const uint32_t p = src[x];
-                row[size_t(x) * 3] = uint8_t(p);  // blue first, as bitmaps store it
-                row[size_t(x) * 3 + 1] = uint8_t(p >> 8);
-                row[size_t(x) * 3 + 2] = uint8_t(p >> 16);
-            }
-        }
-        if (!platform::WriteAll(file_, reinterpret_cast<const char*>(chunk), qint64(chunk_.size()))) {
-            error_ = platform::WriteFailureReason(file_);
-            return false;
-        }
+        // The frame is copied as it is and turned into its chunk while the next
+        // one is drawn; what the write meets is told by the next call or Close.
+        const size_t rowPixels = size_t(spec_.Width);
+        for (int32_t y = 0; y < spec_.Height; ++y)
+            std::memcpy(frame_.data() + size_t(y) * rowPixels, pixels + int64_t(y) * strideBytes, rowPixels * 4);
+        const int64_t offset = end_ - moviStart_;
+        pending_ = std::async(std::launch::async, [this] { return WriteChunk(); });
+        end_ += int64_t(chunk_.size());
         index_.push_back(uint32_t(offset));
         return true;
     }
@@ -115,6 +107,7 @@ public:
     {
         if (!file_.isOpen())
             return error_.empty();
+        EndWrite();
         bool ok = error_.empty();
         if (ok) {
             std::vector<uint8_t> idx;
@@ -157,6 +150,42 @@ public:
     int64_t FrameCount() const override { return int64_t(index_.size()); }
 
 private:
+    // The chunk of the copied frame, written whole: header, then the rows
+    // bottom-up (their padding bytes stay zero). The reason it failed, else empty.
+    std::string WriteChunk()
+    {
+        uint8_t* chunk = chunk_.data();
+        std::vector<uint8_t> head;
+        Put32(head, FourCC("00db"));
+        Put32(head, uint32_t(frameBytes_));
+        std::copy(head.begin(), head.end(), chunk);
+        for (int32_t y = spec_.Height - 1; y >= 0; --y) {
+            const uint32_t* src = frame_.data() + size_t(y) * size_t(spec_.Width);
+            uint8_t* row = chunk + 8 + int64_t(spec_.Height - 1 - y) * rowBytes_;
+            for (int32_t x = 0; x < spec_.Width; ++x) {
+                const uint32_t p = src[x];
+                row[size_t(x) * 3] = uint8_t(p);  // blue first, as bitmaps store it
+                row[size_t(x) * 3 + 1] = uint8_t(p >> 8);
+                row[size_t(x) * 3 + 2] = uint8_t(p >> 16);
+            }
+        }
+        if (!platform::WriteAll(file_, reinterpret_cast<const char*>(chunk), qint64(chunk_.size())))
+            return platform::WriteFailureReason(file_);
+        return {};
+    }
+    // Waits for the write under way; false (and the reason kept) when it failed.
+    bool EndWrite()
+    {
+        if (!pending_.valid())
+            return true;
+        std::string why = pending_.get();
+        if (why.empty())
+            return true;
+        if (error_.empty())
+            error_ = std::move(why);
+        return false;
+    }
+
     int64_t headSize() const { return moviStart_ + 4; }
     int64_t idxStart() const { return headSize() + int64_t(index_.size()) * (8 + frameBytes_); }
 
@@ -231,8 +260,12 @@ private:
     int64_t rowBytes_ = 0;
     int64_t frameBytes_ = 0;
     int64_t moviStart_ = 0;
-    std::vector<uint8_t> chunk_;  // one frame's chunk
+    std::vector<uint8_t> chunk_;   // one frame's chunk, filled by the write under way
+    std::vector<uint32_t> frame_;  // the frame it is made from
+    int64_t end_ = 0;              // where the file ends once the writes under way are done
     std::vector<uint32_t> index_;
+    // Last: it waits for the write before the rest goes.
+    std::future<std::string> pending_;
 };
 
 std::string AvError(int code)

@@ -126,6 +126,16 @@ TEST(FullDiskSaves, AnAviFrameThatDoesNotFitSaysWhy)
     EXPECT_EQ(writer->Error(), NoSpace);
     EXPECT_FALSE(writer->Close());
     EXPECT_EQ(writer->Error(), NoSpace);
+    writer.reset();
+
+    // The frames are written while the next ones are drawn: a last frame that does
+    // not fit is told by Close, never taken for a finished film.
+    QFile::remove(disk.FilePath("film.AVI"));
+    disk.FillLeaving(4096);
+    auto last = CreateAviFileWriter(disk.FilePath("last.AVI").toStdString(), spec);
+    last->WriteFrame(reinterpret_cast<const uint8_t*>(pixels.data()), 64 * 4);
+    EXPECT_FALSE(last->Close());
+    EXPECT_EQ(last->Error(), NoSpace);
 }
 
 } // namespace

@@ -162,12 +162,16 @@ private:
         for (int32_t y = spec_.Height - 1; y >= 0; --y) {
             const uint32_t* src = frame_.data() + size_t(y) * size_t(spec_.Width);
             uint8_t* row = chunk + 8 + int64_t(spec_.Height - 1 - y) * rowBytes_;
-            for (int32_t x = 0; x < spec_.Width; ++x) {
-                const uint32_t p = src[x];
-                row[size_t(x) * 3] = uint8_t(p);  // blue first, as bitmaps store it
-                row[size_t(x) * 3 + 1] = uint8_t(p >> 8);
-                row[size_t(x) * 3 + 2] = uint8_t(p >> 16);
-            }
+            // Blue first, as bitmaps store it. Each pixel is stored as four bytes
+            // whose last the next pixel overwrites; the last pixel of a row is
+            // stored byte by byte, so the row's padding stays zero.
+            const int32_t last = spec_.Width - 1;
+            for (int32_t x = 0; x < last; ++x)
+                std::memcpy(row + size_t(x) * 3, &src[x], 4);
+            const uint32_t p = src[last];
+            row[size_t(last) * 3] = uint8_t(p);
+            row[size_t(last) * 3 + 1] = uint8_t(p >> 8);
+            row[size_t(last) * 3 + 2] = uint8_t(p >> 16);
         }
         if (!platform::WriteAll(file_, reinterpret_cast<const char*>(chunk), qint64(chunk_.size())))
             return platform::WriteFailureReason(file_);

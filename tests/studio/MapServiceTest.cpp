@@ -500,6 +500,37 @@ TEST_F(MapServiceTest, GlobeFilmDrawnAheadOnEveryCoreIsTheFilmOfOne)
     EXPECT_EQ(distinct.size(), 6);  // the globe turns; the last frame is the first
 }
 
+TEST_F(MapServiceTest, AStoppedGlobeFilmLeavesNothingDrawnAhead)
+{
+    const std::string world = WriteWorld(300, 150);
+    FreshCore();
+    auto& painter = dynamic_cast<TTerrainLayerPainter&>(*TerrainPainter());
+    TAnimationGlobeRotVideo doc;
+    ASSERT_TRUE(NewAnimationFromMapDocument(doc, world, Folder, true)) << doc.LastError;
+    SetFilmSize(doc, 160, 120, 12);
+    doc.Settings.Path = Folder + "stopped";
+    // Stopped at the fourth report, with the next frame's terrain drawn or under way.
+    int32_t reports = 0;
+    doc.Action.ProcessMessages = [&] {
+        if (++reports == 4)
+            doc.Action.Cancelled = true;
+    };
+    messages->Answers = {TMessageAnswer::Yes};
+    const int32_t taken = painter.AheadDrawings().Taken();
+    EXPECT_FALSE(doc.MakeFilm());
+    EXPECT_GT(painter.AheadDrawings().Taken(), taken);
+    EXPECT_LT(painter.AheadDrawings().Taken(), taken + 12);
+    EXPECT_EQ(painter.AheadDrawings().Pending(), 0);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(doc.FilmFileName())));
+    // The core draws on as before: a frame of its own afterwards is whole.
+    TMap turned;
+    turned.Assign(doc.Map);
+    turned.RotateGlobe(160, 120, 45);
+    TRG frame;
+    ASSERT_TRUE(turned.RenderWholeMap(frame, doc.Map.Objects, true));
+    EXPECT_EQ(frame.Width(), 160);
+}
+
 TEST_F(MapServiceTest, ReloadedMapBringsItsSizeAndObjects)
 {
     const std::string world = WriteWorld();

@@ -87,11 +87,7 @@ TWorkerPool& LowPriorityPool()
 
 } // namespace
 
-void PostAtLowPriority()
-{
-    LowerThisThread();
-    threadPool = &LowPriorityPool();
-}
+void PostAtLowPriority(bool low) { threadPool = low ? &LowPriorityPool() : nullptr; }
 
 void TPooledTasks::Run(std::function<void()> task)
 {

@@ -9,11 +9,12 @@
 #include <functional>
 #include <mutex>
 
-// The tasks the calling thread posts from now on, and those they post in turn, run
-// on threads of their own of the lowest priority: work drawn ahead of time fills
-// the cores that the window's thread and its passes leave idle, and gives way to
-// them. For a thread that draws ahead, before it posts anything.
-void PostAtLowPriority();
+// With low set, the tasks the calling thread posts from now on, and those they
+// post in turn, run on threads of their own of the lowest priority: work drawn
+// ahead of time fills the cores that the window's thread and its passes leave
+// idle, and gives way to them. Unset, they run on the common threads again. For
+// a thread that draws ahead, between the tasks it posts.
+void PostAtLowPriority(bool low);
 
 // Tasks run on pooled threads, and the wait for all of them to end. The group must
 // outlive its tasks: Wait, or the destructor, returns once every one has ended.

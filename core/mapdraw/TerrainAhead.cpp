@@ -53,7 +53,6 @@ void TTerrainAhead::Queue(const TMapSettingsRec& settings, bool allowCrossFade)
 
 void TTerrainAhead::Serve()
 {
-    PostAtLowPriority();
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         std::shared_ptr<TJob> job;
@@ -70,8 +69,10 @@ void TTerrainAhead::Serve()
         if (ending_)
             return;
         job->Started = true;
+        job->Low = !hurried_;
         running_ = job;
         lock.unlock();
+        PostAtLowPriority(job->Low);
         try {
             draw_(job->Settings, job->CrossFade, [&job] { return job->Stop.load(); }, job->Drawn);
         } catch (...) {
@@ -104,9 +105,24 @@ bool TTerrainAhead::Take(const TMapSettingsRec& settings, bool allowCrossFade, T
     }
     // A drawing stopped before it began is never begun.
     const auto over = [&] { return job->Done || (job->Stop && !job->Started); };
-    if (!whileWaiting && !cancelled)
-        changed_.wait(lock, over);
+    const auto waitStart = std::chrono::steady_clock::now();
+    // A drawing at the lowest priority that keeps the taker waiting long is
+    // starved of the cores (other programs keep them busy): it is given up for
+    // the taker's own drawing, and the drawings after it take the common threads.
+    // Until the starved one has ended, those not begun are given up at once.
+    const auto giveUp = [&] {
+        if (job->Stop || (job->Started && !job->Low))
+            return false;
+        return (hurried_ && !job->Started) || std::chrono::steady_clock::now() - waitStart > patience_;
+    };
+    bool givenUp = false;
     while (!over()) {
+        if (giveUp()) {
+            hurried_ = true;
+            job->Stop = true;
+            givenUp = true;
+            break;
+        }
         if (changed_.wait_for(lock, kServeEvery, over))
             break;
         lock.unlock();
@@ -119,7 +135,7 @@ bool TTerrainAhead::Take(const TMapSettingsRec& settings, bool allowCrossFade, T
     // By itself, not by its place: what the window's thread did meanwhile may
     // have dropped the queue.
     jobs_.remove(job);
-    if (!job->Done)
+    if (givenUp || !job->Done)
         return false;
     ++taken_;
     lock.unlock();
@@ -156,4 +172,22 @@ int32_t TTerrainAhead::Taken() const
 {
     const std::lock_guard<std::mutex> lock(mutex_);
     return taken_;
+}
+
+bool TTerrainAhead::Hurried() const
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return hurried_;
+}
+
+void TTerrainAhead::SetPatience(std::chrono::milliseconds patience)
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    patience_ = patience;
+}
+
+void TTerrainAhead::Calm()
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    hurried_ = false;
 }

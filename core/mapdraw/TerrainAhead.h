@@ -9,6 +9,7 @@
 // The drawings are made one at a time, in the order they were queued. What one
 // throws is kept and thrown again on the thread that takes it.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -52,8 +53,9 @@ public:
     // queued before it are dropped. While it is drawn, whileWaiting is called now
     // and then, and cancelled() asked: once true, the drawing stops where it is
     // and is taken as it stands, as a run's own terrain stops at a Cancel. False
-    // when none was queued, or it was dropped before it began: the caller draws
-    // its own. What the drawing threw is thrown here.
+    // when none was queued, when it was dropped before it began or given up
+    // (see Hurried): the caller draws its own. What the drawing threw is thrown
+    // here.
     bool Take(const TMapSettingsRec& settings, bool allowCrossFade, TTerrainDrawn& drawn,
               const std::function<void()>& whileWaiting = {}, const std::function<bool()>& cancelled = {});
     // Drops every drawing not taken, stopping the one under way.
@@ -61,6 +63,14 @@ public:
     // Drawings queued and not taken (done or not), and drawings taken so far.
     int32_t Pending() const;
     int32_t Taken() const;
+    // The drawings are made at the lowest priority, so that they give way to the
+    // window's thread, until a taker waits long for one (other programs keep the
+    // cores busy): that one is given up, and from then on the drawings take the
+    // common threads, until Calm (the next film).
+    bool Hurried() const;
+    void Calm();
+    // How long a taker waits before it gives a drawing up (100 ms).
+    void SetPatience(std::chrono::milliseconds patience);
 
 private:
     struct TJob {
@@ -70,6 +80,7 @@ private:
         std::exception_ptr Failure;
         std::atomic<bool> Stop{false};
         bool Started = false;   // under the mutex
+        bool Low = false;       // drawn at the lowest priority (under the mutex)
         bool Done = false;      // under the mutex
     };
     void Serve();
@@ -81,5 +92,7 @@ private:
     std::shared_ptr<TJob> running_;
     bool ending_ = false;
     int32_t taken_ = 0;
+    bool hurried_ = false;  // under the mutex
+    std::chrono::milliseconds patience_{100};  // under the mutex
     std::thread thread_;
 };

@@ -99,8 +99,8 @@ void TTerrainLayerPainter::RedrawTerrain(TRG& runRaster, bool allowCrossFade)
         }
         EdgeCoverage() = *ahead.Coverage;
     } else {
-        // One terrain drawing at a time: what was drawn ahead for other settings goes.
-        Ahead.Drop();
+        // What is drawn ahead meanwhile keeps to its own rasters, and to the world
+        // grids, which are only read.
         DrawTerrainLevels(d, topo.GetRaster(), topo.GetMaskRaster(), allowCrossFade);
     }
     topo.Commit();
@@ -122,7 +122,11 @@ void TTerrainLayerPainter::DrawAhead(const TMapSettingsRec& settings, bool allow
     Ahead.Queue(settings, allowCrossFade);
 }
 
-void TTerrainLayerPainter::DropAhead() { Ahead.Drop(); }
+void TTerrainLayerPainter::DropAhead()
+{
+    Ahead.Drop();
+    Ahead.Calm();
+}
 
 void TTerrainLayerPainter::RestoreCoverage() { EdgeCoverage() = CoverageOf(CurrentLayerSlot()); }
 

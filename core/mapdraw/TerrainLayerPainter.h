@@ -26,7 +26,7 @@ public:
 
     TEdgeCoverageTable& CoverageOf(int32_t slot);
     const TTileFileSource* TileFileSource() const { return TileFiles.get(); }
-    const TTerrainAhead& AheadDrawings() const { return Ahead; }
+    TTerrainAhead& AheadDrawings() { return Ahead; }
 
 private:
     // The vegetation colours and the tiles the settings' terrain is drawn from.

@@ -480,6 +480,7 @@ TEST_F(MapServiceTest, GlobeFilmDrawnAheadOnEveryCoreIsTheFilmOfOne)
         SetDefaultRowBandThreads(i == 0 ? 1 : 7);
         FreshCore();
         auto& painter = dynamic_cast<TTerrainLayerPainter&>(*TerrainPainter());
+        painter.AheadDrawings().SetPatience(std::chrono::hours(1));  // however busy the machine
         TAnimationGlobeRotVideo doc;
         ASSERT_TRUE(NewAnimationFromMapDocument(doc, world, Folder, true)) << doc.LastError;
         SetFilmSize(doc, 160, 120, 7);
@@ -505,6 +506,7 @@ TEST_F(MapServiceTest, AStoppedGlobeFilmLeavesNothingDrawnAhead)
     const std::string world = WriteWorld(300, 150);
     FreshCore();
     auto& painter = dynamic_cast<TTerrainLayerPainter&>(*TerrainPainter());
+    painter.AheadDrawings().SetPatience(std::chrono::hours(1));  // however busy the machine
     TAnimationGlobeRotVideo doc;
     ASSERT_TRUE(NewAnimationFromMapDocument(doc, world, Folder, true)) << doc.LastError;
     SetFilmSize(doc, 160, 120, 12);

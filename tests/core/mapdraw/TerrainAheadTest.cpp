@@ -1,7 +1,7 @@
 // Terrain drawn ahead on its own thread, with a stand-in drawing: the drawing of
 // the settings asked for is handed over, those queued before it are dropped,
-// what a drawing throws reaches the taker, and a Cancel, a drop or the end stop
-// the drawing under way.
+// what a drawing throws reaches the taker, a Cancel, a drop or the end stop the
+// drawing under way, and one that keeps the taker waiting long is given up.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -69,6 +69,7 @@ TEST(TerrainAhead, HandsOverTheDrawingOfTheSettingsAndDropsThoseBefore)
 {
     TStandIn standIn;
     TTerrainAhead ahead(standIn.Draw());
+    ahead.SetPatience(std::chrono::hours(1));  // however busy the machine
     for (const double lon : {10.0, 20.0, 30.0})
         ahead.Queue(SettingsAt(lon), true);
     EXPECT_EQ(ahead.Pending(), 3);
@@ -99,6 +100,7 @@ TEST(TerrainAhead, WhatADrawingThrowsReachesTheTaker)
 {
     TStandIn standIn;
     TTerrainAhead ahead(standIn.Draw());
+    ahead.SetPatience(std::chrono::hours(1));  // however busy the machine
     ahead.Queue(SettingsAt(666), true);
     ahead.Queue(SettingsAt(40), true);
     TTerrainDrawn drawn;
@@ -117,6 +119,7 @@ TEST(TerrainAhead, TheTakerIsServedAndItsCancelStopsTheDrawing)
 {
     TStandIn standIn;
     TTerrainAhead ahead(standIn.Draw());
+    ahead.SetPatience(std::chrono::hours(1));  // however busy the machine
     ahead.Queue(SettingsAt(999), true);
     int32_t served = 0;
     bool cancel = false;
@@ -153,6 +156,46 @@ TEST(TerrainAhead, DropAndTheEndStopTheDrawingUnderWay)
     EXPECT_TRUE(standIn.SawStop);
     const std::lock_guard<std::mutex> lock(standIn.Mutex);
     EXPECT_EQ(standIn.Drawn, (std::vector<double>{999, 999}));
+}
+
+TEST(TerrainAhead, ADrawingThatKeepsTheTakerWaitingLongIsGivenUp)
+{
+    TStandIn standIn;
+    TTerrainAhead ahead(standIn.Draw());
+    EXPECT_FALSE(ahead.Hurried());
+    // Never done by itself (a drawing starved of the cores): after a while the
+    // taker draws its own, and the drawing is stopped.
+    ahead.Queue(SettingsAt(999), true);
+    ahead.Queue(SettingsAt(60), true);
+    TTerrainDrawn drawn;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(ahead.Take(SettingsAt(999), true, drawn));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 100ms);
+    EXPECT_TRUE(ahead.Hurried());
+    // The one after it is drawn on the common threads and handed over.
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    while (ahead.Pending() == 1 && std::chrono::steady_clock::now() < until) {
+        {
+            const std::lock_guard<std::mutex> lock(standIn.Mutex);
+            if (!standIn.Drawn.empty() && standIn.Drawn.back() == 60)
+                break;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_TRUE(standIn.SawStop);
+    ASSERT_TRUE(ahead.Take(SettingsAt(60), true, drawn));
+    EXPECT_EQ(drawn.Raster.GetPixelColor(0, 0), TColor(60));
+    // Hurried, a drawing not yet begun is given up at once; the next film starts calm.
+    EXPECT_TRUE(ahead.Hurried());
+    ahead.Queue(SettingsAt(999), true);
+    standIn.WaitUntilRunning();
+    ahead.Queue(SettingsAt(70), true);
+    const auto atOnce = std::chrono::steady_clock::now();
+    EXPECT_FALSE(ahead.Take(SettingsAt(70), true, drawn));
+    EXPECT_LT(std::chrono::steady_clock::now() - atOnce, 100ms);
+    ahead.Drop();
+    ahead.Calm();
+    EXPECT_FALSE(ahead.Hurried());
 }
 
 } // namespace

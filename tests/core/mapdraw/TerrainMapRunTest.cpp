@@ -310,9 +310,16 @@ TEST_F(TerrainRunTest, TerrainDrawnAheadIsTheRunsOwn)
     RequireFixture();
     auto& painter = dynamic_cast<TTerrainLayerPainter&>(*TerrainPainter());
     struct TThreadsBack {
-        ~TThreadsBack() { SetDefaultRowBandThreads(0); }
-    } back;
+        TTerrainLayerPainter& Painter;
+        ~TThreadsBack()
+        {
+            SetDefaultRowBandThreads(0);
+            Painter.AheadDrawings().SetPatience(std::chrono::milliseconds(100));
+        }
+    } back{painter};
     SetDefaultRowBandThreads(7);
+    // Taken however busy the machine is.
+    painter.AheadDrawings().SetPatience(std::chrono::hours(1));
     struct TCase {
         const char* Name;
         double LonMin;
@@ -351,8 +358,12 @@ TEST_F(TerrainRunTest, TerrainDrawnAheadIsTheRunsOwn)
         ahead.ExpectSameAs(own, c.Name);
     }
 
-    // Drawn ahead for another turn or without cross-fade: dropped, and the run
-    // draws its own.
+    // Drawn ahead for another turn or without cross-fade: not taken, and the run
+    // draws its own, the same while those are drawn beside it.
+    TTerrainState own;
+    ForgetTerrain();
+    ASSERT_TRUE(Draw(false, true));
+    own.Take();
     const int32_t taken = painter.AheadDrawings().Taken();
     TMapSettingsRec other = Rec();
     other.Extract.LonMin += 1;
@@ -362,14 +373,12 @@ TEST_F(TerrainRunTest, TerrainDrawnAheadIsTheRunsOwn)
     ForgetTerrain();
     ASSERT_TRUE(Draw(false, true));
     EXPECT_EQ(painter.AheadDrawings().Taken(), taken);
-    EXPECT_EQ(painter.AheadDrawings().Pending(), 0);
-    TTerrainState own;
-    own.Take();
+    EXPECT_EQ(painter.AheadDrawings().Pending(), 2);
     TTerrainState again;
-    ForgetTerrain();
-    ASSERT_TRUE(Draw(false, true));
     again.Take();
-    again.ExpectSameAs(own, "after a drawing ahead that was dropped");
+    again.ExpectSameAs(own, "beside drawings ahead for other settings");
+    painter.DropAhead();
+    EXPECT_EQ(painter.AheadDrawings().Pending(), 0);
 
     // Nothing is drawn ahead on one core, nor at the tile levels.
     SetDefaultRowBandThreads(1);

@@ -9,6 +9,7 @@
 #include <QProcess>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -92,6 +93,16 @@ protected:
         run.Out = process.readAllStandardOutput().toStdString();
         run.Err = process.readAllStandardError().toStdString();
         return run;
+    }
+
+    // Frames sent just before the program ended may still wait for this
+    // process's events: served until they are read (at most five seconds).
+    static void ServeUntil(const std::function<bool()>& done)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 
     TTempProgramFolder folder;
@@ -181,6 +192,7 @@ TEST_F(EditorProcessTest, ANewMapSavedThenOpenedFromTheCommandLineComesBackWhole
     ASSERT_TRUE(fs::exists(Maps() + "First.OLR"));
     const QImage picture(QString::fromStdString(Maps() + "First.PNG"));
     EXPECT_GT(picture.width(), 100);
+    ServeUntil([&] { return !studio.Frames.empty(); });
     EXPECT_EQ(studio.Frames, std::vector<platform::TChannelFrame>{platform::MapSavedFrame()});
 
     // Opened by name at start-up: caption and recent files as Open gives them;
@@ -190,6 +202,7 @@ TEST_F(EditorProcessTest, ANewMapSavedThenOpenedFromTheCommandLineComesBackWhole
     ASSERT_EQ(reopened.ExitCode, 0) << reopened.Err;
     EXPECT_FALSE(Contains(reopened.Err, "message ")) << reopened.Err;
     EXPECT_TRUE(Contains(reopened.Out, "caption: Ormelind 2.0 - First\n")) << reopened.Out;
+    ServeUntil([&] { return studio.Frames.size() >= 3; });
     EXPECT_EQ(studio.Frames.size(), 3u);
     EXPECT_EQ(ReadAll(Maps() + "Second.OLR"), ReadAll(Maps() + "First.OLR"));
     EXPECT_EQ(QImage(QString::fromStdString(Maps() + "Second.PNG")), picture);

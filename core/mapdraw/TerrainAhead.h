@@ -58,7 +58,7 @@ public:
     // here.
     bool Take(const TMapSettingsRec& settings, bool allowCrossFade, TTerrainDrawn& drawn,
               const std::function<void()>& whileWaiting = {}, const std::function<bool()>& cancelled = {});
-    // Drops every drawing not taken, stopping the one under way.
+    // Drops every drawing not taken, stopping the one under way and waiting for it.
     void Drop();
     // Drawings queued and not taken (done or not), and drawings taken so far.
     int32_t Pending() const;

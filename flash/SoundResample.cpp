@@ -177,8 +177,17 @@ TResampledSound ResampleSound(std::span<const uint8_t> file, const std::string& 
         Refuse("the resampler does not open");
 
     const size_t frameBytes = size_t(out.Channels) * 2;
+    const int inChannels = codec.Context->ch_layout.nb_channels;
+    const int inFormat = codec.Context->sample_fmt;
+    const int inRate = codec.Context->sample_rate;
     // Converts one decoded frame (or, with none, what the resampler still holds).
+    // A frame of other channels, samples or rate than the stream's (a damaged
+    // MPEG stream changes them midway) is skipped: the resampler would read
+    // planes it does not have.
     auto convert = [&](const AVFrame* frame) {
+        if (frame && (frame->ch_layout.nb_channels != inChannels || frame->format != inFormat ||
+                      frame->sample_rate != inRate || !frame->extended_data))
+            return 0;
         const int in = frame ? frame->nb_samples : 0;
         const int room = swr_get_out_samples(resampler.Context, in);
         if (room < 0)

@@ -80,6 +80,15 @@ protected:
         return path;
     }
 
+    // A fresh core whose terrain drawn ahead is taken however busy the machine
+    // is (never given up for the run's own).
+    static TTerrainLayerPainter& FreshPatientCore()
+    {
+        FreshCore();
+        auto& painter = dynamic_cast<TTerrainLayerPainter&>(*TerrainPainter());
+        painter.AheadDrawings().SetPatience(std::chrono::hours(1));
+        return painter;
+    }
     // A film of so many frames at 25 a second, written unoptimised.
     static void SetFilmSize(TAnimation& doc, int32_t width, int32_t height, int32_t frames)
     {
@@ -478,9 +487,7 @@ TEST_F(MapServiceTest, GlobeFilmDrawnAheadOnEveryCoreIsTheFilmOfOne)
         // One core draws every terrain in its frame; every core draws the next
         // frame's terrain while a frame's layers are drawn.
         SetDefaultRowBandThreads(i == 0 ? 1 : 7);
-        FreshCore();
-        auto& painter = dynamic_cast<TTerrainLayerPainter&>(*TerrainPainter());
-        painter.AheadDrawings().SetPatience(std::chrono::hours(1));  // however busy the machine
+        TTerrainLayerPainter& painter = FreshPatientCore();
         TAnimationGlobeRotVideo doc;
         ASSERT_TRUE(NewAnimationFromMapDocument(doc, world, Folder, true)) << doc.LastError;
         SetFilmSize(doc, 160, 120, 7);
@@ -504,9 +511,7 @@ TEST_F(MapServiceTest, GlobeFilmDrawnAheadOnEveryCoreIsTheFilmOfOne)
 TEST_F(MapServiceTest, AStoppedGlobeFilmLeavesNothingDrawnAhead)
 {
     const std::string world = WriteWorld(300, 150);
-    FreshCore();
-    auto& painter = dynamic_cast<TTerrainLayerPainter&>(*TerrainPainter());
-    painter.AheadDrawings().SetPatience(std::chrono::hours(1));  // however busy the machine
+    TTerrainLayerPainter& painter = FreshPatientCore();
     TAnimationGlobeRotVideo doc;
     ASSERT_TRUE(NewAnimationFromMapDocument(doc, world, Folder, true)) << doc.LastError;
     SetFilmSize(doc, 160, 120, 12);

@@ -75,7 +75,12 @@ public:
         moviStart_ = int64_t(head.size()) - 4;  // offset of the "movi" code
         if (!platform::WriteAll(file_, reinterpret_cast<const char*>(head.data()), qint64(head.size())))
             throw std::runtime_error(platform::WriteFailureReason(file_));
+        // Every chunk has the same header; the rows after it are written anew each frame.
+        std::vector<uint8_t> chunkHead;
+        Put32(chunkHead, FourCC("00db"));
+        Put32(chunkHead, uint32_t(frameBytes_));
         chunk_.assign(size_t(8 + frameBytes_), 0);
+        std::copy(chunkHead.begin(), chunkHead.end(), chunk_.begin());
         frame_.assign(size_t(spec.Width) * size_t(spec.Height), 0);
         end_ = int64_t(head.size());
     }
@@ -150,15 +155,11 @@ public:
     int64_t FrameCount() const override { return int64_t(index_.size()); }
 
 private:
-    // The chunk of the copied frame, written whole: header, then the rows
+    // The chunk of the copied frame, written whole: its header, then the rows
     // bottom-up (their padding bytes stay zero). The reason it failed, else empty.
     std::string WriteChunk()
     {
         uint8_t* chunk = chunk_.data();
-        std::vector<uint8_t> head;
-        Put32(head, FourCC("00db"));
-        Put32(head, uint32_t(frameBytes_));
-        std::copy(head.begin(), head.end(), chunk);
         for (int32_t y = spec_.Height - 1; y >= 0; --y) {
             const uint32_t* src = frame_.data() + size_t(y) * size_t(spec_.Width);
             uint8_t* row = chunk + 8 + int64_t(spec_.Height - 1 - y) * rowBytes_;

@@ -1,7 +1,6 @@
 #include "core/mapdraw/Towns.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 #include "core/settings/HostedInStudio.h"
